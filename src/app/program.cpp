@@ -1,0 +1,30 @@
+// Start-up in its fixed order, then the browser, then the shutdown.
+#include "app/program.h"
+
+#include "browser/browser.h"
+#include "picklist/loaders.h"
+#include "shell/screen_frame.h"
+#include "shell/shell.h"
+#include "store/data_files.h"
+
+namespace velmora {
+
+int RunProgram(Machine& machine, const std::string& dir) {
+  Shell shell(machine);
+  DataFiles files;
+  PickList list;
+  ListContext ctx{shell, machine.heap, files, list};
+  try {
+    OpenDataFiles(files, machine.process, dir);
+    ApplyMonochromeRule(shell);
+    // Output goes straight to the text screen already; the pick list starts empty.
+    SetCursorVisible(shell, false);
+    OpenScreen(shell);
+    RunBrowser(ctx);
+    ShutDown(shell);
+  } catch (const ProcessEnd& end) {
+    return end.code;
+  }
+}
+
+}  // namespace velmora

@@ -1,0 +1,15 @@
+// The program from start-up to its end, on any front end.
+#pragma once
+
+#include <string>
+
+#include "platform/machine.h"
+
+namespace velmora {
+
+// Runs the start-up sequence, the browser and the shutdown on the machine,
+// with the catalogue in dir, and gives the exit code (0 quit, 100 out of
+// memory, 255 Ctrl-Break, or the code of a signal the front end acted on).
+int RunProgram(Machine& machine, const std::string& dir = ".");
+
+}  // namespace velmora

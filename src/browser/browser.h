@@ -1,0 +1,44 @@
+// The browser: page display, key loop with drill-down and return, and the
+// description search dialogue.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "picklist/loaders.h"
+
+namespace velmora {
+
+struct BrowserState {
+  uint8_t key = 0;
+  bool quit = false;
+  uint16_t page = 1;
+  uint16_t row = 1;
+  char kind = 'T';
+  PickNode* savedHead = nullptr;
+  char savedKind = 'T';
+  uint16_t savedPage = 1;
+  uint16_t savedRow = 1;
+  uint16_t savedPerPage = 46;
+  std::string searchText;  // at most 30 characters
+};
+
+// Page display.
+void DrawCell(ListContext& ctx, char kind, uint16_t page, uint16_t cell);
+void DrawHighlightedCell(ListContext& ctx, char kind, uint16_t page, uint16_t cell);
+void RedrawPage(ListContext& ctx, char kind, uint16_t page);
+void DrawListLabel(ListContext& ctx, char kind);
+
+// Browser loop.
+void RunBrowser(ListContext& ctx);
+void SwitchList(ListContext& ctx, BrowserState& state, char letter);
+uint16_t MoveColumn(ListContext& ctx, const BrowserState& state, uint16_t cell, int direction);
+void SaveContext(ListContext& ctx, BrowserState& state);
+void RestoreContext(ListContext& ctx, BrowserState& state);
+void DropContext(ListContext& ctx, BrowserState& state);
+
+// Search.
+void PromptSearchText(ListContext& ctx, std::string_view prompt, std::string& text);
+void StartSearch(ListContext& ctx, BrowserState& state);
+
+}  // namespace velmora

@@ -1,0 +1,36 @@
+// Key buffer and Ctrl-Break handling.
+#include "platform/keyboard.h"
+
+namespace velmora {
+
+inline constexpr int kBreakExitCode = 255;
+
+void Keyboard::Poll(bool wait) {
+  bool pressed = false;
+  source_.Fetch(buffer_, pressed, wait);
+  if (pressed) break_ = true;
+}
+
+bool Keyboard::KeyPressed() {
+  if (buffer_.empty() && !break_) Poll(false);
+  return !buffer_.empty() || break_;
+}
+
+void Keyboard::WaitKey() {
+  while (buffer_.empty() && !break_) Poll(true);
+}
+
+uint8_t Keyboard::ReadKey() {
+  WaitKey();
+  if (break_) {
+    buffer_.clear();
+    console_.Write("^C");
+    console_.WriteLn();
+    process_.End(kBreakExitCode);
+  }
+  uint8_t code = buffer_.front();
+  buffer_.pop_front();
+  return code;
+}
+
+}  // namespace velmora

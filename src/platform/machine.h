@@ -1,0 +1,29 @@
+// The stand-in for the PC the program was written for: screen, console,
+// process, keyboard and heap, wired to one front end.
+#pragma once
+
+#include "platform/console.h"
+#include "platform/heap.h"
+#include "platform/keyboard.h"
+#include "platform/process.h"
+#include "platform/text_screen.h"
+
+namespace velmora {
+
+struct Machine {
+  // mode: the text mode the front end offers (3 colour, 7 monochrome).
+  Machine(KeySource& keys, Display* display, int mode, size_t heapBudget = Heap::kProgramBudget)
+      : console(screen, mode, screen.At(0, 0).attr),
+        keyboard(keys, console, process),
+        heap(heapBudget) {
+    console.SetDisplay(display);
+  }
+
+  TextScreen screen;
+  Console console;
+  Process process;
+  Keyboard keyboard;
+  Heap heap;
+};
+
+}  // namespace velmora

@@ -1,0 +1,136 @@
+// Opening, creating and reading catalogue files.
+#include "platform/read_only_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace velmora {
+namespace {
+
+bool SameIgnoringCase(const char* a, const std::string& b) {
+  size_t n = std::strlen(a);
+  if (n != b.size()) return false;
+  for (size_t i = 0; i < n; ++i) {
+    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+bool WriteAll(int fd, std::span<const uint8_t> bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string FindFileIgnoringCase(const std::string& dir, const std::string& name) {
+  std::string exact = Join(dir, name);
+  struct stat st {};
+  if (::lstat(exact.c_str(), &st) == 0) return exact;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return {};
+  std::string found;
+  while (dirent* e = ::readdir(d)) {
+    if (SameIgnoringCase(e->d_name, name)) {
+      found = Join(dir, e->d_name);
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+bool ReadOnlyFile::OpenPath(const std::string& path) {
+  Close();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  size_ = st.st_size;
+  path_ = path;
+  return true;
+}
+
+bool ReadOnlyFile::Open(const std::string& dir, const std::string& name) {
+  std::string path = FindFileIgnoringCase(dir, name);
+  return !path.empty() && OpenPath(path);
+}
+
+bool ReadOnlyFile::OpenOrCreate(const std::string& dir, const std::string& name,
+                                std::span<const uint8_t> initialBytes) {
+  std::string existing = FindFileIgnoringCase(dir, name);
+  if (!existing.empty()) return OpenPath(existing);
+  std::string path = Join(dir, name);
+  // O_EXCL: never replace a file that appeared meanwhile.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd >= 0) {
+    bool ok = WriteAll(fd, initialBytes);
+    ::close(fd);
+    if (!ok) ::unlink(path.c_str());  // a half-written file would read as a damaged one
+  }
+  return OpenPath(path);
+}
+
+void ReadOnlyFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  size_ = 0;
+  blockStart_ = -1;
+  block_.clear();
+}
+
+size_t ReadOnlyFile::ReadAt(int64_t pos, uint8_t* out, size_t n) {
+  if (fd_ < 0 || pos < 0 || pos >= size_ || n == 0) return 0;
+  n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), size_ - pos));
+  size_t done = 0;
+  while (done < n) {
+    int64_t at = pos + static_cast<int64_t>(done);
+    if (blockStart_ < 0 || at < blockStart_ ||
+        at >= blockStart_ + static_cast<int64_t>(block_.size())) {
+      int64_t start = at - at % static_cast<int64_t>(kBlockSize);
+      block_.resize(kBlockSize);
+      ssize_t got;
+      do {
+        got = ::pread(fd_, block_.data(), kBlockSize, start);
+      } while (got < 0 && errno == EINTR);
+      if (got <= 0) {
+        blockStart_ = -1;
+        block_.clear();
+        break;  // the file shrank under us: what is missing reads as absent
+      }
+      block_.resize(static_cast<size_t>(got));
+      blockStart_ = start;
+      if (at >= blockStart_ + got) break;
+    }
+    size_t offset = static_cast<size_t>(at - blockStart_);
+    size_t take = std::min(n - done, block_.size() - offset);
+    std::memcpy(out + done, block_.data() + offset, take);
+    done += take;
+  }
+  return done;
+}
+
+}  // namespace velmora

@@ -1,0 +1,42 @@
+// The terminal front end on ncursesw: shows the text screen in a real terminal
+// (glyphs as Unicode, PC colours, only changed cells sent), decodes the keys
+// into the codes the program expects, and restores the terminal at every end.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+
+namespace velmora {
+
+class TerminalFrontEnd : public KeySource, public Display {
+ public:
+  // Checks that standard input and output are a terminal that can address
+  // the cursor, then takes it over. On failure gives null and a one-line
+  // reason, having changed nothing.
+  static std::unique_ptr<TerminalFrontEnd> Start(std::string& error);
+  ~TerminalFrontEnd() override;
+
+  // 3 for colour, 7 when the display is monochrome (NO_COLOR set and not
+  // empty, or fewer than 8 colours).
+  int Mode() const;
+
+  // Connects the machine whose screen is shown and whose process a signal ends.
+  void Attach(Machine& machine);
+
+  void Fetch(std::deque<uint8_t>& codes, bool& breakPressed, bool wait) override;
+  void Present() override;
+
+  // Leaves full-screen mode, restores the terminal's settings as they were at
+  // the start, and leaves what the text screen last showed on the terminal.
+  void Finish();
+
+ private:
+  TerminalFrontEnd() = default;
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace velmora

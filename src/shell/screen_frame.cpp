@@ -1,0 +1,117 @@
+// The frame, the title screen, message boxes and the key wait.
+#include "shell/screen_frame.h"
+
+#include <string>
+
+#include "shell/logo.h"
+
+namespace velmora {
+
+void OpenInnerWindow(Console& con) { con.Window(2, 2, kScreenColumns - 1, kScreenRows - 1); }
+
+void OpenScreen(Shell& shell) {
+  Console& con = shell.con;
+  shell.savedTextAttr = con.TextAttr();
+  // Only the low byte of the mode decides; 1 and 3 are the colour text modes.
+  int mode = con.Mode() & 0xFF;
+  shell.displayKind = (mode == 1 || mode == 3) ? kDisplayColour : kDisplayMono;
+  shell.screenSegment = mode == kModeMono ? 0xB000 : 0xB800;
+
+  con.TextColor(shell.FrameText());
+  con.TextBackground(shell.scheme.NormalBack);
+  con.ClrScr();
+  for (int x = 2; x <= kScreenColumns - 1; ++x) {
+    con.GotoXY(x, 1);
+    con.Write(glyph::kHorizontal);
+    con.GotoXY(x, kScreenRows);
+    con.Write(glyph::kHorizontal);
+  }
+  for (int y = 2; y <= kScreenRows - 1; ++y) {
+    con.GotoXY(1, y);
+    con.Write(glyph::kVertical);
+    con.GotoXY(kScreenColumns, y);
+    con.Write(glyph::kVertical);
+  }
+  con.GotoXY(16, kScreenRows);
+  WriteHelpLine(shell, kHelpText);
+  con.GotoXY(1, 1);
+  con.Write(glyph::kTopLeft);
+  con.GotoXY(kScreenColumns, 1);
+  con.Write(glyph::kTopRight);
+  con.GotoXY(1, kScreenRows);
+  con.Write(glyph::kBottomLeft);
+  // Written through the console, the last cell would scroll the screen.
+  PutScreenChar(shell, kScreenRows - 1, kScreenColumns - 1, glyph::kBottomRight);
+  con.GotoXY(4, 1);
+  con.Write('[');
+  con.Write(kProgramTitle);
+  con.Write(']');
+
+  OpenInnerWindow(con);
+  WriteLogo(shell);
+  con.GotoXY(26, 19);
+  con.Write(kTitlePrompt);
+  con.WriteLn();
+  WaitKeyAndFlush(shell);
+}
+
+void WriteHelpLine(Shell& shell, std::string_view text) {
+  for (char c : text) {
+    if (c == '~') {
+      shell.con.TextColor(shell.HotLetter());
+    } else {
+      shell.con.Write(static_cast<uint8_t>(c));
+      shell.con.TextColor(shell.FrameText());
+    }
+  }
+}
+
+void PutScreenChar(Shell& shell, int row, int col, uint8_t ch) {
+  shell.con.PutScreenChar(row, col, ch);
+}
+
+void WriteLogo(Shell& shell) {
+  shell.con.TextColor(shell.scheme.LogoColour);
+  shell.con.WriteLn();
+  for (const std::string& row : LogoRows()) shell.con.WriteLn(row);
+  shell.con.WriteLn();
+  shell.con.TextColor(shell.scheme.NormalText);
+}
+
+void MessageBox(Shell& shell, int col, int row, std::string_view text, int background,
+                bool wait) {
+  Console& con = shell.con;
+  if (shell.displayKind == kDisplayColour) {
+    con.TextColor(15);
+    con.TextBackground(background);
+  } else {
+    con.TextColor(0);
+    con.TextBackground(15);
+  }
+  std::string line(text.size(), static_cast<char>(glyph::kHorizontal));
+  con.GotoXY(col, row);
+  con.Write(glyph::kTopLeft);
+  con.Write(line);
+  con.Write(glyph::kTopRight);
+  con.GotoXY(col, row + 1);
+  con.Write(glyph::kVertical);
+  con.Write(text);
+  con.Write(glyph::kVertical);
+  con.GotoXY(col, row + 2);
+  con.Write(glyph::kBottomLeft);
+  con.Write(line);
+  con.Write(glyph::kBottomRight);
+  if (wait) {
+    WaitKeyAndFlush(shell);
+    UseNormalColours(shell);
+  } else {
+    con.Present();  // the box announces work that goes on without a key read
+  }
+}
+
+void WaitKeyAndFlush(Shell& shell) {
+  shell.keys.WaitKey();
+  while (shell.keys.KeyPressed()) shell.keys.ReadKey();
+}
+
+}  // namespace velmora

@@ -1,0 +1,37 @@
+// The fixed furniture of the screen: the double-line frame with its title and
+// help line, the inner window, the title screen and the logo, the boxed
+// messages and the key wait.
+#pragma once
+
+#include <string_view>
+
+#include "shell/shell.h"
+
+namespace velmora {
+
+inline constexpr std::string_view kProgramTitle = "Velmora v1.0";
+inline constexpr std::string_view kHelpText =
+    "[~Title, ~Actor, ~Director, ~Year, ~Synopsis, ~Quit, ~E~N~T~E~R to select]";
+inline constexpr std::string_view kTitlePrompt = "HIT ANY KEY TO CONTINUE";
+
+// Code page 437 frame characters.
+namespace glyph {
+inline constexpr uint8_t kHorizontal = 205;   // ═
+inline constexpr uint8_t kVertical = 186;     // ║
+inline constexpr uint8_t kTopLeft = 201;      // ╔
+inline constexpr uint8_t kTopRight = 187;     // ╗
+inline constexpr uint8_t kBottomLeft = 200;   // ╚
+inline constexpr uint8_t kBottomRight = 188;  // ╝
+}  // namespace glyph
+
+// The console window inside the frame: screen columns 2 to 79, rows 2 to 24.
+void OpenInnerWindow(Console& con);
+
+void OpenScreen(Shell& shell);
+void WriteHelpLine(Shell& shell, std::string_view text);
+void PutScreenChar(Shell& shell, int row, int col, uint8_t ch);
+void WriteLogo(Shell& shell);
+void MessageBox(Shell& shell, int col, int row, std::string_view text, int background, bool wait);
+void WaitKeyAndFlush(Shell& shell);
+
+}  // namespace velmora

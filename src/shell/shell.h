@@ -1,0 +1,64 @@
+// The console shell's program-wide records: the colour scheme with its fixed
+// roles, the display kind, the screen segment and the saved text attribute,
+// next to the machine they draw on.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/machine.h"
+
+namespace velmora {
+
+// Stored entries; only the monochrome rule changes any of them, once.
+struct ColourScheme {
+  uint16_t NormalText = 15;
+  uint16_t NormalBack = 1;
+  uint16_t LogoColour = 12;
+  uint16_t HighlightText = 15;
+  uint16_t HighlightBack = 12;
+};
+
+inline constexpr char kDisplayColour = 'C';
+inline constexpr char kDisplayMono = 'M';
+
+struct Shell {
+  explicit Shell(Machine& m) : machine(m), con(m.console), keys(m.keyboard), process(m.process) {}
+
+  Machine& machine;
+  Console& con;
+  Keyboard& keys;
+  Process& process;
+
+  ColourScheme scheme;
+  char displayKind = kDisplayColour;  // decided by OpenScreen
+  uint16_t screenSegment = 0xB800;
+  uint8_t savedTextAttr = 0x07;
+
+  // The fixed roles, by display kind.
+  int FrameText() const { return displayKind == kDisplayColour ? 10 : 15; }
+  int HotLetter() const { return 4; }
+  int MessageText() const { return displayKind == kDisplayColour ? 15 : 0; }
+  int MessageBack() const { return displayKind == kDisplayColour ? 4 : 15; }
+  int MemoryBack() const { return displayKind == kDisplayColour ? 2 : 15; }
+};
+
+// NormalText on NormalBack.
+void UseNormalColours(Shell& shell);
+
+// Start-up step 4: in the text modes 0, 2 and 7 the highlight becomes black on
+// light grey.
+void ApplyMonochromeRule(Shell& shell);
+
+// Shows or hides the text cursor through the cursor-type value; the shown
+// shape follows the text mode in force at each call.
+void SetCursorVisible(Shell& shell, bool visible);
+
+// The end when the pick list cannot get memory for an entry: the boxed
+// message, a key, the screen cleared in the saved attribute, exit code 100.
+[[noreturn]] void OutOfMemoryEnd(Shell& shell);
+
+// The shutdown sequence after the browser returns: cursor shown, screen
+// cleared in the saved attribute, the logo, exit code 0.
+[[noreturn]] void ShutDown(Shell& shell);
+
+}  // namespace velmora

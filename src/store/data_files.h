@@ -1,0 +1,41 @@
+// The eight catalogue files, open for the whole run, each with its unit and
+// the current position that the sequential passes carry from call to call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/process.h"
+#include "platform/read_only_file.h"
+
+namespace velmora {
+
+// One open catalogue file. Positions are kept in bytes; the unit turns them
+// into record numbers. A file that could be neither opened nor created reads
+// as an empty file.
+struct DataFile {
+  ReadOnlyFile file;
+  int unit = 1;
+  int64_t pos = 0;  // current byte position of a sequential pass
+
+  // Size in units, rounded down: a trailing partial record does not count.
+  int64_t Records() const { return file.Size() / unit; }
+};
+
+struct DataFiles {
+  DataFile shows;        // SHOWS.DAT, 18-byte ShowRecords
+  DataFile stars;        // STARS.DAT, actor name TextEntries
+  DataFile descriptions; // DESCPT.DAT, 16-byte DescRecords
+  DataFile titles;       // TITLES.DAT, title TextEntries
+  DataFile directors;    // DIRECTOR.DAT, director name TextEntries
+  DataFile starsIndex;   // STARS.IDX, 6-byte ActorLinks
+  DataFile directorIndex;// DIRECTOR.IDX, 4-byte DirectorLinks
+  DataFile titlesIndex;  // TITLES.IDX, 6-byte TitleLinks
+};
+
+// Opens the set in dir (the current directory for the program), creating only
+// the files that are missing, and registers CloseDataFiles as an exit hook.
+void OpenDataFiles(DataFiles& files, Process& process, const std::string& dir = ".");
+void CloseDataFiles(DataFiles& files);
+
+}  // namespace velmora

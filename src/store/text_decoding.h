@@ -1,0 +1,38 @@
+// Decoding of stored text: titles are scrambled with a key from their length;
+// names are in addition coded with the name dictionary; descriptions are
+// scrambled with each byte's position in its 16-byte record and coded with the
+// word dictionary. Texts are code page 437 bytes in std::string, at most 255.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+struct DataFiles;
+
+inline constexpr size_t kDescriptionBufferSize = 3000;
+using DescriptionBuffer = std::array<uint8_t, kDescriptionBufferSize>;
+
+inline constexpr int kNameCodeFirst = 128;   // NameDictionary: codes 128 to 194
+inline constexpr int kNameCodeLast = 194;
+inline constexpr int kWordCodeFirst = 128;   // WordDictionary: codes 128 to 240
+inline constexpr int kWordCodeLast = 240;
+
+// The dictionary entry of a code, or empty outside the dictionary.
+std::string_view NameDictionary(int code);
+std::string_view WordDictionary(int code);
+
+// 'a' to 'z' become 'A' to 'Z'; every other byte stays.
+std::string UpperCase(std::string_view text);
+// XOR with the key: the stored length, except that 32 takes 33. Its own inverse.
+std::string Unscramble(std::string_view stored);
+// Unscramble, then expand name dictionary codes; cut at 255 characters.
+std::string DecodeName(std::string_view stored);
+// Reads and decodes the description starting at the record into the buffer,
+// ended by a byte 0.
+void ReadDescription(DataFiles& files, uint16_t record, DescriptionBuffer& buffer);
+
+}  // namespace velmora
