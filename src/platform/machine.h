@@ -12,8 +12,12 @@ namespace velmora {
 
 struct Machine {
   // mode: the text mode the front end offers (3 colour, 7 monochrome).
-  Machine(KeySource& keys, Display* display, int mode, size_t heapBudget = Heap::kProgramBudget)
-      : console(screen, mode, screen.At(0, 0).attr),
+  // startAttr: the attribute of the screen as the program finds it; 0x07
+  // stands for the terminal's own default colours.
+  Machine(KeySource& keys, Display* display, int mode, size_t heapBudget = Heap::kProgramBudget,
+          uint8_t startAttr = 0x07)
+      : screen(startAttr),
+        console(screen, mode, screen.At(0, 0).attr),
         keyboard(keys, console, process),
         heap(heapBudget) {
     console.SetDisplay(display);

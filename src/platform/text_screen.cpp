@@ -3,7 +3,10 @@
 
 namespace velmora {
 
-TextScreen::TextScreen() { MarkAllDirty(); }
+TextScreen::TextScreen(uint8_t attr) {
+  cells_.fill(Cell{' ', attr});
+  MarkAllDirty();
+}
 
 void TextScreen::Touch(int index) {
   if (!dirty_[index]) {

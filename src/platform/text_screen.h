@@ -20,7 +20,8 @@ struct Cell {
 
 class TextScreen {
  public:
-  TextScreen();
+  // Every cell a blank in attr.
+  explicit TextScreen(uint8_t attr = 0x07);
 
   // Positions are counted from 0. Writes outside the screen are dropped here,
   // so callers never need to clip.

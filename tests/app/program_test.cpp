@@ -1,0 +1,143 @@
+// The program's start and ends on the headless front end: the data file set
+// (created where missing, never changed), the exit codes and what each end
+// leaves on the screen.
+#include "app/program.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "platform/headless.h"
+#include "shell/logo.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kFileNames[] = {"SHOWS.DAT",    "STARS.DAT", "DESCPT.DAT", "TITLES.DAT",
+                                  "DIRECTOR.DAT", "STARS.IDX", "DIRECTOR.IDX", "TITLES.IDX"};
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("velmora-app-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir);
+  }
+  // Title screen key, then Q for the browser.
+  int Run(int mode = kModeColour) {
+    keys.Key(' ').Key('q');
+    machine = std::make_unique<Machine>(keys, nullptr, mode);
+    return RunProgram(*machine, dir.string());
+  }
+  std::map<std::string, std::string> Snapshot() const {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out[e.path().filename()] = ReadBytes(e.path());
+    return out;
+  }
+
+  fs::path dir;
+  HeadlessKeys keys;
+  std::unique_ptr<Machine> machine;
+};
+
+TEST_F(ProgramTest, AnEmptyDirectoryGetsTheEightFilesAndTheProgramQuitsWithZero) {
+  EXPECT_EQ(Run(), 0);
+  auto files = Snapshot();
+  ASSERT_EQ(files.size(), 8u);
+  for (const char* name : kFileNames) {
+    std::string want = (std::string(name) == "STARS.DAT" || std::string(name) == "TITLES.DAT" ||
+                        std::string(name) == "DIRECTOR.DAT")
+                           ? std::string(2, '\0')
+                           : std::string();
+    EXPECT_EQ(files[name], want) << name;
+  }
+  // The exit screen: the logo below an empty row, on the saved attribute.
+  const TextScreen& s = machine->screen;
+  EXPECT_EQ(RowText(s, 0), "");
+  EXPECT_EQ(RowText(s, 1), LogoRows()[0]);
+  EXPECT_EQ(RowText(s, 6), LogoRows()[5]);
+  EXPECT_EQ(s.At(0, 1).attr, 0x0C);
+  EXPECT_EQ(machine->console.WhereY(), 10);
+}
+
+TEST_F(ProgramTest, ExistingFilesStayByteForByteAndOnlyTheMissingOneIsCreated) {
+  std::map<std::string, std::string> before;
+  for (const char* name : kFileNames) {
+    if (std::string(name) == "SHOWS.DAT") continue;
+    before[name] = std::string("\x05\x01\x02\x03\x04\x05", 6) + name;
+    WriteBytes(dir / name, before[name]);
+  }
+  EXPECT_EQ(Run(), 0);
+  auto after = Snapshot();
+  ASSERT_EQ(after.size(), 8u);
+  for (const auto& [name, bytes] : before) EXPECT_EQ(after[name], bytes) << name;
+  EXPECT_EQ(after["SHOWS.DAT"], "");
+}
+
+TEST_F(ProgramTest, LowerCaseFilesAreUsedAndNotCreatedAgain) {
+  WriteBytes(dir / "shows.dat", std::string(18, '\0'));
+  WriteBytes(dir / "Titles.Dat", std::string("\0\0\x01z", 4));
+  EXPECT_EQ(Run(), 0);
+  auto files = Snapshot();
+  EXPECT_EQ(files.size(), 8u);
+  EXPECT_EQ(files.count("SHOWS.DAT"), 0u);
+  EXPECT_EQ(files.count("TITLES.DAT"), 0u);
+  EXPECT_EQ(files["shows.dat"], std::string(18, '\0'));
+}
+
+TEST_F(ProgramTest, ReadOnlyFilesAndDirectoryAreReadAndLeftAlone) {
+  for (const char* name : kFileNames) {
+    WriteBytes(dir / name, std::string(name).find(".DAT") != std::string::npos &&
+                                   std::string(name) != "SHOWS.DAT" &&
+                                   std::string(name) != "DESCPT.DAT"
+                               ? std::string(2, '\0')
+                               : std::string());
+    fs::permissions(dir / name, fs::perms::owner_read | fs::perms::group_read);
+  }
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  auto before = Snapshot();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(ProgramTest, CtrlBreakAtTheTitleScreenEndsWith255AndKeepsTheScreen) {
+  keys.Break();
+  machine = std::make_unique<Machine>(keys, nullptr, kModeColour);
+  EXPECT_EQ(RunProgram(*machine, dir.string()), 255);
+  const TextScreen& s = machine->screen;
+  EXPECT_EQ(s.At(3, 0).ch, '[');     // the frame is still there
+  EXPECT_EQ(s.At(1, 20).ch, '^');    // "^C" below the prompt, in the InnerWindow
+  EXPECT_EQ(s.At(2, 20).ch, 'C');
+}
+
+TEST_F(ProgramTest, MonochromeStartDrawsTheFrameInWhite) {
+  keys.Break();
+  machine = std::make_unique<Machine>(keys, nullptr, kModeMono);
+  EXPECT_EQ(RunProgram(*machine, dir.string()), 255);
+  EXPECT_EQ(machine->screen.At(0, 0).attr, 0x1F);
+  EXPECT_EQ(machine->console.CursorType(), kCursorHidden);
+}
+
+}  // namespace
+}  // namespace velmora
