@@ -4,7 +4,7 @@
 # command to run and fails.
 set -euo pipefail
 
-packages=(cmake g++ ninja-build make libncurses-dev libgtest-dev libbenchmark-dev
+packages=(cmake g++ ninja-build make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev tmux)
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)
