@@ -1,0 +1,351 @@
+// Encoding a catalogue into the bytes of its eight files, and writing them all
+// or nothing.
+#include "tools/catalogue_builder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "store/records.h"
+#include "store/text_decoding.h"
+#include "tools/text_encoding.h"
+
+namespace velmora {
+namespace {
+
+constexpr size_t kMaxShows = 65536;
+constexpr int64_t kSixteenBitLimit = 65536;
+constexpr int kGenreCount = 18;
+constexpr int kRatingCount = 12;
+const std::string kTextFileHeader(2, '\0');
+
+void Put16(std::string& out, uint16_t v) {
+  out += static_cast<char>(v & 0xFF);
+  out += static_cast<char>(v >> 8);
+}
+
+void Put32(std::string& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// Collects the first error; every Fail after it is ignored by the caller
+// returning at once.
+struct Refusal {
+  BuildError& error;
+  bool Fail(int show, const std::string& title, std::string field, std::string reason) {
+    error = BuildError{show, title, std::move(field), std::move(reason)};
+    return false;
+  }
+};
+
+// Appends one text entry, returning its TextPos.
+int64_t AppendEntry(std::string& file, const std::string& stored) {
+  int64_t pos = static_cast<int64_t>(file.size());
+  file += static_cast<char>(stored.size());
+  file += stored;
+  return pos;
+}
+
+std::string Indexed(const char* name, size_t i) {
+  return std::string(name) + "[" + std::to_string(i) + "]";
+}
+
+// A file of name entries, each distinct name stored once.
+struct NameFile {
+  std::string bytes = kTextFileHeader;
+  std::map<std::string, int64_t> positions;
+
+  int64_t Add(const std::string& name) {
+    auto found = positions.find(name);
+    if (found != positions.end()) return found->second;
+    int64_t pos = AppendEntry(bytes, Scramble(CompressName(name)));
+    positions.emplace(name, pos);
+    return pos;
+  }
+};
+
+}  // namespace
+
+std::string BuildError::Message() const {
+  std::string where;
+  if (show >= 0) where = "show " + std::to_string(show) + " \"" + Cp437ToUtf8(title) + "\": ";
+  return where + "field \"" + field + "\": " + reason;
+}
+
+const std::vector<std::string>& CatalogueFileNames() {
+  static const std::vector<std::string> names = {"SHOWS.DAT",    "STARS.DAT",  "DESCPT.DAT",
+                                                 "TITLES.DAT",   "DIRECTOR.DAT", "STARS.IDX",
+                                                 "DIRECTOR.IDX", "TITLES.IDX"};
+  return names;
+}
+
+std::vector<const std::string*> ImageFiles(const CatalogueImage& image) {
+  return {&image.shows,     &image.stars,      &image.descriptions,  &image.titles,
+          &image.directors, &image.starsIndex, &image.directorIndex, &image.titlesIndex};
+}
+
+bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildError& error) {
+  Refusal refuse{error};
+  if (spec.shows.size() > kMaxShows)
+    return refuse.Fail(-1, "", "shows",
+                       std::to_string(spec.shows.size()) + " shows, at most 65536 fit");
+
+  CatalogueImage out;
+  out.titles = kTextFileHeader;
+  NameFile actors;
+  NameFile directors;
+
+  // Every text goes through one check: its characters and its length.
+  auto checkText = [&](int show, const std::string& title, const std::string& field,
+                       const std::string& text, bool coded) {
+    if (text.size() > kMaxTextLength)
+      return refuse.Fail(show, title, field,
+                         "text of " + std::to_string(text.size()) + " bytes, at most 255 fit");
+    if (coded) {
+      for (size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<uint8_t>(text[i]);
+        if (c == 0 || c > 127)
+          return refuse.Fail(show, title, field,
+                             "character " + std::to_string(c) + " at " + std::to_string(i + 1) +
+                                 ": names and descriptions hold only codes 1 to 127");
+      }
+    }
+    return true;
+  };
+
+  for (size_t s = 0; s < spec.shows.size(); ++s) {
+    const ShowSpec& show = spec.shows[s];
+    const int n = static_cast<int>(s);
+    const auto showNo = static_cast<uint16_t>(s);
+    const std::string& t = show.title;
+    ShowRecord record;
+
+    if (show.genre >= kGenreCount)
+      return refuse.Fail(n, t, "genre", "genre " + std::to_string(show.genre) + " is not 0 to 17");
+    if (show.rating >= kRatingCount)
+      return refuse.Fail(n, t, "rating",
+                         "rating " + std::to_string(show.rating) + " is not 0 to 11");
+    if (show.altTitles.size() > 2)
+      return refuse.Fail(n, t, "altTitles",
+                         std::to_string(show.altTitles.size()) + " alternate titles, at most 2 fit");
+    record.Rating = show.rating;
+    record.Stars = show.stars;
+    record.Runtime = show.runtime;
+    record.Year = show.year;
+    record.Genre = show.genre;
+
+    // Titles: the main title and the alternates, each linked to the show.
+    for (size_t a = 0; a <= show.altTitles.size(); ++a) {
+      const std::string& text = a == 0 ? show.title : show.altTitles[a - 1];
+      std::string field = a == 0 ? "title" : Indexed("altTitles", a - 1);
+      if (!checkText(n, t, field, text, false)) return false;
+      int64_t pos = static_cast<int64_t>(out.titles.size());
+      int64_t limit = a == 0 ? kSixteenBitLimit : kSixteenBitLimit - 1;
+      if (pos >= limit)
+        return refuse.Fail(n, t, field,
+                           "stored at byte " + std::to_string(pos) +
+                               " of TITLES.DAT, beyond the show record's 16-bit positions");
+      AppendEntry(out.titles, Scramble(text));
+      Put32(out.titlesIndex, static_cast<uint32_t>(pos));
+      Put16(out.titlesIndex, showNo);
+      uint16_t& slot = a == 0 ? record.TitlePos : (a == 1 ? record.AltTitle1 : record.AltTitle2);
+      slot = static_cast<uint16_t>(pos);
+    }
+
+    if (!show.director.empty()) {
+      if (!checkText(n, t, "director", show.director, true)) return false;
+      int64_t pos = directors.Add(show.director);
+      if (pos >= kSixteenBitLimit)
+        return refuse.Fail(n, t, "director",
+                           "stored at byte " + std::to_string(pos) +
+                               " of DIRECTOR.DAT, beyond the director links' 16-bit positions");
+      Put16(out.directorIndex, static_cast<uint16_t>(pos));
+      Put16(out.directorIndex, showNo);
+    }
+
+    record.CastStart = static_cast<int32_t>(out.starsIndex.size() / kActorLinkSize);
+    for (size_t c = 0; c < show.cast.size(); ++c) {
+      if (!checkText(n, t, Indexed("cast", c), show.cast[c], true)) return false;
+      Put32(out.starsIndex, static_cast<uint32_t>(actors.Add(show.cast[c])));
+      Put16(out.starsIndex, showNo);
+    }
+
+    const std::string& d = show.description;
+    for (size_t i = 0; i < d.size(); ++i) {
+      auto c = static_cast<uint8_t>(d[i]);
+      if (c == 0 || c > 127)
+        return refuse.Fail(n, t, "description",
+                           "character " + std::to_string(c) + " at " + std::to_string(i + 1) +
+                               ": names and descriptions hold only codes 1 to 127");
+    }
+    int64_t descStart = static_cast<int64_t>(out.descriptions.size() / kDescRecordSize);
+    if (descStart >= kSixteenBitLimit)
+      return refuse.Fail(n, t, "description",
+                         "starts at record " + std::to_string(descStart) +
+                             " of DESCPT.DAT, beyond the show record's 16-bit DescStart");
+    std::string codes = CompressDescription(d);
+    size_t records = codes.size() / kDescRecordSize + 1;  // room for the terminating 0
+    size_t decoded = d.size() + records * kDescRecordSize - codes.size();
+    if (decoded > kDescriptionBufferSize)
+      return refuse.Fail(n, t, "description",
+                         "decodes to " + std::to_string(decoded) +
+                             " bytes with its terminator and padding, the reader's buffer holds " +
+                             std::to_string(kDescriptionBufferSize));
+    codes.resize(records * kDescRecordSize, '\0');
+    out.descriptions += ScrambleDescription(codes);
+    record.DescStart = static_cast<uint16_t>(descStart);
+
+    uint8_t bytes[kShowRecordSize];
+    PackShowRecord(record, bytes);
+    out.shows.append(reinterpret_cast<const char*>(bytes), kShowRecordSize);
+  }
+
+  for (size_t i = 0; i < spec.unlinkedTitles.size(); ++i) {
+    if (!checkText(-1, "", Indexed("unlinkedTitles", i), spec.unlinkedTitles[i], false))
+      return false;
+    AppendEntry(out.titles, Scramble(spec.unlinkedTitles[i]));
+  }
+  for (size_t i = 0; i < spec.unlinkedActors.size(); ++i) {
+    if (!checkText(-1, "", Indexed("unlinkedActors", i), spec.unlinkedActors[i], true))
+      return false;
+    AppendEntry(actors.bytes, Scramble(CompressName(spec.unlinkedActors[i])));
+  }
+  for (size_t i = 0; i < spec.unlinkedDirectors.size(); ++i) {
+    if (!checkText(-1, "", Indexed("unlinkedDirectors", i), spec.unlinkedDirectors[i], true))
+      return false;
+    AppendEntry(directors.bytes, Scramble(CompressName(spec.unlinkedDirectors[i])));
+  }
+  // Text positions are 32-bit signed everywhere they are carried.
+  for (const std::string* file : {&out.titles, &actors.bytes, &directors.bytes})
+    if (file->size() > static_cast<size_t>(INT32_MAX))
+      return refuse.Fail(-1, "", "texts", "a text file would exceed 2 GiB");
+
+  out.stars = std::move(actors.bytes);
+  out.directors = std::move(directors.bytes);
+  image = std::move(out);
+  return true;
+}
+
+namespace {
+
+std::string Failure(const std::string& what, const std::string& path, int err) {
+  return what + " " + path + ": " + std::strerror(err);
+}
+
+bool WriteFileSynced(const std::string& path, const std::string& bytes, std::string& error) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = Failure("cannot create", path, errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = Failure("cannot write", path, errno);
+      ::close(fd);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    error = Failure("cannot sync", path, errno);
+    ::close(fd);
+    return false;
+  }
+  if (::close(fd) != 0) {
+    error = Failure("cannot close", path, errno);
+    return false;
+  }
+  return true;
+}
+
+void SyncDirectory(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+bool WriteCatalogue(const CatalogueImage& image, const std::string& dir, std::string& error) {
+  namespace fs = std::filesystem;
+  fs::path target = fs::path(dir).lexically_normal();
+  if (target.filename().empty()) target = target.parent_path();
+  fs::path parent = target.parent_path();
+  if (parent.empty()) parent = ".";
+  std::error_code ec;
+  fs::create_directories(parent, ec);
+
+  std::string pattern = (parent / ("." + target.filename().string() + ".new-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    error = Failure("cannot create a directory beside", target.string(), errno);
+    return false;
+  }
+  const fs::path temp = pattern;
+  auto fail = [&](std::string message) {
+    fs::remove_all(temp, ec);
+    error = std::move(message);
+    return false;
+  };
+
+  const auto& names = CatalogueFileNames();
+  const auto files = ImageFiles(image);
+  for (size_t i = 0; i < names.size(); ++i)
+    if (!WriteFileSynced((temp / names[i]).string(), *files[i], error)) return fail(error);
+  SyncDirectory(temp.string());
+
+  // A new directory appears whole in one rename.
+  struct stat st;
+  if (::lstat(target.c_str(), &st) != 0 && errno == ENOENT) {
+    if (::rename(temp.c_str(), target.c_str()) != 0)
+      return fail(Failure("cannot move the new files to", target.string(), errno));
+    SyncDirectory(parent.string());
+    return true;
+  }
+  if (!S_ISDIR(st.st_mode)) return fail(target.string() + ": not a directory");
+
+  // Into an existing directory the files move one by one. Each file replaced
+  // is first kept as a hard link in the temporary directory, so that a failed
+  // move can put every earlier one back.
+  const fs::path kept = temp / "previous";
+  if (::mkdir(kept.c_str(), 0700) != 0)
+    return fail(Failure("cannot create", kept.string(), errno));
+  std::vector<bool> existed(names.size(), false);
+  for (size_t i = 0; i < names.size(); ++i) {
+    fs::path to = target / names[i];
+    if (::link(to.c_str(), (kept / names[i]).c_str()) == 0) {
+      existed[i] = true;
+    } else if (errno != ENOENT && !(errno == EPERM && fs::is_directory(to, ec))) {
+      // A directory in the way cannot be kept; its move below fails and
+      // puts the earlier files back.
+      return fail(Failure("cannot replace", to.string(), errno));
+    }
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    fs::path to = target / names[i];
+    if (::rename((temp / names[i]).c_str(), to.c_str()) == 0) continue;
+    std::string message = Failure("cannot move the new file to", to.string(), errno);
+    for (size_t j = 0; j < i; ++j) {
+      fs::path back = target / names[j];
+      if (existed[j])
+        ::rename((kept / names[j]).c_str(), back.c_str());
+      else
+        ::unlink(back.c_str());
+    }
+    return fail(message);
+  }
+  SyncDirectory(target.string());
+  fs::remove_all(temp, ec);
+  return true;
+}
+
+}  // namespace velmora

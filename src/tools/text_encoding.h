@@ -1,0 +1,39 @@
+// Encoding of stored text, the exact inverse of the store's decoding: titles
+// are scrambled with a key from their length, names are first coded with the
+// name dictionary, descriptions are coded with the word dictionary, ended by a
+// 0, padded to whole 16-byte records and scrambled with each byte's position
+// in its record. Also the conversion between UTF-8 and code page 437.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+inline constexpr size_t kMaxTextLength = 255;
+
+// XOR with the key taken from the length (32 takes 33): the same operation as
+// Unscramble, since the length does not change.
+std::string Scramble(std::string_view text);
+
+// Name dictionary coding, greedy longest match. The name's bytes must be 1 to
+// 127; the result is never longer than the name.
+std::string CompressName(std::string_view name);
+
+// Word dictionary coding, greedy longest match, without the terminating 0.
+// The text's bytes must be 1 to 127.
+std::string CompressDescription(std::string_view text);
+
+// XOR of every byte with its position 1 to 16 in its 16-byte record; the
+// codes are expected to be padded to whole records already.
+std::string ScrambleDescription(std::string_view codes);
+
+// Code page 437 bytes as UTF-8, every byte by its glyph (byte 0 as a blank).
+std::string Cp437ToUtf8(std::string_view text);
+
+// UTF-8 to code page 437. False, with the reason, for malformed UTF-8 or a
+// character that code page 437 cannot show.
+bool Utf8ToCp437(std::string_view utf8, std::string& out, std::string& reason);
+
+}  // namespace velmora
