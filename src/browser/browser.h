@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "picklist/loaders.h"
 
@@ -36,6 +37,8 @@ uint16_t MoveColumn(ListContext& ctx, const BrowserState& state, uint16_t cell, 
 void SaveContext(ListContext& ctx, BrowserState& state);
 void RestoreContext(ListContext& ctx, BrowserState& state);
 void DropContext(ListContext& ctx, BrowserState& state);
+// True while a list is set aside: a drill-down or a search list is on screen.
+bool HasSavedList(const BrowserState& state);
 
 // Search.
 void PromptSearchText(ListContext& ctx, std::string_view prompt, std::string& text);

@@ -1,8 +1,223 @@
-// The key loop of the browser (placeholder until the lists arrive: returns at once).
+// The key loop of the browser: paging and the highlight bar, list switches,
+// drill-down from an actor, a director or a year and the return, the show
+// detail screen and the description search.
 #include "browser/browser.h"
+
+#include "platform/keyboard.h"
+#include "showview/show_view.h"
 
 namespace velmora {
 
-void RunBrowser(ListContext&) {}
+namespace {
+
+constexpr uint8_t kEnter = 13;
+
+int ColumnsOf(char kind) { return kind == 'Y' ? 5 : 2; }
+
+// Entries on the current page; 0 for an empty list.
+uint16_t EntriesOnPage(const PickList& list, uint16_t page) {
+  if (list.pageCount == 0) return 0;
+  return page == list.pageCount ? list.lastPageCount : list.entriesPerPage;
+}
+
+void ShowPage(ListContext& ctx, const BrowserState& state) {
+  RedrawPage(ctx, state.kind, state.page);
+  DrawHighlightedCell(ctx, state.kind, state.page, state.row);
+}
+
+void MoveDown(ListContext& ctx, BrowserState& state) {
+  const PickList& list = ctx.list;
+  DrawCell(ctx, state.kind, state.page, state.row);
+  ++state.row;
+  if (state.row > list.entriesPerPage ||
+      (state.page == list.pageCount && state.row > list.lastPageCount)) {
+    state.page = state.page >= list.pageCount ? 1 : static_cast<uint16_t>(state.page + 1);
+    RedrawPage(ctx, state.kind, state.page);
+    state.row = 1;
+  }
+  DrawHighlightedCell(ctx, state.kind, state.page, state.row);
+}
+
+void MoveUp(ListContext& ctx, BrowserState& state) {
+  const PickList& list = ctx.list;
+  DrawCell(ctx, state.kind, state.page, state.row);
+  --state.row;
+  if (state.row == 0) {
+    --state.page;
+    if (state.page == 0) {
+      state.page = list.pageCount;
+      state.row = list.lastPageCount;
+    } else {
+      state.row = list.entriesPerPage;
+    }
+    RedrawPage(ctx, state.kind, state.page);
+  }
+  DrawHighlightedCell(ctx, state.kind, state.page, state.row);
+}
+
+void TurnPage(ListContext& ctx, BrowserState& state, int direction) {
+  const PickList& list = ctx.list;
+  if (direction > 0) {
+    state.page = state.page >= list.pageCount ? 1 : static_cast<uint16_t>(state.page + 1);
+  } else {
+    state.page = state.page <= 1 ? list.pageCount : static_cast<uint16_t>(state.page - 1);
+  }
+  state.row = 1;
+  ShowPage(ctx, state);
+}
+
+void MoveAcross(ListContext& ctx, BrowserState& state, int direction) {
+  DrawCell(ctx, state.kind, state.page, state.row);
+  state.row = MoveColumn(ctx, state, state.row, direction);
+  DrawHighlightedCell(ctx, state.kind, state.page, state.row);
+}
+
+void ActOnScanCode(ListContext& ctx, BrowserState& state, uint8_t code) {
+  // On an empty list there is no cell to move to.
+  if (ctx.list.pageCount == 0) return;
+  switch (code) {
+    case scan::kDown: MoveDown(ctx, state); break;
+    case scan::kUp: MoveUp(ctx, state); break;
+    case scan::kPgDn: TurnPage(ctx, state, +1); break;
+    case scan::kPgUp: TurnPage(ctx, state, -1); break;
+    case scan::kLeft: MoveAcross(ctx, state, -1); break;
+    case scan::kRight: MoveAcross(ctx, state, +1); break;
+    default: break;
+  }
+}
+
+void DrillDown(ListContext& ctx, BrowserState& state, int32_t value) {
+  char from = state.kind;
+  SaveContext(ctx, state);
+  state.kind = 'T';
+  if (from == 'A') {
+    LoadShowsOfActor(ctx, value);
+  } else if (from == 'D') {
+    LoadShowsOfDirector(ctx, value);
+  } else {
+    LoadShowsOfYear(ctx, value);
+  }
+  state.page = 1;
+  state.row = 1;
+}
+
+void Select(ListContext& ctx, BrowserState& state) {
+  PickNode* entry = NodeAt(ctx.list, state.page, state.row);
+  if (entry == nullptr) return;  // an empty list: nothing to select
+  switch (state.kind) {
+    case 'T':
+    case 'S':
+      // A plain title list has nothing to return to, so a title of its own
+      // that begins with '<' opens its show like any other.
+      if (!entry->text.empty() && entry->text[0] == '<' && HasSavedList(state)) {
+        FreeList(ctx.list, ctx.heap);
+        RestoreContext(ctx, state);
+        CutPages(ctx.list);
+      } else {
+        OpenShowView(ctx.shell, ctx.files, entry->value);
+      }
+      break;
+    case 'A':
+    case 'D':
+    case 'Y':
+      DrillDown(ctx, state, entry->value);
+      break;
+    default:
+      return;
+  }
+  ShowPage(ctx, state);
+}
+
+// Releases the list set aside at every end of the loop, also when the
+// process ends from inside it (Ctrl-Break, out of memory).
+class SavedListGuard {
+ public:
+  SavedListGuard(ListContext& ctx, BrowserState& state) : ctx_(ctx), state_(state) {}
+  SavedListGuard(const SavedListGuard&) = delete;
+  SavedListGuard& operator=(const SavedListGuard&) = delete;
+  ~SavedListGuard() { DropContext(ctx_, state_); }
+
+ private:
+  ListContext& ctx_;
+  BrowserState& state_;
+};
+
+}  // namespace
+
+void SwitchList(ListContext& ctx, BrowserState& state, char letter) {
+  DrawListLabel(ctx, letter);
+  FreeList(ctx.list, ctx.heap);
+  state.kind = letter;
+  switch (letter) {
+    case 'T': LoadTitleList(ctx); break;
+    case 'A': LoadActorList(ctx); break;
+    case 'D': LoadDirectorList(ctx); break;
+    case 'Y': LoadYearList(ctx); break;
+    case 'S': LoadSearchList(ctx, state.searchText); break;
+    default: break;
+  }
+}
+
+uint16_t MoveColumn(ListContext& ctx, const BrowserState& state, uint16_t cell, int direction) {
+  const PickList& list = ctx.list;
+  const int rows = list.entriesPerPage / ColumnsOf(state.kind);
+  const int count = EntriesOnPage(list, state.page);
+  // Outside the page's entries no other cell of the row can be reached.
+  if (rows == 0 || cell < 1 || cell > count) return cell;
+  int f = cell;
+  do {
+    f += direction;
+    if (f == 0) f = count;
+    if (f > count) f = 1;
+  } while (f % rows != cell % rows);
+  return static_cast<uint16_t>(f);
+}
+
+void RunBrowser(ListContext& ctx) {
+  BrowserState state;
+  SavedListGuard guard(ctx, state);
+  Keyboard& keys = ctx.shell.keys;
+
+  state.savedHead = nullptr;
+  SwitchList(ctx, state, 'T');
+  state.page = 1;
+  state.row = 1;
+  state.quit = false;
+  ShowPage(ctx, state);
+
+  while (!state.quit) {
+    state.key = keys.ReadKey();
+    if (state.key == 0 && keys.KeyPressed()) {
+      ActOnScanCode(ctx, state, keys.ReadKey());
+      continue;
+    }
+    switch (state.key) {
+      case 'Q':
+      case 'q':
+        state.quit = true;
+        break;
+      case kEnter:
+        Select(ctx, state);
+        break;
+      case 'T': case 't':
+      case 'A': case 'a':
+      case 'D': case 'd':
+      case 'Y': case 'y':
+        DropContext(ctx, state);
+        SwitchList(ctx, state,
+                   static_cast<char>(state.key >= 'a' ? state.key - ('a' - 'A') : state.key));
+        state.page = 1;
+        state.row = 1;
+        ShowPage(ctx, state);
+        break;
+      case 'S':
+      case 's':
+        StartSearch(ctx, state);
+        break;
+      default:
+        break;
+    }
+  }
+}
 
 }  // namespace velmora
