@@ -1,0 +1,107 @@
+// One page of the pick list as a grid of fixed-width cells in the inner
+// window, the highlight bar on one cell, and the list label on the bottom
+// border of the frame.
+#include <string>
+#include <string_view>
+
+#include "browser/browser.h"
+#include "platform/text_screen.h"
+#include "shell/screen_frame.h"
+
+namespace velmora {
+
+namespace {
+
+struct CellLayout {
+  uint16_t columns;
+  uint16_t step;
+  uint16_t width;
+};
+
+constexpr CellLayout kYearLayout{5, 10, 6};
+constexpr CellLayout kTwoColumnLayout{2, 38, 36};
+constexpr size_t kCutLength = 31;  // a text too wide for its cell keeps this much and "..."
+
+CellLayout LayoutOf(char kind) { return kind == 'Y' ? kYearLayout : kTwoColumnLayout; }
+
+// The label of a list kind, with the border's own double line as fill; empty
+// for a letter without one.
+std::string LabelOf(char kind) {
+  const char h = static_cast<char>(glyph::kHorizontal);
+  switch (kind) {
+    case 'T': return std::string("[Title]") + std::string(3, h);
+    case 'Y': return std::string("[Year]") + std::string(4, h);
+    case 'A': return std::string("[Actors]") + std::string(2, h);
+    case 'D': return "[Directors]";
+    case 'S': return std::string("[Synopsis]") + h;
+    default: return {};
+  }
+}
+
+void DrawCellIn(ListContext& ctx, char kind, uint16_t page, uint16_t cell, bool highlight) {
+  Shell& shell = ctx.shell;
+  Console& con = shell.con;
+  const CellLayout layout = LayoutOf(kind);
+  const uint16_t rows = static_cast<uint16_t>(ctx.list.entriesPerPage / layout.columns);
+  if (rows == 0 || cell == 0) return;
+  const uint16_t i = static_cast<uint16_t>(cell - 1);
+  con.GotoXY((i / rows) * layout.step + 2, (i % rows) + 1);
+  if (highlight) {
+    con.TextBackground(shell.scheme.HighlightBack);
+    con.TextColor(shell.scheme.HighlightText);
+  } else {
+    con.TextBackground(shell.scheme.NormalBack);
+    con.TextColor(shell.scheme.NormalText);
+  }
+  if (const PickNode* node = NodeAt(ctx.list, page, cell); node != nullptr) {
+    std::string_view text = node->text;
+    std::string shown;
+    if (text.size() <= layout.width) {
+      shown = text;
+    } else if (layout.columns == kTwoColumnLayout.columns) {
+      shown = std::string(text.substr(0, kCutLength)) + "...";
+    } else {
+      // The year layout has no room for the "..." form; a text too wide for
+      // it is cut to the cell so that it never covers its neighbour.
+      shown = text.substr(0, layout.width);
+    }
+    con.Write(shown);
+    if (shown.size() < layout.width) con.Write(std::string(layout.width - shown.size(), ' '));
+  }
+  if (highlight) UseNormalColours(shell);
+}
+
+}  // namespace
+
+void DrawCell(ListContext& ctx, char kind, uint16_t page, uint16_t cell) {
+  DrawCellIn(ctx, kind, page, cell, false);
+}
+
+void DrawHighlightedCell(ListContext& ctx, char kind, uint16_t page, uint16_t cell) {
+  DrawCellIn(ctx, kind, page, cell, true);
+}
+
+void RedrawPage(ListContext& ctx, char kind, uint16_t page) {
+  ctx.shell.con.ClrScr();
+  for (uint16_t n = 1; n <= ctx.list.entriesPerPage; ++n) DrawCell(ctx, kind, page, n);
+  DrawListLabel(ctx, kind);
+}
+
+// The label is written over whatever the border holds; nothing of an earlier,
+// longer label is erased.
+void DrawListLabel(ListContext& ctx, char kind) {
+  Shell& shell = ctx.shell;
+  Console& con = shell.con;
+  con.Window(1, 1, kScreenColumns, kScreenRows);
+  con.TextColor(shell.FrameText());
+  con.TextBackground(shell.scheme.NormalBack);
+  if (const std::string label = LabelOf(kind); !label.empty()) {
+    con.GotoXY(3, kScreenRows);
+    con.Write(label);
+  }
+  con.TextColor(shell.scheme.NormalText);
+  OpenInnerWindow(con);
+  con.GotoXY(1, 1);
+}
+
+}  // namespace velmora
