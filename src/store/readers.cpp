@@ -1,0 +1,225 @@
+// Record readers and index look-ups over the open catalogue files.
+//
+// Every read is bounds-checked against the file's size taken at opening. The
+// sequential passes live in DataFile::pos (a byte position); the positional
+// readers and the scans set it behind what they read, as a read of the file
+// would, and depend on nothing it held before.
+//
+// Damaged files, read in one fixed way:
+//   - A TextEntry whose length byte reaches past the end of its file gives the
+//     bytes that are there, decoded with the key of the stored length; a
+//     sequential pass then stands behind the end of the file and is over.
+//   - A trailing partial record of SHOWS.DAT or of an index file is not a
+//     record: passes and scans end before it.
+//   - SHOWS.DAT records from 65536 on cannot be named by a 16-bit ShowNo and
+//     are not read: the pass over the shows ends after record 65535.
+//   - A text file of 2 GiB or more is read only up to the last TextPos that
+//     fits in 32 bits.
+//   - A link that points into the middle of an entry reads whatever entry
+//     starts at that byte.
+#include "store/readers.h"
+
+#include <algorithm>
+#include <limits>
+#include <string_view>
+
+#include "store/description_decoder.h"
+#include "store/text_decoding.h"
+
+namespace velmora {
+namespace {
+
+constexpr int64_t kMaxShows = 65536;
+constexpr int64_t kMaxTextPos = std::numeric_limits<int32_t>::max();
+
+enum class TextKind { kTitle, kName };
+
+// Reads the entry at byte pos of a text file; pos must lie inside the file.
+// Leaves the file's position behind the entry's stored bytes.
+std::string ReadEntryAt(DataFile& f, int64_t pos, TextKind kind) {
+  uint8_t length = 0;
+  f.file.ReadAt(pos, &length, 1);
+  char stored[255];
+  size_t got = f.file.ReadAt(pos + 1, reinterpret_cast<uint8_t*>(stored), length);
+  f.pos = pos + 1 + length;
+  std::string text =
+      store_detail::XorBytes(std::string_view(stored, got), store_detail::ScrambleKey(length));
+  return kind == TextKind::kName ? store_detail::ExpandName(text) : text;
+}
+
+TextItem ReadNextEntry(DataFile& f, TextKind kind) {
+  TextItem item;
+  if (f.pos < 0 || f.pos >= f.file.Size() || f.pos > kMaxTextPos) return item;
+  int64_t pos = f.pos;
+  item.text = ReadEntryAt(f, pos, kind);
+  item.pos = static_cast<int32_t>(pos);
+  return item;
+}
+
+std::string EntryAt(DataFile& f, int32_t pos, TextKind kind) {
+  if (pos < 0 || pos >= f.file.Size()) return {};
+  return ReadEntryAt(f, pos, kind);
+}
+
+int64_t ShowCount(const DataFiles& files) {
+  return std::min(files.shows.Records(), kMaxShows);
+}
+
+// The record number of the next show of the pass over SHOWS.DAT, or -1 at
+// its end.
+int32_t NextShowNumber(const DataFiles& files) {
+  const DataFile& f = files.shows;
+  if (f.pos < 0) return -1;
+  int64_t record = f.pos / kShowRecordSize;
+  if (f.pos % kShowRecordSize != 0 || record >= ShowCount(files)) return -1;
+  return static_cast<int32_t>(record);
+}
+
+ShowRecord ReadShowRecord(DataFile& f, int64_t record) {
+  uint8_t bytes[kShowRecordSize] = {};
+  f.file.ReadAt(record * kShowRecordSize, bytes, kShowRecordSize);
+  f.pos = (record + 1) * kShowRecordSize;
+  return UnpackShowRecord(bytes);
+}
+
+uint32_t Get32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+// One link of an index file: the position of the entry it names and the show.
+struct Link {
+  uint32_t entry;
+  uint16_t showNo;
+};
+
+enum class Decision { kMatch, kPass, kStop };
+
+// The scan shared by the five look-ups. `decide` tells for each link whether
+// it matches, is passed over, or ends the scan with -1 (Resume left as on
+// entry); `result` gives the value of a match.
+template <typename Decide, typename Result>
+int32_t ScanIndex(DataFile& f, int linkSize, int32_t& resume, Decide decide, Result result) {
+  const int64_t records = f.file.Size() / linkSize;
+  const int32_t end = static_cast<int32_t>(std::min<int64_t>(records, kMaxTextPos));
+  if (resume > records) return -1;
+  if (resume < 0) {
+    resume = end;
+    return -1;
+  }
+  const bool wide = linkSize == kActorLinkSize;  // 32-bit entry positions
+  uint8_t bytes[kActorLinkSize] = {};
+  for (int32_t r = resume; r < end; ++r) {
+    f.file.ReadAt(static_cast<int64_t>(r) * linkSize, bytes, static_cast<size_t>(linkSize));
+    f.pos = static_cast<int64_t>(r + 1) * linkSize;
+    Link link = wide ? Link{Get32(bytes), Get16(bytes + 4)} : Link{Get16(bytes), Get16(bytes + 2)};
+    switch (decide(link)) {
+      case Decision::kMatch:
+        resume = r + 1;
+        return result(link);
+      case Decision::kStop:
+        return -1;
+      case Decision::kPass:
+        break;
+    }
+  }
+  resume = end;
+  return -1;
+}
+
+}  // namespace
+
+void RewindTitles(DataFiles& files) { files.titles.pos = kFirstEntry; }
+void RewindActors(DataFiles& files) { files.stars.pos = kFirstEntry; }
+void RewindDirectors(DataFiles& files) { files.directors.pos = kFirstEntry; }
+void RewindShows(DataFiles& files) { files.shows.pos = 0; }
+
+TextItem ReadNextTitle(DataFiles& files) { return ReadNextEntry(files.titles, TextKind::kTitle); }
+TextItem ReadNextActor(DataFiles& files) { return ReadNextEntry(files.stars, TextKind::kName); }
+TextItem ReadNextDirector(DataFiles& files) {
+  return ReadNextEntry(files.directors, TextKind::kName);
+}
+
+YearItem ReadNextYear(DataFiles& files) {
+  YearItem item;
+  int32_t showNo = NextShowNumber(files);
+  if (showNo < 0) return item;
+  item.year = ReadShowRecord(files.shows, showNo).Year;
+  item.showNo = showNo;
+  return item;
+}
+
+int32_t ReadNextShow(DataFiles& files, ShowRecord& record) {
+  int32_t showNo = NextShowNumber(files);
+  if (showNo < 0) {
+    record.Year = 0;
+    return -1;
+  }
+  record = ReadShowRecord(files.shows, showNo);
+  return showNo;
+}
+
+std::string TitleAt(DataFiles& files, int32_t pos) {
+  return EntryAt(files.titles, pos, TextKind::kTitle);
+}
+std::string ActorAt(DataFiles& files, int32_t pos) {
+  return EntryAt(files.stars, pos, TextKind::kName);
+}
+std::string DirectorAt(DataFiles& files, int32_t pos) {
+  return EntryAt(files.directors, pos, TextKind::kName);
+}
+
+void ReadShow(DataFiles& files, uint16_t showNo, ShowRecord& record) {
+  record.Rating = 0;
+  if (!ShowExists(files, showNo)) return;
+  record = ReadShowRecord(files.shows, showNo);
+}
+
+bool ShowExists(const DataFiles& files, uint16_t showNo) { return showNo < files.shows.Records(); }
+
+int32_t FindShowOfActor(DataFiles& files, int32_t actorPos, int32_t& resume) {
+  return ScanIndex(
+      files.starsIndex, kActorLinkSize, resume,
+      [actorPos](const Link& l) {
+        return l.entry == static_cast<uint32_t>(actorPos) ? Decision::kMatch : Decision::kPass;
+      },
+      [](const Link& l) { return static_cast<int32_t>(l.showNo); });
+}
+
+int32_t NextCastMember(DataFiles& files, uint16_t showNo, int32_t& resume) {
+  return ScanIndex(
+      files.starsIndex, kActorLinkSize, resume,
+      [showNo](const Link& l) {
+        if (l.showNo == showNo) return Decision::kMatch;
+        return l.showNo > showNo ? Decision::kStop : Decision::kPass;
+      },
+      [](const Link& l) { return static_cast<int32_t>(l.entry); });
+}
+
+int32_t FindShowOfDirector(DataFiles& files, uint16_t directorPos, int32_t& resume) {
+  return ScanIndex(
+      files.directorIndex, kDirectorLinkSize, resume,
+      [directorPos](const Link& l) {
+        return l.entry == directorPos ? Decision::kMatch : Decision::kPass;
+      },
+      [](const Link& l) { return static_cast<int32_t>(l.showNo); });
+}
+
+int32_t FindDirectorOfShow(DataFiles& files, uint16_t showNo, int32_t& resume) {
+  return ScanIndex(
+      files.directorIndex, kDirectorLinkSize, resume,
+      [showNo](const Link& l) { return l.showNo == showNo ? Decision::kMatch : Decision::kPass; },
+      [](const Link& l) { return static_cast<int32_t>(l.entry); });
+}
+
+int32_t FindShowOfTitle(DataFiles& files, int32_t titlePos, int32_t& resume) {
+  return ScanIndex(
+      files.titlesIndex, kTitleLinkSize, resume,
+      [titlePos](const Link& l) {
+        return l.entry == static_cast<uint32_t>(titlePos) ? Decision::kMatch : Decision::kPass;
+      },
+      [](const Link& l) { return static_cast<int32_t>(l.showNo); });
+}
+
+}  // namespace velmora
