@@ -36,10 +36,39 @@ struct PickList {
   std::array<PickNode*, kBucketCount> buckets{};
   uint16_t entriesPerPage = 46;
 
-  // Implementation detail of the fast sorted insertion (see add_entry.cpp).
+  // Every node the list has made and not yet released, chained or detached,
+  // with the per-bucket search structures of the sorted insertion
+  // (pick_list.cpp). Destroying the list frees all of them.
   struct Index;
   Index* index = nullptr;
 };
+
+// Titles that begin with one of these numbers sort as if the number were
+// written out; tried in this order, so the longer prefixes win.
+struct TitleKeyEntry {
+  std::string_view prefix;
+  std::string_view words;
+};
+inline constexpr std::array<TitleKeyEntry, 9> TitleKeyTable{{
+    {"2020", "TWOTHOUSAND AND TWENTY"},
+    {"2001", "TWOTHOUSAND AND ONE"},
+    {"2010", "TWOTHOUSAND AND TEN"},
+    {"12:01", "TWELVE OHONE"},
+    {"30", "THIRTY"},
+    {"20", "TWENTY"},
+    {"19", "NINETEEN"},
+    {"7", "SEVEN"},
+    {"4", "FOUR"},
+}};
+
+// A node's size against the heap budget: the text, its length byte, a 4-byte
+// link and a 4-byte value.
+inline constexpr size_t kNodeOverhead = 9;
+inline constexpr size_t NodeSize(std::string_view text) { return text.size() + kNodeOverhead; }
+// Texts and keys are length-prefixed: at most 255 characters.
+inline constexpr size_t kMaxTextLength = 255;
+// The new entry's title key is held in 128 characters while it is inserted.
+inline constexpr size_t kNewKeyLength = 128;
 
 // What a list load touches: the shell (out-of-memory end), the heap budget
 // and the list.
@@ -53,6 +82,18 @@ void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, i
 void AddYearEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value);
 void ChainBuckets(PickList& list);
 void CutPages(PickList& list);
+
+// A list set aside around a drill-down or search: DetachList takes the chained
+// list away (head becomes empty, the nodes stay owned by `list` and keep their
+// memory); ReinstallList puts a detached head back with the page size it was
+// shown with and cuts its pages again. A detached list is released by
+// re-installing it and calling FreeList.
+PickNode* DetachList(PickList& list);
+void ReinstallList(PickList& list, PickNode* head, uint16_t entriesPerPage);
+
+// The most pages a list is cut into; entries behind the last of them stay in
+// the list (and are released with it) but are on no page.
+inline constexpr size_t kMaxPages = 65535;
 
 // The node in cell `row` (from 1) of page `page` (from 1), or null.
 PickNode* NodeAt(const PickList& list, int page, int row);
