@@ -304,8 +304,9 @@ bool WriteCatalogue(const CatalogueImage& image, const std::string& dir, std::st
   SyncDirectory(temp.string());
 
   // A new directory appears whole in one rename.
-  struct stat st;
-  if (::lstat(target.c_str(), &st) != 0 && errno == ENOENT) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0) {
+    if (errno != ENOENT) return fail(Failure("cannot use", target.string(), errno));
     if (::rename(temp.c_str(), target.c_str()) != 0)
       return fail(Failure("cannot move the new files to", target.string(), errno));
     SyncDirectory(parent.string());
