@@ -35,6 +35,8 @@ class TerminalFrontEnd : public KeySource, public Display {
 
  private:
   TerminalFrontEnd() = default;
+  // Ctrl-Z: gives the terminal back, stops, and takes it again on resume.
+  void Suspend();
   struct State;
   std::unique_ptr<State> state_;
 };

@@ -1,0 +1,213 @@
+// Key decoding: single bytes, UTF-8 characters, and the escape sequences of
+// xterm, tmux and the Linux console in their CSI (Esc [) and SS3 (Esc O)
+// forms, whatever the terminal's description says, plus the sequences that
+// description adds.
+#include "platform/key_decoder.h"
+
+#include "platform/cp437.h"
+#include "platform/keyboard.h"
+
+namespace velmora {
+namespace {
+
+constexpr char kEsc = '\x1b';
+// A control sequence longer than this is garbage, not a key.
+constexpr size_t kMaxSequence = 32;
+
+DecodedKey Code(uint8_t code) { return {DecodedKey::Kind::kCode, code}; }
+DecodedKey Extended(uint8_t scanCode) { return {DecodedKey::Kind::kExtended, scanCode}; }
+
+// The key of the final byte of Esc [ ... final or Esc O ... final, or 0.
+uint8_t ScanOfFinal(char final) {
+  switch (final) {
+    case 'A': return scan::kUp;
+    case 'B': return scan::kDown;
+    case 'C': return scan::kRight;
+    case 'D': return scan::kLeft;
+    case 'H': return scan::kHome;
+    case 'F': return scan::kEnd;
+    case 'P': return scan::kF1;
+    case 'Q': return scan::kF1 + 1;
+    case 'R': return scan::kF1 + 2;
+    case 'S': return scan::kF1 + 3;
+    default: return 0;
+  }
+}
+
+// The key of Esc [ n ~ (any modifier parameters after n ignored), or 0.
+uint8_t ScanOfTilde(int n) {
+  switch (n) {
+    case 1: case 7: return scan::kHome;
+    case 2: return scan::kIns;
+    case 3: return scan::kDel;
+    case 4: case 8: return scan::kEnd;
+    case 5: return scan::kPgUp;
+    case 6: return scan::kPgDn;
+    case 11: case 12: case 13: case 14: case 15:
+      return static_cast<uint8_t>(scan::kF1 + (n - 11));   // F1 to F5
+    case 17: case 18: case 19: case 20: case 21:
+      return static_cast<uint8_t>(scan::kF1 + 5 + (n - 17));  // F6 to F10
+    default: return 0;
+  }
+}
+
+bool IsContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
+
+}  // namespace
+
+void KeyDecoder::AddSequence(std::string_view bytes, DecodedKey key) {
+  if (bytes.size() < 2 || bytes.size() > kMaxSequence || bytes[0] != kEsc) return;
+  sequences_.emplace_back(std::string(bytes), key);
+}
+
+void KeyDecoder::Feed(std::string_view bytes, std::vector<DecodedKey>& keys) {
+  pending_.append(bytes);
+  while (!pending_.empty() && Step(false, keys)) {
+  }
+}
+
+void KeyDecoder::TimeoutElapsed(std::vector<DecodedKey>& keys) {
+  while (!pending_.empty()) Step(true, keys);
+}
+
+bool KeyDecoder::Step(bool timedOut, std::vector<DecodedKey>& keys) {
+  const auto b = static_cast<uint8_t>(pending_[0]);
+  if (b == 0x1B) return StepEscape(timedOut, keys);
+  if (b >= 0x80) {
+    if (utf8_) return StepUtf8(timedOut, keys);
+    Drop(1);
+    return true;
+  }
+  Drop(1);
+  switch (b) {
+    case 3: keys.push_back({DecodedKey::Kind::kBreak}); break;
+    case 26: keys.push_back({DecodedKey::Kind::kSuspend}); break;
+    case 8: case 127: keys.push_back(Code(8)); break;  // Backspace, whichever byte it sends
+    case 9: keys.push_back(Code(9)); break;
+    case 10: case 13: keys.push_back(Code(13)); break;
+    default:
+      if (b >= 32) keys.push_back(Code(b));  // other control bytes are no key
+      break;
+  }
+  return true;
+}
+
+bool KeyDecoder::StepEscape(bool timedOut, std::vector<DecodedKey>& keys) {
+  // The terminal's own sequences first: the longest that has arrived whole,
+  // unless a longer one may still be arriving.
+  size_t best = 0;
+  DecodedKey bestKey{};
+  bool longer = false;
+  for (const auto& [seq, key] : sequences_) {
+    if (seq.size() <= pending_.size()) {
+      if (seq.size() > best && pending_.compare(0, seq.size(), seq) == 0) {
+        best = seq.size();
+        bestKey = key;
+      }
+    } else if (seq.compare(0, pending_.size(), pending_) == 0) {
+      longer = true;
+    }
+  }
+  if (longer && !timedOut) return false;
+  if (best > 0) {
+    keys.push_back(bestKey);
+    Drop(best);
+    return true;
+  }
+
+  if (pending_.size() == 1) {
+    if (!timedOut) return false;
+    keys.push_back(Code(27));  // Esc alone
+    Drop(1);
+    return true;
+  }
+  const char intro = pending_[1];
+  if (intro != '[' && intro != 'O') {
+    // Esc followed by anything else is Esc, then that key: a quick Esc and a
+    // letter must not turn into one Alt key.
+    keys.push_back(Code(27));
+    Drop(1);
+    return true;
+  }
+
+  // The Linux console's F1 to F5: Esc [ [ A to Esc [ [ E.
+  if (intro == '[' && pending_.size() >= 3 && pending_[2] == '[') {
+    if (pending_.size() < 4) {
+      if (!timedOut) return false;
+      Drop(pending_.size());
+      return true;
+    }
+    const char c = pending_[3];
+    if (c >= 'A' && c <= 'E') keys.push_back(Extended(static_cast<uint8_t>(scan::kF1 + (c - 'A'))));
+    Drop(4);
+    return true;
+  }
+
+  // Parameters (0x30-0x3F), intermediates (0x20-0x2F), then a final byte.
+  int first = 0;
+  bool inFirst = true;
+  for (size_t i = 2; i < pending_.size(); ++i) {
+    const auto c = static_cast<uint8_t>(pending_[i]);
+    if (c >= 0x30 && c <= 0x3F) {
+      if (c >= '0' && c <= '9' && inFirst) first = first < 1000 ? first * 10 + (c - '0') : first;
+      else inFirst = false;
+    } else if (c >= 0x20 && c <= 0x2F) {
+      inFirst = false;
+    } else if (c >= 0x40 && c <= 0x7E) {
+      const uint8_t scanCode = c == '~' ? (intro == '[' ? ScanOfTilde(first) : 0)
+                                        : ScanOfFinal(static_cast<char>(c));
+      if (scanCode != 0) keys.push_back(Extended(scanCode));
+      Drop(i + 1);  // an unknown sequence is dropped whole
+      return true;
+    } else {
+      // Not a sequence after all: drop what came before the stray byte.
+      Drop(i);
+      return true;
+    }
+    if (i + 1 >= kMaxSequence) {
+      Drop(i + 1);
+      return true;
+    }
+  }
+  if (!timedOut) return false;
+  Drop(pending_.size());  // cut off: never leak its tail as typed keys
+  return true;
+}
+
+bool KeyDecoder::StepUtf8(bool timedOut, std::vector<DecodedKey>& keys) {
+  const auto lead = static_cast<uint8_t>(pending_[0]);
+  size_t length;
+  char32_t cp;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    cp = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    cp = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    cp = lead & 0x07;
+  } else {
+    Drop(1);
+    return true;
+  }
+  for (size_t i = 1; i < length; ++i) {
+    if (i >= pending_.size()) {
+      if (!timedOut) return false;
+      Drop(pending_.size());
+      return true;
+    }
+    const auto c = static_cast<uint8_t>(pending_[i]);
+    if (!IsContinuation(c)) {
+      Drop(i);
+      return true;
+    }
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  Drop(length);
+  const int byte = UnicodeToCp437(cp);
+  if (byte >= 128 && byte <= 255) keys.push_back(Code(static_cast<uint8_t>(byte)));
+  return true;
+}
+
+}  // namespace velmora

@@ -1,0 +1,60 @@
+// Turns the bytes a terminal sends for key presses into the key codes of the
+// PC keyboard: plain codes, extended keys (0 then a scan code), Ctrl-Break and
+// the suspend key. Pure: bytes in, keys out, and the caller says when the
+// short wait after a lone Esc has passed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+
+struct DecodedKey {
+  enum class Kind : uint8_t {
+    kCode,      // a plain key code: 8, 9, 13, 27, 32-126, 128-255
+    kExtended,  // an extended key: delivered as 0 and then code, the scan code
+    kBreak,     // Ctrl-C, taken as Ctrl-Break
+    kSuspend,   // Ctrl-Z
+  };
+  Kind kind;
+  uint8_t code = 0;
+  bool operator==(const DecodedKey&) const = default;
+};
+
+class KeyDecoder {
+ public:
+  // utf8: the terminal sends UTF-8; characters beyond ASCII are mapped back to
+  // code page 437 where it has them. Otherwise bytes above 127 are ignored.
+  explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+
+  // Adds a sequence the terminal's description names for a key (a sequence
+  // that is empty or does not start with Esc is ignored, as the single bytes
+  // are decoded the same on every terminal).
+  void AddSequence(std::string_view bytes, DecodedKey key);
+
+  // Decodes what can be decoded of the bytes so far, appending to keys. An
+  // incomplete sequence (a lone Esc included) is kept until more bytes come
+  // or TimeoutElapsed is called.
+  void Feed(std::string_view bytes, std::vector<DecodedKey>& keys);
+  // The short wait has passed with bytes still pending: a lone Esc is the Esc
+  // key; the rest of a cut-off sequence is dropped.
+  void TimeoutElapsed(std::vector<DecodedKey>& keys);
+  // Bytes are held that wait for more (the caller then waits a short time).
+  bool Pending() const { return !pending_.empty(); }
+
+ private:
+  // Decodes from the front of pending_; false when more bytes are needed.
+  bool Step(bool timedOut, std::vector<DecodedKey>& keys);
+  bool StepEscape(bool timedOut, std::vector<DecodedKey>& keys);
+  bool StepUtf8(bool timedOut, std::vector<DecodedKey>& keys);
+  void Drop(size_t count) { pending_.erase(0, count); }
+
+  bool utf8_;
+  std::string pending_;
+  std::vector<std::pair<std::string, DecodedKey>> sequences_;
+};
+
+}  // namespace velmora
