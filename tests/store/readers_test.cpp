@@ -1,0 +1,278 @@
+// The sequential passes, the positional readers and the five index scans.
+#include "store/readers.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fixture_files.h"
+
+namespace velmora {
+namespace {
+
+using test::ActorLink;
+using test::Bytes;
+using test::DirectorLink;
+using test::Entry;
+using test::FixtureFiles;
+using test::RawEntry;
+using test::Show;
+using test::TextFile;
+using test::TitleLink;
+
+// The three text files read alike; each kind names its file, its pass and its
+// positional reader.
+struct TextKind {
+  const char* file;
+  std::function<void(DataFiles&)> rewind;
+  std::function<TextItem(DataFiles&)> next;
+  std::function<std::string(DataFiles&, int32_t)> at;
+};
+
+const TextKind kTextKinds[] = {
+    {"TITLES.DAT", RewindTitles, ReadNextTitle, TitleAt},
+    {"STARS.DAT", RewindActors, ReadNextActor, ActorAt},
+    {"DIRECTOR.DAT", RewindDirectors, ReadNextDirector, DirectorAt},
+};
+
+bool IsName(const TextKind& kind) { return std::string(kind.file) != "TITLES.DAT"; }
+
+TEST(TextReaders, PassGivesEachEntryAtItsTextPosThenTheEndAgainAndAgain) {
+  for (const TextKind& kind : kTextKinds) {
+    SCOPED_TRACE(kind.file);
+    // A name code expands only in the name files.
+    std::string coded = Bytes({'X', 128});
+    std::string expected = IsName(kind) ? "XJohn" : coded;
+    FixtureFiles f({{kind.file, TextFile({Entry("Alien"), Entry(""), Entry(coded)})}});
+
+    kind.rewind(f.files);
+    std::vector<TextItem> items;
+    for (int i = 0; i < 3; ++i) items.push_back(kind.next(f.files));
+    EXPECT_EQ(items[0].text, "Alien");
+    EXPECT_EQ(items[0].pos, 2);
+    EXPECT_EQ(items[1].text, "");
+    EXPECT_EQ(items[1].pos, 8);
+    EXPECT_EQ(items[2].text, expected);
+    EXPECT_EQ(items[2].pos, 9);
+    for (int i = 0; i < 2; ++i) {
+      TextItem end = kind.next(f.files);
+      EXPECT_EQ(end.text, "");
+      EXPECT_EQ(end.pos, -1);
+    }
+    for (const TextItem& item : items) EXPECT_EQ(kind.at(f.files, item.pos), item.text);
+
+    kind.rewind(f.files);
+    EXPECT_EQ(kind.next(f.files).pos, 2) << "a rewind starts the pass again";
+  }
+}
+
+TEST(TextReaders, HeaderOnlyFileHasNoEntries) {
+  for (const TextKind& kind : kTextKinds) {
+    FixtureFiles f({});  // created with its two header bytes
+    kind.rewind(f.files);
+    EXPECT_EQ(kind.next(f.files).pos, -1) << kind.file;
+  }
+}
+
+TEST(TextReaders, PositionOutsideTheFileGivesTheEmptyText) {
+  for (const TextKind& kind : kTextKinds) {
+    FixtureFiles f({{kind.file, TextFile({Entry("Them")})}});  // 7 bytes
+    for (int32_t pos : {-1, -100, 7, 8, 1 << 30})
+      EXPECT_EQ(kind.at(f.files, pos), "") << kind.file << " at " << pos;
+  }
+}
+
+TEST(TextReaders, EntryCutByTheEndOfTheFileGivesWhatIsThere) {
+  // Length 10, but only three bytes follow: decoded with the key 10.
+  std::string cut = Bytes({10, 'a' ^ 10, 'b' ^ 10, 'c' ^ 10});
+  for (const TextKind& kind : kTextKinds) {
+    FixtureFiles f({{kind.file, TextFile({Entry("ok"), cut})}});
+    kind.rewind(f.files);
+    EXPECT_EQ(kind.next(f.files).text, "ok");
+    TextItem item = kind.next(f.files);
+    EXPECT_EQ(item.text, "abc") << kind.file;
+    EXPECT_EQ(item.pos, 5);
+    EXPECT_EQ(kind.next(f.files).pos, -1);
+    EXPECT_EQ(kind.at(f.files, 5), "abc");
+  }
+}
+
+TEST(TextReaders, LinkIntoTheMiddleOfAnEntryReadsWhateverStartsThere) {
+  FixtureFiles f({{"TITLES.DAT", TextFile({Entry("hi")})}});
+  // At byte 3 the stored 'h' (106) is taken as a length byte; one byte follows.
+  const int length = 'h' ^ 2;
+  EXPECT_EQ(TitleAt(f.files, 3), Bytes({('i' ^ 2) ^ length}));
+}
+
+ShowRecord MakeShow(uint16_t year, uint8_t rating) {
+  ShowRecord r;
+  r.Year = year;
+  r.Rating = rating;
+  r.TitlePos = 2;
+  r.CastStart = 7;
+  r.DescStart = 3;
+  return r;
+}
+
+TEST(ShowReaders, PassesGiveEveryShowThenTheEnd) {
+  // A trailing partial record is not a show.
+  FixtureFiles f({{"SHOWS.DAT", Show(MakeShow(1951, 3)) + Show(MakeShow(1979, 5)) + "partial"}});
+
+  RewindShows(f.files);
+  EXPECT_EQ(ReadNextYear(f.files).year, 1951);
+  YearItem second = ReadNextYear(f.files);
+  EXPECT_EQ(second.year, 1979);
+  EXPECT_EQ(second.showNo, 1);
+  for (int i = 0; i < 2; ++i) {
+    YearItem end = ReadNextYear(f.files);
+    EXPECT_EQ(end.year, 0);
+    EXPECT_EQ(end.showNo, -1);
+  }
+
+  RewindShows(f.files);
+  ShowRecord r;
+  EXPECT_EQ(ReadNextShow(f.files, r), 0);
+  EXPECT_EQ(ReadNextShow(f.files, r), 1);
+  EXPECT_EQ(r.Year, 1979);
+  EXPECT_EQ(r.CastStart, 7);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(ReadNextShow(f.files, r), -1);
+    EXPECT_EQ(r.Year, 0) << "the end sets only the Year";
+    EXPECT_EQ(r.Rating, 5);
+    EXPECT_EQ(r.DescStart, 3);
+  }
+}
+
+TEST(ShowReaders, ReadShowOutsideTheFileClearsOnlyTheRating) {
+  FixtureFiles f({{"SHOWS.DAT", Show(MakeShow(1951, 3)) + Show(MakeShow(1979, 5))}});
+  ShowRecord r;
+  ReadShow(f.files, 1, r);
+  EXPECT_EQ(r.Year, 1979);
+  EXPECT_EQ(r.Rating, 5);
+  EXPECT_TRUE(ShowExists(f.files, 1));
+  for (uint16_t showNo : {uint16_t{2}, uint16_t{65535}}) {
+    ReadShow(f.files, showNo, r);
+    EXPECT_EQ(r.Rating, 0);
+    EXPECT_EQ(r.Year, 1979) << "the rest is kept";
+    EXPECT_FALSE(ShowExists(f.files, showNo));
+  }
+}
+
+TEST(ReadersOnUnopenedFiles, GiveTheEndValues) {
+  DataFiles files;  // nothing opened: every file reads as empty
+  RewindTitles(files);
+  EXPECT_EQ(ReadNextTitle(files).pos, -1);
+  EXPECT_EQ(ActorAt(files, 2), "");
+  RewindShows(files);
+  EXPECT_EQ(ReadNextYear(files).showNo, -1);
+  int32_t resume = 0;
+  EXPECT_EQ(FindShowOfTitle(files, 2, resume), -1);
+  EXPECT_EQ(resume, 0);
+}
+
+// STARS.IDX: show 5 with actors A and B, then show 7 with actor C.
+constexpr uint32_t kA = 2, kB = 20, kC = 40;
+const std::string kCast = ActorLink(kA, 5) + ActorLink(kB, 5) + ActorLink(kC, 7);
+
+TEST(NextCastMember, GivesTheCastOfOneShowAndStopsAtTheNext) {
+  FixtureFiles f({{"STARS.IDX", kCast}});
+  struct Step {
+    int32_t result;
+    int32_t resume;
+  };
+  struct Case {
+    uint16_t show;
+    int32_t resume;
+    std::vector<Step> steps;
+  } cases[] = {
+      {5, 0, {{kA, 1}, {kB, 2}, {-1, 2}}},  // stops at C's link
+      {6, 0, {{-1, 0}}},                    // passes over show 5, stops at 7: Resume as on entry
+      {7, 0, {{kC, 3}, {-1, 3}}},           // then the end of the file
+      {7, 2, {{kC, 3}}},                    // from its CastStart
+      {8, 0, {{-1, 3}}},
+  };
+  for (const Case& c : cases) {
+    int32_t resume = c.resume;
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      EXPECT_EQ(NextCastMember(f.files, c.show, resume), c.steps[i].result)
+          << "show " << c.show << " call " << i;
+      EXPECT_EQ(resume, c.steps[i].resume) << "show " << c.show << " call " << i;
+    }
+  }
+}
+
+TEST(FindShowOfActor, GivesEveryShowInFileOrderMatchingAll32Bits) {
+  const uint32_t actor = 0x10002;
+  FixtureFiles f({{"STARS.IDX", ActorLink(actor, 1) + ActorLink(0x2, 2) + ActorLink(actor, 4) +
+                                    ActorLink(0x20002, 4) + ActorLink(actor, 9)}});
+  int32_t resume = 0;
+  std::vector<int32_t> shows;
+  for (int i = 0; i < 4; ++i) shows.push_back(FindShowOfActor(f.files, actor, resume));
+  EXPECT_EQ(shows, (std::vector<int32_t>{1, 4, 9, -1}));
+  EXPECT_EQ(resume, 5);
+}
+
+TEST(DirectorScans, MatchTheirKeyAndGiveTheOtherField) {
+  FixtureFiles f({{"DIRECTOR.IDX", DirectorLink(30, 4) + DirectorLink(50, 2) +
+                                       DirectorLink(30, 65535) + DirectorLink(60, 4)}});
+  int32_t resume = 0;
+  EXPECT_EQ(FindDirectorOfShow(f.files, 4, resume), 30) << "the first of two";
+  resume = 0;
+  EXPECT_EQ(FindDirectorOfShow(f.files, 3, resume), -1);
+  EXPECT_EQ(resume, 4);
+
+  resume = 0;
+  EXPECT_EQ(FindShowOfDirector(f.files, 30, resume), 4);
+  EXPECT_EQ(FindShowOfDirector(f.files, 30, resume), 65535) << "widened with zeros";
+  EXPECT_EQ(resume, 3);
+  EXPECT_EQ(FindShowOfDirector(f.files, 30, resume), -1);
+}
+
+TEST(FindShowOfTitle, MatchesAll32Bits) {
+  FixtureFiles f({{"TITLES.IDX", TitleLink(0x10005, 1) + TitleLink(5, 2) + TitleLink(9, 3)}});
+  int32_t resume = 0;
+  EXPECT_EQ(FindShowOfTitle(f.files, 5, resume), 2);
+  EXPECT_EQ(resume, 2);
+  resume = 0;
+  EXPECT_EQ(FindShowOfTitle(f.files, 0x10005, resume), 1);
+}
+
+// The Resume rules are the same for all five scans.
+using Scan = std::function<int32_t(DataFiles&, int32_t&)>;
+struct NamedScan {
+  const char* name;
+  Scan scan;
+};
+const NamedScan kScans[] = {
+    {"FindShowOfActor", [](DataFiles& d, int32_t& r) { return FindShowOfActor(d, 99, r); }},
+    {"NextCastMember", [](DataFiles& d, int32_t& r) { return NextCastMember(d, 0, r); }},
+    {"FindShowOfDirector", [](DataFiles& d, int32_t& r) { return FindShowOfDirector(d, 99, r); }},
+    {"FindDirectorOfShow", [](DataFiles& d, int32_t& r) { return FindDirectorOfShow(d, 99, r); }},
+    {"FindShowOfTitle", [](DataFiles& d, int32_t& r) { return FindShowOfTitle(d, 99, r); }},
+};
+
+TEST(IndexScans, ResumeAtOrBeyondTheEndOrNegative) {
+  // Three links each (all for show 0, none matching 99), and a trailing
+  // partial link that is not a record.
+  FixtureFiles f({{"STARS.IDX", ActorLink(1, 0) + ActorLink(2, 0) + ActorLink(3, 0) + "xx"},
+                  {"DIRECTOR.IDX", DirectorLink(1, 0) + DirectorLink(2, 0) + DirectorLink(3, 0) + "x"},
+                  {"TITLES.IDX", TitleLink(1, 0) + TitleLink(2, 0) + TitleLink(3, 0) + "xxx"}});
+  struct Case {
+    int32_t resume;
+    int32_t after;
+  } cases[] = {{3, 3}, {4, 4}, {1000, 1000}, {-1, 3}, {-2147483647 - 1, 3}};
+  for (const NamedScan& s : kScans) {
+    for (const Case& c : cases) {
+      int32_t resume = c.resume;
+      EXPECT_EQ(s.scan(f.files, resume), -1) << s.name << " from " << c.resume;
+      EXPECT_EQ(resume, c.after) << s.name << " from " << c.resume;
+    }
+  }
+  int32_t resume = 0;
+  EXPECT_EQ(NextCastMember(f.files, 0, resume), 1);
+}
+
+}  // namespace
+}  // namespace velmora
