@@ -72,6 +72,14 @@ void KeyDecoder::TimeoutElapsed(std::vector<DecodedKey>& keys) {
 
 bool KeyDecoder::Step(bool timedOut, std::vector<DecodedKey>& keys) {
   const auto b = static_cast<uint8_t>(pending_[0]);
+  if (skipping_) {
+    if (b >= 0x20 && b <= 0x7E) {
+      Drop(1);
+      skipping_ = b < 0x40;  // a final byte ends the sequence
+      return true;
+    }
+    skipping_ = false;
+  }
   if (b == 0x1B) return StepEscape(timedOut, keys);
   if (b >= 0x80) {
     if (utf8_) return StepUtf8(timedOut, keys);
@@ -165,7 +173,9 @@ bool KeyDecoder::StepEscape(bool timedOut, std::vector<DecodedKey>& keys) {
       return true;
     }
     if (i + 1 >= kMaxSequence) {
+      // Too long for a key: the rest of it is skipped as it comes.
       Drop(i + 1);
+      skipping_ = true;
       return true;
     }
   }

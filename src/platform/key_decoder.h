@@ -54,6 +54,7 @@ class KeyDecoder {
 
   bool utf8_;
   std::string pending_;
+  bool skipping_ = false;  // inside an overlong sequence, until its final byte
   std::vector<std::pair<std::string, DecodedKey>> sequences_;
 };
 

@@ -1,0 +1,137 @@
+// Key decoding from terminal bytes: the codes the program expects, with the
+// short wait that tells a lone Esc from the start of a sequence.
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+// Keys shown as the program receives them: "27", "0:72", "^C", "^Z".
+std::string Show(const std::vector<DecodedKey>& keys) {
+  std::string s;
+  for (const DecodedKey& k : keys) {
+    if (!s.empty()) s += ' ';
+    switch (k.kind) {
+      case DecodedKey::Kind::kCode: s += std::to_string(k.code); break;
+      case DecodedKey::Kind::kExtended: s += "0:" + std::to_string(k.code); break;
+      case DecodedKey::Kind::kBreak: s += "^C"; break;
+      case DecodedKey::Kind::kSuspend: s += "^Z"; break;
+    }
+  }
+  return s;
+}
+
+// Feeds the chunks one after another, each arriving without a pause, and
+// lets the wait pass at the end.
+std::string Decode(KeyDecoder& d, const std::vector<std::string>& chunks, bool timeoutAtEnd = true) {
+  std::vector<DecodedKey> keys;
+  for (const std::string& c : chunks) d.Feed(c, keys);
+  if (timeoutAtEnd) d.TimeoutElapsed(keys);
+  return Show(keys);
+}
+
+struct Case {
+  const char* bytes;
+  const char* keys;
+};
+
+TEST(KeyDecoderTest, SequencesAndSingleBytes) {
+  const Case cases[] = {
+      {"\r", "13"}, {"\n", "13"}, {"\t", "9"}, {"\x7f", "8"}, {"\b", "8"},
+      {"a", "97"}, {"~", "126"}, {" ", "32"}, {"\x03", "^C"}, {"\x1a", "^Z"},
+      // Control bytes that are no key of the program.
+      {"\x01\x02\x00", ""},
+      // CSI and SS3 arrows, Home and End.
+      {"\x1b[A", "0:72"}, {"\x1b[B", "0:80"}, {"\x1b[C", "0:77"}, {"\x1b[D", "0:75"},
+      {"\x1bOA", "0:72"}, {"\x1bOB", "0:80"}, {"\x1bOC", "0:77"}, {"\x1bOD", "0:75"},
+      {"\x1b[H", "0:71"}, {"\x1b[F", "0:79"}, {"\x1bOH", "0:71"}, {"\x1bOF", "0:79"},
+      {"\x1b[1~", "0:71"}, {"\x1b[7~", "0:71"}, {"\x1b[4~", "0:79"}, {"\x1b[8~", "0:79"},
+      {"\x1b[2~", "0:82"}, {"\x1b[3~", "0:83"}, {"\x1b[5~", "0:73"}, {"\x1b[6~", "0:81"},
+      // Modifiers do not change the key.
+      {"\x1b[1;5A", "0:72"}, {"\x1b[5;2~", "0:73"},
+      // F1 to F10 in the xterm, vt220 and Linux console forms.
+      {"\x1bOP", "0:59"}, {"\x1bOS", "0:62"}, {"\x1b[11~", "0:59"}, {"\x1b[15~", "0:63"},
+      {"\x1b[17~", "0:64"}, {"\x1b[21~", "0:68"}, {"\x1b[[A", "0:59"}, {"\x1b[[E", "0:63"},
+      // Unknown sequences vanish whole, never leaking their tail as typed keys.
+      {"\x1b[24~", ""}, {"\x1b[99~x", "120"}, {"\x1b[?1;2c", ""}, {"\x1bOz", ""},
+      // Esc then a letter is Esc and the letter, not one Alt key.
+      {"\x1bq", "27 113"}, {"\x1b\x1b", "27 27"}, {"\x1b\x1b[A", "27 0:72"},
+      // Code page 437 characters typed in UTF-8: é, ü, ░; one it lacks (€) is ignored.
+      {"\xc3\xa9", "130"}, {"\xc3\xbc", "129"}, {"\xe2\x96\x91", "176"}, {"\xe2\x82\xac", ""},
+      // A glyph of the control range is no key; bad UTF-8 is dropped.
+      {"\xe2\x98\xba", ""}, {"\x80z", "122"}, {"\xc3z", "122"},
+      // Typed fast: everything in one read.
+      {"ab\x1b[Bc\r", "97 98 0:80 99 13"},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder d;
+    EXPECT_EQ(Decode(d, {c.bytes}), c.keys) << "bytes: " << testing::PrintToString(std::string(c.bytes));
+  }
+}
+
+TEST(KeyDecoderTest, LoneEscWaitsForTheTimeout) {
+  KeyDecoder d;
+  std::vector<DecodedKey> keys;
+  d.Feed("\x1b", keys);
+  EXPECT_TRUE(keys.empty());
+  EXPECT_TRUE(d.Pending());
+  d.TimeoutElapsed(keys);
+  EXPECT_EQ(Show(keys), "27");
+  EXPECT_FALSE(d.Pending());
+}
+
+TEST(KeyDecoderTest, SequencesSplitAcrossReads) {
+  const std::vector<std::vector<std::string>> splits = {
+      {"\x1b", "[A"}, {"\x1b[", "A"}, {"\x1b", "[", "1", "5", "~"}, {"\x1bO", "P"}, {"\x1b[[", "A"},
+  };
+  const char* expected[] = {"0:72", "0:72", "0:63", "0:59", "0:59"};
+  for (size_t i = 0; i < splits.size(); ++i) {
+    KeyDecoder d;
+    EXPECT_EQ(Decode(d, splits[i], false), expected[i]) << i;
+    EXPECT_FALSE(d.Pending()) << i;
+  }
+  // A UTF-8 character split between reads.
+  KeyDecoder d;
+  EXPECT_EQ(Decode(d, {"\xc3", "\xa9"}, false), "130");
+}
+
+TEST(KeyDecoderTest, CutOffSequenceIsDroppedAtTheTimeout) {
+  for (const char* cut : {"\x1b[", "\x1b[1;", "\x1bO", "\x1b[[", "\xe2\x96"}) {
+    KeyDecoder d;
+    EXPECT_EQ(Decode(d, {cut}), "") << testing::PrintToString(std::string(cut));
+    EXPECT_FALSE(d.Pending());
+  }
+}
+
+TEST(KeyDecoderTest, RunawaySequenceEnds) {
+  KeyDecoder d;
+  EXPECT_EQ(Decode(d, {"\x1b[" + std::string(100, '1'), std::string(100, ';'), "xy"}, false), "121");
+  // A control byte inside a sequence ends it and is decoded itself.
+  KeyDecoder e;
+  EXPECT_EQ(Decode(e, {"\x1b[1\r"}, false), "13");
+}
+
+TEST(KeyDecoderTest, TerminalDescriptionSequences) {
+  KeyDecoder d;
+  // A sequence of a form the built-in rules do not know, and one that
+  // overrides them.
+  d.AddSequence("\x1b[Z", {DecodedKey::Kind::kExtended, 83});
+  d.AddSequence("\x1bx1", {DecodedKey::Kind::kExtended, 68});
+  EXPECT_EQ(Decode(d, {"\x1b[Z"}), "0:83");
+  // Longer than Esc + letter: waits for the rest, split or whole.
+  EXPECT_EQ(Decode(d, {"\x1bx", "1"}, false), "0:68");
+  // Only its start arrived: Esc, then the letter.
+  EXPECT_EQ(Decode(d, {"\x1bx"}), "27 120");
+}
+
+TEST(KeyDecoderTest, WithoutUtf8HighBytesAreIgnored) {
+  KeyDecoder d(false);
+  EXPECT_EQ(Decode(d, {"\xc3\xa9z"}), "122");
+}
+
+}  // namespace
+}  // namespace velmora
