@@ -75,7 +75,8 @@ struct NameFile {
 std::string BuildError::Message() const {
   std::string where;
   if (show >= 0) where = "show " + std::to_string(show) + " \"" + Cp437ToUtf8(title) + "\": ";
-  return where + "field \"" + field + "\": " + reason;
+  if (!field.empty()) where += "field \"" + field + "\": ";
+  return where + reason;
 }
 
 const std::vector<std::string>& CatalogueFileNames() {
@@ -291,6 +292,11 @@ bool WriteCatalogue(const CatalogueImage& image, const std::string& dir, std::st
     return false;
   }
   const fs::path temp = pattern;
+  // mkdtemp makes the directory private; a new catalogue directory gets the
+  // usual permissions.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::chmod(temp.c_str(), 0777 & ~mask);
   auto fail = [&](std::string message) {
     fs::remove_all(temp, ec);
     error = std::move(message);

@@ -1,0 +1,263 @@
+// The check of a catalogue for damage. It reads the eight files whole and
+// looks at their structure directly, not through the readers, which are built
+// to pass over damage without a word.
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "showview/show_tables.h"
+#include "store/records.h"
+#include "store/text_decoding.h"
+#include "tools/catalogue_reading.h"
+#include "tools/text_encoding.h"
+
+namespace velmora {
+namespace {
+
+constexpr int64_t kMaxShows = 65536;
+
+std::string Load(DataFile& f) {
+  std::string bytes(static_cast<size_t>(std::max<int64_t>(f.file.Size(), 0)), '\0');
+  size_t got = f.file.ReadAt(0, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
+  bytes.resize(got);
+  return bytes;
+}
+
+uint8_t Byte(const std::string& s, size_t at) { return static_cast<uint8_t>(s[at]); }
+uint16_t Get16(const std::string& s, size_t at) {
+  return static_cast<uint16_t>(Byte(s, at) | Byte(s, at + 1) << 8);
+}
+uint32_t Get32(const std::string& s, size_t at) {
+  return static_cast<uint32_t>(Get16(s, at)) | static_cast<uint32_t>(Get16(s, at + 2)) << 16;
+}
+
+std::string Quoted(const std::string& cp437) { return "\"" + Cp437ToUtf8(cp437) + "\""; }
+
+class Checker {
+ public:
+  explicit Checker(DataFiles& files) {
+    shows_ = Load(files.shows);
+    stars_ = Load(files.stars);
+    descriptions_ = Load(files.descriptions);
+    titles_ = Load(files.titles);
+    directors_ = Load(files.directors);
+    starsIndex_ = Load(files.starsIndex);
+    directorIndex_ = Load(files.directorIndex);
+    titlesIndex_ = Load(files.titlesIndex);
+  }
+
+  std::vector<std::string> Run() {
+    Partial("SHOWS.DAT", shows_, kShowRecordSize);
+    Partial("DESCPT.DAT", descriptions_, kDescRecordSize);
+    Partial("STARS.IDX", starsIndex_, kActorLinkSize);
+    Partial("DIRECTOR.IDX", directorIndex_, kDirectorLinkSize);
+    Partial("TITLES.IDX", titlesIndex_, kTitleLinkSize);
+    titleEntries_ = Entries("TITLES.DAT", titles_, false);
+    actorEntries_ = Entries("STARS.DAT", stars_, true);
+    directorEntries_ = Entries("DIRECTOR.DAT", directors_, true);
+    showCount_ = static_cast<int64_t>(shows_.size() / kShowRecordSize);
+    if (showCount_ > kMaxShows)
+      Find("SHOWS.DAT record 65536: " + std::to_string(showCount_ - kMaxShows) +
+           " records from here on have no 16-bit show number and are never read");
+    showCount_ = std::min(showCount_, kMaxShows);
+    ActorLinks();
+    DirectorLinks();
+    TitleLinks();
+    Shows();
+    UnlinkedTitles();
+    return std::move(findings_);
+  }
+
+ private:
+  void Find(std::string line) { findings_.push_back(std::move(line)); }
+
+  static std::string At(const char* file, const char* unit, int64_t n) {
+    return std::string(file) + " " + unit + " " + std::to_string(n) + ": ";
+  }
+
+  void Partial(const char* name, const std::string& bytes, int unit) {
+    size_t rest = bytes.size() % static_cast<size_t>(unit);
+    if (rest != 0)
+      Find(At(name, "record", static_cast<int64_t>(bytes.size() / unit)) + "partial record of " +
+           std::to_string(rest) + " bytes at the end, never read");
+  }
+
+  // The TextPos of every entry, walking the file from its first entry.
+  std::map<int64_t, std::string> Entries(const char* name, const std::string& bytes, bool names) {
+    std::map<int64_t, std::string> entries;
+    size_t pos = kFirstEntry;
+    while (pos < bytes.size()) {
+      size_t length = Byte(bytes, pos);
+      if (pos + 1 + length > bytes.size()) {
+        Find(At(name, "byte", static_cast<int64_t>(pos)) + "entry of length " +
+             std::to_string(length) + " reaches past the end of the file (" +
+             std::to_string(bytes.size()) + " bytes)");
+        entries.emplace(pos, Unscramble(bytes.substr(pos + 1)));
+        break;
+      }
+      std::string text = Unscramble(bytes.substr(pos + 1, length));
+      if (names) {
+        for (char c : text) {
+          auto code = static_cast<uint8_t>(c);
+          if (code > kNameCodeLast) {
+            Find(At(name, "byte", static_cast<int64_t>(pos)) + "code " + std::to_string(code) +
+                 " has no entry in the name dictionary and is dropped");
+            break;
+          }
+        }
+      }
+      entries.emplace(pos, std::move(text));
+      pos += 1 + length;
+    }
+    return entries;
+  }
+
+  bool ShowMissing(const char* file, size_t record, uint16_t showNo) {
+    if (showNo < showCount_) return false;
+    Find(At(file, "record", static_cast<int64_t>(record)) + "links to show " +
+         std::to_string(showNo) + ", which does not exist (" + std::to_string(showCount_) +
+         " shows)");
+    return true;
+  }
+
+  void EntryMissing(const char* file, size_t record, int64_t pos,
+                    const std::map<int64_t, std::string>& entries, const char* what,
+                    const char* textFile) {
+    if (entries.contains(pos)) return;
+    Find(At(file, "record", static_cast<int64_t>(record)) + what + " at " + std::to_string(pos) +
+         " is not an entry of " + textFile);
+  }
+
+  void ActorLinks() {
+    size_t count = starsIndex_.size() / kActorLinkSize;
+    int64_t previous = -1;
+    for (size_t r = 0; r < count; ++r) {
+      size_t at = r * kActorLinkSize;
+      auto actor = static_cast<int32_t>(Get32(starsIndex_, at));
+      uint16_t showNo = Get16(starsIndex_, at + 4);
+      EntryMissing("STARS.IDX", r, actor, actorEntries_, "actor", "STARS.DAT");
+      ShowMissing("STARS.IDX", r, showNo);
+      if (showNo < previous)
+        Find(At("STARS.IDX", "record", static_cast<int64_t>(r)) + "show " +
+             std::to_string(showNo) + " after show " + std::to_string(previous) +
+             ": out of show order, so casts are cut short");
+      previous = showNo;
+      firstCastLink_.emplace(showNo, static_cast<int64_t>(r));
+    }
+  }
+
+  void DirectorLinks() {
+    size_t count = directorIndex_.size() / kDirectorLinkSize;
+    for (size_t r = 0; r < count; ++r) {
+      size_t at = r * kDirectorLinkSize;
+      EntryMissing("DIRECTOR.IDX", r, Get16(directorIndex_, at), directorEntries_, "director",
+                   "DIRECTOR.DAT");
+      ShowMissing("DIRECTOR.IDX", r, Get16(directorIndex_, at + 2));
+    }
+  }
+
+  void TitleLinks() {
+    size_t count = titlesIndex_.size() / kTitleLinkSize;
+    for (size_t r = 0; r < count; ++r) {
+      size_t at = r * kTitleLinkSize;
+      auto title = static_cast<int32_t>(Get32(titlesIndex_, at));
+      uint16_t showNo = Get16(titlesIndex_, at + 4);
+      EntryMissing("TITLES.IDX", r, title, titleEntries_, "title", "TITLES.DAT");
+      ShowMissing("TITLES.IDX", r, showNo);
+      // A title opens the show of its first link only.
+      if (openedBy_.emplace(title, showNo).second) openingShows_.insert(showNo);
+    }
+  }
+
+  void Shows() {
+    const int64_t descRecords = static_cast<int64_t>(descriptions_.size() / kDescRecordSize);
+    for (int64_t s = 0; s < showCount_; ++s) {
+      uint8_t bytes[kShowRecordSize];
+      std::copy_n(shows_.data() + s * kShowRecordSize, kShowRecordSize,
+                  reinterpret_cast<char*>(bytes));
+      const ShowRecord r = UnpackShowRecord(bytes);
+      const std::string at = At("SHOWS.DAT", "record", s);
+      auto title = [&](const char* field, uint16_t pos) {
+        if (!titleEntries_.contains(pos))
+          Find(at + field + " " + std::to_string(pos) + " is not an entry of TITLES.DAT");
+      };
+      title("TitlePos", r.TitlePos);
+      if (r.AltTitle1 != kNoAltTitle) title("AltTitle1", r.AltTitle1);
+      if (r.AltTitle2 != kNoAltTitle) {
+        title("AltTitle2", r.AltTitle2);
+        if (r.AltTitle1 == kNoAltTitle)
+          Find(at + "AltTitle2 without an AltTitle1 is never shown");
+      }
+      if (r.Year == 0) Find(at + "year 0, which ends the pass over the shows early");
+      if (r.Genre >= GenreTable.size())
+        Find(at + "genre " + std::to_string(r.Genre) + " is outside the genre table (0 to " +
+             std::to_string(GenreTable.size() - 1) + ")");
+      if (r.Rating >= RatingTable.size())
+        Find(at + "rating " + std::to_string(r.Rating) + " is outside the rating table (0 to " +
+             std::to_string(RatingTable.size() - 1) + ")");
+      auto first = firstCastLink_.find(static_cast<uint16_t>(s));
+      if (first != firstCastLink_.end() && r.CastStart != first->second)
+        Find(at + "CastStart " + std::to_string(r.CastStart) +
+             " is not the show's first link in STARS.IDX (record " +
+             std::to_string(first->second) + ")");
+      if (!openingShows_.contains(static_cast<uint16_t>(s)))
+        Find(at + "no title in TITLES.IDX opens this show");
+      if (r.DescStart >= descRecords)
+        Find(at + "DescStart " + std::to_string(r.DescStart) + " is past the end of DESCPT.DAT (" +
+             std::to_string(descRecords) + " records)");
+      else
+        Description(s, r.DescStart, descRecords);
+    }
+  }
+
+  void Description(int64_t show, int64_t start, int64_t records) {
+    const std::string at = At("DESCPT.DAT", "record", start);
+    size_t length = 0;  // decoded bytes before the terminating 0
+    bool strange = false;
+    for (int64_t rec = start; rec < records; ++rec) {
+      for (size_t i = 0; i < kDescRecordSize; ++i) {
+        auto d = static_cast<uint8_t>(Byte(descriptions_, rec * kDescRecordSize + i) ^ (i + 1));
+        if (d == 0) {
+          if (length >= kDescriptionBufferSize)
+            Find(at + "description of show " + std::to_string(show) + " decodes to " +
+                 std::to_string(length) + " bytes, more than the " +
+                 std::to_string(kDescriptionBufferSize) + "-byte buffer holds, and is cut");
+          return;
+        }
+        if (d < kWordCodeFirst) {
+          length += 1;
+        } else if (d <= kWordCodeLast) {
+          length += WordDictionary(d).size();
+        } else if (!strange) {
+          strange = true;
+          Find(at + "description of show " + std::to_string(show) + " holds code " +
+               std::to_string(d) + ", which has no entry in the word dictionary and is dropped");
+        }
+      }
+    }
+    Find(at + "description of show " + std::to_string(show) +
+         " has no end before the end of the file");
+  }
+
+  void UnlinkedTitles() {
+    for (const auto& [pos, text] : titleEntries_)
+      if (!openedBy_.contains(pos))
+        Find(At("TITLES.DAT", "byte", pos) + "title " + Quoted(text) +
+             " has no link in TITLES.IDX");
+  }
+
+  std::string shows_, stars_, descriptions_, titles_, directors_;
+  std::string starsIndex_, directorIndex_, titlesIndex_;
+  std::map<int64_t, std::string> titleEntries_, actorEntries_, directorEntries_;
+  int64_t showCount_ = 0;
+  std::map<uint16_t, int64_t> firstCastLink_;
+  std::map<int64_t, uint16_t> openedBy_;
+  std::set<uint16_t> openingShows_;
+  std::vector<std::string> findings_;
+};
+
+}  // namespace
+
+std::vector<std::string> CheckCatalogue(DataFiles& files) { return Checker(files).Run(); }
+
+}  // namespace velmora

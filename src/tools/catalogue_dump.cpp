@@ -1,0 +1,80 @@
+// The contents of a catalogue, read through the store's own readers so that
+// the dump holds what the browser would show.
+#include <algorithm>
+#include <set>
+
+#include "store/readers.h"
+#include "store/text_decoding.h"
+#include "tools/catalogue_reading.h"
+
+namespace velmora {
+namespace {
+
+constexpr int64_t kMaxShows = 65536;
+
+// The entries of one text file that are not in `named`, in file order.
+template <typename Next>
+std::vector<std::string> Unnamed(const std::set<int32_t>& named, Next next) {
+  std::vector<std::string> out;
+  for (TextItem item = next(); item.pos >= 0; item = next())
+    if (!named.contains(item.pos)) out.push_back(item.text);
+  return out;
+}
+
+}  // namespace
+
+CatalogueSpec DumpCatalogue(DataFiles& files) {
+  CatalogueSpec spec;
+  std::set<int32_t> titles, actors, directors;
+  const int64_t count = std::min(files.shows.Records(), kMaxShows);
+  DescriptionBuffer buffer;
+  for (int64_t s = 0; s < count; ++s) {
+    const auto showNo = static_cast<uint16_t>(s);
+    ShowRecord record;
+    ReadShow(files, showNo, record);
+    ShowSpec show;
+    show.title = TitleAt(files, record.TitlePos);
+    titles.insert(record.TitlePos);
+    // The browser shows the second alternate only behind a first one.
+    if (record.AltTitle1 != kNoAltTitle) {
+      show.altTitles.push_back(TitleAt(files, record.AltTitle1));
+      titles.insert(record.AltTitle1);
+      if (record.AltTitle2 != kNoAltTitle) {
+        show.altTitles.push_back(TitleAt(files, record.AltTitle2));
+        titles.insert(record.AltTitle2);
+      }
+    }
+    show.year = record.Year;
+    show.genre = record.Genre;
+    show.rating = record.Rating;
+    show.stars = record.Stars;
+    show.runtime = record.Runtime;
+
+    int32_t resume = 0;
+    int32_t director = FindDirectorOfShow(files, showNo, resume);
+    if (director >= 0) {
+      show.director = DirectorAt(files, director);
+      directors.insert(director);
+    }
+    resume = record.CastStart;
+    for (int32_t actor = NextCastMember(files, showNo, resume); actor >= 0;
+         actor = NextCastMember(files, showNo, resume)) {
+      show.cast.push_back(ActorAt(files, actor));
+      actors.insert(actor);
+    }
+    ReadDescription(files, record.DescStart, buffer);
+    size_t n = 0;
+    while (n < buffer.size() && buffer[n] != 0) ++n;
+    show.description.assign(reinterpret_cast<const char*>(buffer.data()), n);
+    spec.shows.push_back(std::move(show));
+  }
+  RewindTitles(files);
+  spec.unlinkedTitles = Unnamed(titles, [&] { return ReadNextTitle(files); });
+  RewindActors(files);
+  spec.unlinkedActors = Unnamed(actors, [&] { return ReadNextActor(files); });
+  RewindDirectors(files);
+  spec.unlinkedDirectors = Unnamed(directors, [&] { return ReadNextDirector(files); });
+  return spec;
+}
+
+}  // namespace velmora

@@ -1,0 +1,221 @@
+// velmora-catalogue: builds a catalogue from its JSON source, and dumps,
+// checks and searches an existing one without changing it.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "store/description_search.h"
+#include "store/open_catalogue.h"
+#include "store/readers.h"
+#include "tools/catalogue_builder.h"
+#include "tools/catalogue_json.h"
+#include "tools/catalogue_reading.h"
+#include "tools/text_encoding.h"
+
+namespace velmora {
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kFindings = 1;  // check found damage, or a build was refused
+constexpr int kUnusable = 2;  // wrong arguments, or input that cannot be read
+
+const char kUsage[] =
+    "usage: velmora-catalogue build SOURCE.json DIR\n"
+    "       velmora-catalogue dump DIR\n"
+    "       velmora-catalogue check DIR\n"
+    "       velmora-catalogue search DIR TEXT\n"
+    "       velmora-catalogue [COMMAND] --help\n";
+
+const char kHelp[] =
+    "Makes, dumps, checks and searches Velmora catalogues: the eight files\n"
+    "SHOWS.DAT, STARS.DAT, DESCPT.DAT, TITLES.DAT, DIRECTOR.DAT, STARS.IDX,\n"
+    "DIRECTOR.IDX and TITLES.IDX in one directory.\n"
+    "\n"
+    "  build SOURCE.json DIR  write the eight files from a JSON source\n"
+    "  dump DIR               print the catalogue as JSON of the same shape\n"
+    "  check DIR              print every finding of damage, one a line\n"
+    "  search DIR TEXT        print the titles of the shows whose description\n"
+    "                         contains TEXT, ignoring case\n"
+    "\n"
+    "dump, check and search never create or change a file. Exit status: 0 on\n"
+    "success, 1 when check has findings or a build is refused, 2 for wrong\n"
+    "arguments or input that cannot be read. `velmora-catalogue COMMAND --help`\n"
+    "tells more about each command.\n";
+
+const char kBuildHelp[] =
+    "usage: velmora-catalogue build SOURCE.json DIR\n"
+    "\n"
+    "Writes the eight catalogue files into DIR, which is made if missing, from\n"
+    "a UTF-8 JSON source:\n"
+    "  {\"shows\": [{\"title\": \"...\", \"altTitles\": [\"...\"], \"year\": 1956,\n"
+    "              \"genre\": \"Science Fiction\", \"rating\": \"G\", \"stars\": 3.5,\n"
+    "              \"runtime\": 98, \"director\": \"Surname, Given\",\n"
+    "              \"cast\": [\"Surname, Given\"], \"description\": \"...\"}],\n"
+    "   \"unlinkedTitles\": [], \"unlinkedActors\": [], \"unlinkedDirectors\": []}\n"
+    "title, year, genre and rating are required; altTitles holds at most two.\n"
+    "Genre and rating are names of the show view's tables. Every text must have\n"
+    "a code page 437 form; names and descriptions only codes 1 to 127.\n"
+    "A source the format cannot carry is refused with a message naming the\n"
+    "show, the field and the reason (exit status 1), and then nothing in DIR\n"
+    "changes: the files are written beside it and moved in only when all is\n"
+    "well.\n";
+
+const char kDumpHelp[] =
+    "usage: velmora-catalogue dump DIR\n"
+    "\n"
+    "Prints the catalogue in DIR as the JSON that build reads: every show as\n"
+    "the browser shows it, then the title, actor and director entries that no\n"
+    "show names. Building the dump gives the same files again.\n";
+
+const char kCheckHelp[] =
+    "usage: velmora-catalogue check DIR\n"
+    "\n"
+    "Prints one line per finding, with the file and the record or byte: partial\n"
+    "records, entries past the end of their file, descriptions without their\n"
+    "end, links to shows, titles or names that do not exist, STARS.IDX out of\n"
+    "show order, a CastStart that is not the show's first link, titles without\n"
+    "a link, shows no title opens, shows of year 0, genres and ratings outside\n"
+    "their tables. Exit status 0 when clean, 1 with findings, 2 when the\n"
+    "catalogue cannot be read.\n";
+
+const char kSearchHelp[] =
+    "usage: velmora-catalogue search DIR TEXT\n"
+    "\n"
+    "Prints the main title of every show whose description contains TEXT,\n"
+    "ignoring the case of ASCII letters, in show order.\n";
+
+int Usage(const std::string& problem) {
+  std::cerr << "velmora-catalogue: " << problem << "\n" << kUsage;
+  return kUnusable;
+}
+
+int Fail(const std::string& message, int status) {
+  std::cerr << "velmora-catalogue: " << message << "\n";
+  return status;
+}
+
+bool WantsHelp(const std::vector<std::string>& args) {
+  for (const std::string& a : args)
+    if (a == "--help" || a == "-h") return true;
+  return false;
+}
+
+bool Open(DataFiles& files, const std::string& dir, std::string& error) {
+  return OpenCatalogueReadOnly(files, dir, error);
+}
+
+int Build(const std::string& source, const std::string& dir) {
+  std::ifstream in(source, std::ios::binary);
+  std::stringstream text;
+  if (!in || !(text << in.rdbuf()) || in.bad()) return Fail("cannot read " + source, kUnusable);
+  CatalogueSpec spec;
+  BuildError error;
+  if (!CatalogueFromJson(text.str(), spec, error)) {
+    bool unreadable = error.show < 0 && error.field.empty();
+    return Fail(source + ": " + error.Message(), unreadable ? kUnusable : kFindings);
+  }
+  CatalogueImage image;
+  if (!BuildCatalogue(spec, image, error))
+    return Fail(source + ": " + error.Message(), kFindings);
+  std::string message;
+  if (!WriteCatalogue(image, dir, message)) return Fail(message, kFindings);
+  return kOk;
+}
+
+int Dump(const std::string& dir) {
+  DataFiles files;
+  std::string error;
+  if (!Open(files, dir, error)) return Fail(error, kUnusable);
+  std::cout << CatalogueToJson(DumpCatalogue(files));
+  return kOk;
+}
+
+int Check(const std::string& dir) {
+  DataFiles files;
+  std::string error;
+  if (!Open(files, dir, error)) return Fail(error, kUnusable);
+  std::vector<std::string> findings = CheckCatalogue(files);
+  for (const std::string& line : findings) std::cout << line << "\n";
+  return findings.empty() ? kOk : kFindings;
+}
+
+int Search(const std::string& dir, const std::string& text) {
+  std::string pattern, reason;
+  if (!Utf8ToCp437(text, pattern, reason)) return Usage("TEXT: " + reason);
+  if (pattern.empty()) return Usage("TEXT must not be empty");
+  if (pattern.size() > kMaxTextLength) return Usage("TEXT is longer than 255 characters");
+  DataFiles files;
+  std::string error;
+  if (!Open(files, dir, error)) return Fail(error, kUnusable);
+  std::string out;
+  for (int32_t s = SearchDescriptions(files, pattern, 0); s >= 0;
+       s = SearchDescriptions(files, pattern, s + 1)) {
+    ShowRecord record;
+    ReadShow(files, static_cast<uint16_t>(s), record);
+    out += Cp437ToUtf8(TitleAt(files, record.TitlePos));
+    out += '\n';
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return kOk;
+}
+
+struct Command {
+  const char* name;
+  size_t operands;
+  const char* help;
+};
+
+constexpr Command kCommands[] = {
+    {"build", 2, kBuildHelp},
+    {"dump", 1, kDumpHelp},
+    {"check", 1, kCheckHelp},
+    {"search", 2, kSearchHelp},
+};
+
+int Run(const std::vector<std::string>& args) {
+  if (args.empty()) return Usage("no command given");
+  if (args[0] == "--help" || args[0] == "-h") {
+    std::cout << kUsage << "\n" << kHelp;
+    return kOk;
+  }
+  const Command* command = nullptr;
+  for (const Command& c : kCommands)
+    if (args[0] == c.name) command = &c;
+  if (command == nullptr) return Usage("unknown command \"" + args[0] + "\"");
+  std::vector<std::string> operands(args.begin() + 1, args.end());
+  if (WantsHelp(operands)) {
+    std::cout << command->help;
+    return kOk;
+  }
+  // Everything after "--" is an operand, even when it starts with a dash.
+  std::vector<std::string> plain;
+  bool optionsEnd = false;
+  for (const std::string& a : operands) {
+    if (!optionsEnd && a == "--") {
+      optionsEnd = true;
+    } else if (!optionsEnd && a.size() > 1 && a[0] == '-') {
+      return Usage("unknown option \"" + a + "\"");
+    } else {
+      plain.push_back(a);
+    }
+  }
+  if (plain.size() != command->operands)
+    return Usage(std::string(command->name) + " takes " + std::to_string(command->operands) +
+                 (command->operands == 1 ? " operand" : " operands"));
+  const std::string name = command->name;
+  if (name == "build") return Build(plain[0], plain[1]);
+  if (name == "dump") return Dump(plain[0]);
+  if (name == "check") return Check(plain[0]);
+  return Search(plain[0], plain[1]);
+}
+
+}  // namespace
+}  // namespace velmora
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return velmora::Run(args);
+}
