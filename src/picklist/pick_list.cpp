@@ -206,11 +206,14 @@ PickList::~PickList() {
 }
 
 void FreeList(PickList& list, Heap& heap) {
+  if (list.head == nullptr) return;
   while (list.head != nullptr) {
     PickNode* node = list.head;
     list.head = node->next;
     ReleaseNode(list, heap, node);
   }
+  // The bucket heads pointed into the released chain.
+  ClearBuckets(list);
 }
 
 void ClearBuckets(PickList& list) {

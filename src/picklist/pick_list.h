@@ -74,6 +74,8 @@ inline constexpr size_t kNewKeyLength = 128;
 // and the list.
 struct ListContext;
 
+// Releases every node reachable from head, giving its size back to the heap;
+// the bucket heads, which pointed into that chain, are cleared with it.
 void FreeList(PickList& list, Heap& heap);
 void ClearBuckets(PickList& list);
 std::string TitleSortKey(std::string_view text);

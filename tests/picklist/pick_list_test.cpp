@@ -1,0 +1,268 @@
+// The pick list core: title keys, the two insertion rules and their orders,
+// chaining, the page cut, detaching, and the heap budget.
+#include "picklist/pick_list.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "pick_rig.h"
+
+namespace velmora::test {
+namespace {
+
+TEST(TitleSortKey, ReplacesOneLeadingNumberFromTheTable) {
+  const std::string long2001 = "2001" + std::string(251, 'x');
+  const struct {
+    std::string text;
+    std::string key;
+  } cases[] = {
+      {"2001: a space odyssey", "TWOTHOUSAND AND ONE: A SPACE ODYSSEY"},
+      {"20015", "TWOTHOUSAND AND ONE5"},
+      {"2020 texas", "TWOTHOUSAND AND TWENTY TEXAS"},
+      {"2010", "TWOTHOUSAND AND TEN"},
+      {"2002", "TWENTY02"},
+      {"20 Million Miles", "TWENTY MILLION MILES"},
+      {"1984", "NINETEEN84"},
+      {"12:01", "TWELVE OHONE"},
+      {"12 Monkeys", "12 MONKEYS"},
+      {"30 Years", "THIRTY YEARS"},
+      {"7th Voyage", "SEVENTH VOYAGE"},
+      {"4D Man", "FOURD MAN"},
+      {"3 Women", "3 WOMEN"},
+      {" 2001", " 2001"},
+      {"Zardoz 2001", "ZARDOZ 2001"},
+      {"", ""},
+      {"\x82t\xE9 1", "\x82T\xE9 1"},
+      {long2001, "TWOTHOUSAND AND ONE" + std::string(236, 'X')},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TitleSortKey(c.text), c.key) << c.text;
+}
+
+std::vector<std::string> Insert(const std::vector<std::string>& texts, bool titleMode) {
+  PickRig rig;
+  int32_t value = 0;
+  for (const auto& t : texts) rig.Add(t, ++value, titleMode);
+  ChainBuckets(rig.list);
+  return Texts(rig.list.head);
+}
+
+TEST(AddEntry, OrdersByBucketThenKeyWithTheOrderAmongEqualKeys) {
+  const std::string k128(128, 'K');
+  const struct {
+    const char* what;
+    bool titleMode;
+    std::vector<std::string> in, out;
+  } cases[] = {
+      // Texts differing only in case have equal title keys.
+      {"equal smallest keys: e1, e3, e2", true, {"ab", "AB", "Ab"}, {"ab", "Ab", "AB"}},
+      {"equal keys behind a smaller head: e3, e2, e1", true,
+       {"B", "bo", "Bo", "BO"}, {"B", "BO", "Bo", "bo"}},
+      {"a smaller key later takes the head", true,
+       {"mm", "Mm", "MM", "ma", "mM"}, {"ma", "mM", "mm", "MM", "Mm"}},
+      {"buckets: other, then by the key's letter", true,
+       {"Zed", "2001", "1984", "3 Women", "12 Monkeys", "Able", ""},
+       {"", "12 Monkeys", "3 Women", "Able", "1984", "2001", "Zed"}},
+      {"return entry after keys below '<'", true,
+       {"Able", "<RETURN TO ACTOR LIST>", "3 Women", "!Ha", "=x", "\xE9t\xE9"},
+       {"!Ha", "3 Women", "<RETURN TO ACTOR LIST>", "=x", "\xE9t\xE9", "Able"}},
+      {"raw: lower-case initial after the upper-case names", false,
+       {"adams", "Zed", "Baker", "Azz", "Able"}, {"Able", "Azz", "adams", "Baker", "Zed"}},
+      {"raw: no title key", false, {"2001", "19"}, {"19", "2001"}},
+      // The new key is cut at 128 characters; stored keys are whole.
+      {"new key cut at 128 goes before a longer head", true,
+       {k128 + "B", k128 + "A"}, {k128 + "A", k128 + "B"}},
+      {"a head of exactly 128 keeps its place", true, {k128, k128 + "A", k128 + "B"},
+       {k128, k128 + "B", k128 + "A"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Insert(c.in, c.titleMode), c.out) << c.what;
+}
+
+// Texts made of pieces that give equal keys, keys sharing their first 128
+// characters, the table's numbers, every bucket and bytes above 127.
+std::string RandomText(std::mt19937& rng) {
+  static const std::string pieces[] = {
+      "",  "a",   "A",  "b",     "z",  "Q",  "the ", "2001", "2020", "19", "20", "12:01",
+      "12 ", "3", " ",  "!",     "<",  "\xE9", "\x81", "\xFF", "\x01", "m",  "M",
+      std::string(126, 'M'), std::string(127, 'm'), std::string(64, 'x')};
+  std::uniform_int_distribution<size_t> count(0, 4), pick(0, std::size(pieces) - 1);
+  std::string text;
+  for (size_t n = count(rng); n > 0; --n) text += pieces[pick(rng)];
+  return text.substr(0, kMaxTextLength);
+}
+
+TEST(AddEntry, ChainsEntriesInTheOrderOfTheWalk) {
+  enum class Mode { kTitle, kRaw, kMixed, kYear };
+  for (Mode mode : {Mode::kTitle, Mode::kRaw, Mode::kMixed, Mode::kYear}) {
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+      std::mt19937 rng(seed);
+      PickRig rig;
+      OracleList oracle;
+      const int n = std::uniform_int_distribution<int>(0, 400)(rng);
+      size_t bytes = 0;
+      for (int i = 0; i < n; ++i) {
+        const std::string text = RandomText(rng);
+        if (mode == Mode::kYear) {
+          AddYearEntry(rig.list, rig.machine.heap, rig.shell, text.substr(0, 2), i);
+          oracle.AddYear(text.substr(0, 2), i);
+          continue;
+        }
+        const bool title = mode == Mode::kTitle || (mode == Mode::kMixed && rng() % 2 == 0);
+        rig.Add(text, i, title);
+        oracle.Add(text, i, title);
+        bytes += text.size() + 9;
+      }
+      ChainBuckets(rig.list);
+      const auto expected = oracle.Chained();
+      ASSERT_EQ(Entries(rig.list.head), expected) << "mode " << int(mode) << " seed " << seed;
+      if (mode == Mode::kYear) {
+        for (const auto& e : expected) bytes += e.text.size() + 9;
+      }
+      EXPECT_EQ(rig.machine.heap.Used(), bytes);
+      FreeList(rig.list, rig.machine.heap);
+      EXPECT_EQ(rig.machine.heap.Used(), 0u);
+    }
+  }
+}
+
+TEST(AddYearEntry, KeepsTheFirstOfEqualTextsAndOrdersAsText) {
+  PickRig rig;
+  const struct {
+    const char* text;
+    int32_t value;
+  } years[] = {{"1999", 1}, {"950", 2}, {"2001", 3}, {"1999", 4}, {"0", 5}, {"950", 6}, {"0", 7}};
+  for (const auto& y : years) AddYearEntry(rig.list, rig.machine.heap, rig.shell, y.text, y.value);
+  ChainBuckets(rig.list);
+  const std::vector<OracleEntry> expected = {{"0", 5}, {"1999", 1}, {"2001", 3}, {"950", 2}};
+  EXPECT_EQ(Entries(rig.list.head), expected);
+  EXPECT_EQ(rig.machine.heap.Used(), 1 + 4 + 4 + 3 + 4 * kNodeOverhead);
+}
+
+TEST(CutPages, CutsAtEntriesPerPageWithoutEmptyPages) {
+  const struct {
+    int entries;
+    uint16_t perPage;
+    uint16_t pages, last;
+  } cases[] = {
+      {0, 46, 0, 0},     {1, 46, 1, 1},    {46, 46, 1, 46},  {47, 46, 2, 1},
+      {92, 46, 2, 46},   {111, 110, 2, 1}, {110, 110, 1, 110},
+      {4601, 46, 101, 1},  // past the hundredth page
+  };
+  for (const auto& c : cases) {
+    PickRig rig;
+    for (int i = 0; i < c.entries; ++i) rig.Add("t" + std::to_string(100000 + i), i);
+    ChainBuckets(rig.list);
+    rig.list.entriesPerPage = c.perPage;
+    CutPages(rig.list);
+    SCOPED_TRACE(c.entries);
+    EXPECT_EQ(rig.list.pageCount, c.pages);
+    EXPECT_EQ(rig.list.lastPageCount, c.last);
+    if (c.entries == 0) {
+      EXPECT_EQ(rig.list.head, nullptr);
+      EXPECT_EQ(NodeAt(rig.list, 1, 1), nullptr);
+      continue;
+    }
+    // Every page starts perPage entries after the one before; rows behind
+    // the last page's count hold nothing.
+    EXPECT_EQ(rig.list.pageStart[1], rig.list.head);
+    for (int p = 1; p <= c.pages; ++p) {
+      const int first = (p - 1) * c.perPage;
+      EXPECT_EQ(NodeAt(rig.list, p, 1)->value, first);
+      const int rows = p == c.pages ? c.last : c.perPage;
+      EXPECT_EQ(NodeAt(rig.list, p, rows)->value, first + rows - 1);
+      EXPECT_EQ(NodeAt(rig.list, p, rows + 1), nullptr);
+    }
+    EXPECT_EQ(NodeAt(rig.list, c.pages + 1, 1), nullptr);
+  }
+}
+
+TEST(PickList, DetachedListSurvivesAnotherBuildAndComesBackWithItsPages) {
+  PickRig rig;
+  Heap& heap = rig.machine.heap;
+  for (int i = 0; i < 50; ++i) rig.Add("Actor " + std::to_string(i), i, false);
+  ChainBuckets(rig.list);
+  rig.list.entriesPerPage = 46;
+  CutPages(rig.list);
+  const size_t actorBytes = heap.Used();
+  const auto actors = Entries(rig.list.head);
+
+  PickNode* saved = DetachList(rig.list);
+  EXPECT_EQ(rig.list.head, nullptr);
+  FreeList(rig.list, heap);  // releases nothing: the list is detached
+  ClearBuckets(rig.list);
+  EXPECT_EQ(heap.Used(), actorBytes);
+  rig.Add("Only", 7);
+  ChainBuckets(rig.list);
+  rig.list.entriesPerPage = 110;
+  CutPages(rig.list);
+  EXPECT_EQ(rig.list.pageCount, 1);
+
+  FreeList(rig.list, heap);
+  ReinstallList(rig.list, saved, 46);
+  EXPECT_EQ(Entries(rig.list.head), actors);
+  EXPECT_EQ(rig.list.pageCount, 2);
+  EXPECT_EQ(rig.list.lastPageCount, 4);
+  EXPECT_EQ(rig.list.entriesPerPage, 46);
+  EXPECT_EQ(heap.Used(), actorBytes);
+  FreeList(rig.list, heap);
+  EXPECT_EQ(heap.Used(), 0u);
+
+  // A list left detached, and one half built, are freed with the list.
+  ClearBuckets(rig.list);
+  for (int i = 0; i < 5; ++i) rig.Add("x", i);
+  ChainBuckets(rig.list);
+  DetachList(rig.list);
+  ClearBuckets(rig.list);
+  rig.Add("half built", 1);
+}
+
+TEST(PickList, NodeTakesExactlyItsSizeAndTooLittleMemoryEndsWith100) {
+  const std::string text = "Them!";
+  const size_t need = text.size() + 9;
+  for (bool year : {false, true}) {
+    for (size_t budget : {need, need - 1}) {
+      SCOPED_TRACE(testing::Message() << "year " << year << " budget " << budget);
+      PickRig rig(budget);
+      const int code = rig.EndCode([&] {
+        if (year) {
+          AddYearEntry(rig.list, rig.machine.heap, rig.shell, text, 1);
+        } else {
+          rig.Add(text, 1);
+        }
+      });
+      if (budget == need) {
+        EXPECT_EQ(code, -1);
+        EXPECT_EQ(rig.machine.heap.MemAvail(), 0u);
+        ChainBuckets(rig.list);
+        EXPECT_EQ(Texts(rig.list.head), std::vector<std::string>{text});
+        continue;
+      }
+      EXPECT_EQ(code, 100);
+      EXPECT_TRUE(rig.hookRan);
+      EXPECT_EQ(rig.machine.heap.Used(), 0u);
+      ChainBuckets(rig.list);
+      EXPECT_EQ(rig.list.head, nullptr);
+      // The box at screen columns 20 to 57, rows 14 to 16, then a key.
+      ASSERT_TRUE(rig.keys.waited);
+      const TextScreen& s = rig.keys.seen;
+      EXPECT_EQ(s.At(19, 13).ch, 201);
+      EXPECT_EQ(s.At(56, 15).ch, 188);
+      EXPECT_EQ(RowText(s, 14).substr(19), "\xBA Not enough memory to maintain list \xBA");
+    }
+  }
+}
+
+TEST(PickList, MemoryOfADetachedListCountsAgainstTheNextList) {
+  PickRig rig(2 * (1 + 9));
+  rig.Add("a", 1);
+  ChainBuckets(rig.list);
+  PickNode* saved = DetachList(rig.list);
+  ClearBuckets(rig.list);
+  rig.Add("b", 2);
+  EXPECT_EQ(rig.EndCode([&] { rig.Add("c", 3); }), 100);
+  ReinstallList(rig.list, saved, 46);
+  EXPECT_EQ(Texts(rig.list.head), std::vector<std::string>{"a"});
+}
+
+}  // namespace
+}  // namespace velmora::test

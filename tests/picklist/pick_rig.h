@@ -1,0 +1,73 @@
+// Test helper: a headless machine with its own heap budget, the shell and one
+// pick list, with the list read back as (text, value) pairs.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "oracle_pick_list.h"
+#include "picklist/pick_list.h"
+#include "platform/headless.h"
+#include "shell/screen_frame.h"
+#include "shell/shell.h"
+
+namespace velmora::test {
+
+// Keeps the screen as it stood when the program first waited for a key.
+struct ScreenAtWait : KeySource {
+  Machine* machine = nullptr;
+  TextScreen seen;
+  bool waited = false;
+  void Fetch(std::deque<uint8_t>& codes, bool&, bool wait) override {
+    if (!wait) return;
+    if (!waited) seen = machine->screen;
+    waited = true;
+    codes.push_back(' ');
+  }
+};
+
+struct PickRig {
+  explicit PickRig(size_t budget = Heap::kProgramBudget, int mode = kModeColour)
+      : machine(keys, nullptr, mode, budget), shell(machine) {
+    keys.machine = &machine;
+    if (mode != kModeColour) shell.displayKind = kDisplayMono;
+    machine.process.AddExitHook([this] { hookRan = true; });
+    OpenInnerWindow(machine.console);  // as between the browser's operations
+    UseNormalColours(shell);
+  }
+
+  // The exit code of an end inside action, or -1 when it returns.
+  int EndCode(auto&& action) {
+    try {
+      action();
+    } catch (const ProcessEnd& end) {
+      return end.code;
+    }
+    return -1;
+  }
+
+  void Add(std::string_view text, int32_t value, bool titleMode = true) {
+    AddEntry(list, machine.heap, shell, text, value, titleMode);
+  }
+
+  ScreenAtWait keys;
+  Machine machine;
+  Shell shell;
+  PickList list;
+  bool hookRan = false;
+};
+
+inline std::vector<OracleEntry> Entries(const PickNode* node) {
+  std::vector<OracleEntry> out;
+  for (; node != nullptr; node = node->next) out.push_back({node->text, node->value});
+  return out;
+}
+
+inline std::vector<std::string> Texts(const PickNode* node) {
+  std::vector<std::string> out;
+  for (; node != nullptr; node = node->next) out.push_back(node->text);
+  return out;
+}
+
+}  // namespace velmora::test
