@@ -1,0 +1,140 @@
+#!/usr/bin/env bash
+# The program in a real terminal: start, title screen, the ends and what they
+# leave on the terminal, monochrome, and a terminal too small at first.
+# Usage: terminal_test.sh PROGRAM SCENARIO
+set -u
+. "$(dirname "$0")/tmux_harness.sh"
+e2e_init "$1"
+
+title_screen() {
+  e2e_wait_for "HIT ANY KEY TO CONTINUE"
+  e2e_screen | head -1 | grep -q '^╔══\[Velmora v1.0\]═*╗$' || e2e_fail "no frame with the title on row 1"
+  e2e_screen | sed -n 25p | grep -q '^╚.*Quit, ENTER to select\]═╝$' || e2e_fail "no help line on row 25"
+}
+
+# From the title screen to the exit: a key, then Q if a browser waits.
+quit() {
+  e2e_send x
+  e2e_wait_gone "HIT ANY KEY TO CONTINUE"
+  sleep 0.2
+  [ -s "$E2E_RUN/rc" ] || e2e_send q
+  local rc
+  rc=$(e2e_wait_exit)
+  [ "$rc" = 0 ] || e2e_fail "exit code $rc, not 0"
+}
+
+# The exit screen: row 1 empty, the logo below, then the program gone.
+exit_screen_left() {
+  local screen
+  screen=$(e2e_screen)
+  [ -z "$(sed -n 1p <<<"$screen")" ] || e2e_fail "row 1 is not the logo block's empty row"
+  [ "$(sed -n 2,7p <<<"$screen" | grep -c '[┌┐└┘─│┬┴├┤]')" = 6 ] || e2e_fail "no six logo rows on rows 2 to 7"
+  grep -q '[╔║]' <<<"$screen" && e2e_fail "the frame is still on the terminal"
+  return 0
+}
+
+scenario_quit() {
+  e2e_start VELMORA_TRACE_OUTPUT="$E2E_TMP/trace"
+  title_screen
+  # Colour: the frame in light green on blue.
+  e2e_screen_sgr | head -1 | grep -q $'\e\\[[0-9;]*4[4]m' || e2e_fail "no blue background on the frame"
+  quit
+  exit_screen_left
+  e2e_screen_sgr | sed -n 2p | grep -q $'\e\\[[0-9;]*91m' || e2e_fail "the logo is not in light red"
+  local files
+  files=$(cd "$E2E_WORK" && ls | tr '\n' ' ')
+  [ "$files" = "DESCPT.DAT DIRECTOR.DAT DIRECTOR.IDX SHOWS.DAT STARS.DAT STARS.IDX TITLES.DAT TITLES.IDX " ] ||
+    e2e_fail "data files: $files"
+  e2e_stty_unchanged
+  # One line per screen update, the first one the whole screen.
+  [ "$(head -1 "$E2E_TMP/trace")" -gt 2000 ] || e2e_fail "trace: $(head -3 "$E2E_TMP/trace")"
+}
+
+scenario_break() {
+  e2e_start
+  title_screen
+  e2e_send C-c
+  local rc
+  rc=$(e2e_wait_exit)
+  [ "$rc" = 255 ] || e2e_fail "exit code $rc, not 255"
+  # The screen as it was, with ^C at the cursor.
+  e2e_screen | grep -q '^║\^C *║$' || e2e_fail "no ^C left on the screen"
+  e2e_screen | grep -qF "HIT ANY KEY TO CONTINUE" || e2e_fail "the title screen is gone"
+  e2e_stty_unchanged
+}
+
+scenario_mono() {
+  e2e_start NO_COLOR=1
+  title_screen
+  e2e_screen_sgr | grep -q $'\e\\[[0-9;]*\\(3[0-7]\\|4[0-7]\\|9[0-7]\\)m' && e2e_fail "colours shown with NO_COLOR"
+  e2e_screen_sgr | head -1 | grep -q $'\e\\[1m' || e2e_fail "the frame is not bold"
+  quit
+  exit_screen_left
+  e2e_stty_unchanged
+}
+
+scenario_eight_colours() {
+  # Bright foregrounds through bold on a terminal with 8 colours.
+  e2e_start TERM=screen
+  title_screen
+  e2e_screen_sgr | head -1 | grep -q $'\e\\[1;32;44m\\|\e\\[1m.*32' || e2e_fail "frame not bold green"
+  quit
+  exit_screen_left
+}
+
+scenario_small() {
+  e2e_start -s 70x20
+  e2e_wait_for "Velmora needs a terminal of at least 80 x 25; this one is 70 x 20."
+  e2e_resize 75 30
+  e2e_wait_for "this one is 75 x 30."
+  e2e_resize 90 30
+  title_screen
+  e2e_resize 79 30
+  e2e_wait_for "this one is 79 x 30."
+  e2e_resize 80 25
+  title_screen
+  quit
+  exit_screen_left
+  e2e_stty_unchanged
+}
+
+scenario_terminate() {
+  local sig code
+  for sig in TERM:143 HUP:129 INT:130; do
+    e2e_start
+    title_screen
+    kill -"${sig%:*}" "$(e2e_pid)"
+    code=$(e2e_wait_exit)
+    [ "$code" = "${sig#*:}" ] || e2e_fail "SIG${sig%:*}: exit code $code"
+    e2e_stty_unchanged
+  done
+}
+
+scenario_crash() {
+  e2e_start
+  title_screen
+  kill -SEGV "$(e2e_pid)"
+  local code
+  code=$(e2e_wait_exit)
+  [ "$code" = 139 ] || e2e_fail "exit code $code, not 139"
+  e2e_stty_unchanged
+}
+
+scenario_no_terminal() {
+  local out code
+  out=$(cd "$E2E_TMP" && "$E2E_PROGRAM" </dev/null 2>&1)
+  code=$?
+  [ "$code" = 1 ] || e2e_fail "without a terminal: exit code $code"
+  [ "$(wc -l <<<"$out")" = 1 ] || e2e_fail "not one line: $out"
+  ls "$E2E_TMP" | grep -q '\.DAT$' && e2e_fail "files created without a terminal"
+  # A terminal that cannot address the cursor.
+  e2e_start TERM=dumb
+  code=$(e2e_wait_exit)
+  [ "$code" = 1 ] || e2e_fail "TERM=dumb: exit code $code"
+  e2e_wait_for "velmora: "
+  [ -z "$(ls "$E2E_WORK")" ] || e2e_fail "files created on a dumb terminal"
+  e2e_stty_unchanged
+}
+
+"scenario_$2"
+echo "PASS: $2"

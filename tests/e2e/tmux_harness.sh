@@ -1,0 +1,120 @@
+# Drives velmora in a real terminal: a detached tmux session on a socket of
+# its own, removed with its temporary folder at exit. Source this file, call
+# e2e_init with the program's path, then e2e_start for each run.
+#
+#   e2e_start [-s COLSxROWS] [VAR=VALUE...]  starts the program in an empty folder
+#   e2e_send KEY...          keys by tmux name (Enter, Escape, Up, C-c, ...)
+#   e2e_type TEXT            the text as typed
+#   e2e_wait_for TEXT [SEC]  waits until the screen shows the text
+#   e2e_wait_gone TEXT [SEC] waits until it no longer does
+#   e2e_screen               the screen as text; e2e_screen_sgr with colours
+#   e2e_wait_exit [SEC]      waits for the end, prints the exit code
+#   e2e_pid                  the program's process id
+#   e2e_resize COLS ROWS     resizes the terminal
+#   e2e_stty_unchanged       the terminal's settings after equal those before
+#   e2e_fail MESSAGE         reports and ends the test with failure
+#
+# After e2e_start, E2E_WORK is the program's folder and E2E_RUN the folder of
+# the run's records. Waits poll the screen; they never sleep a fixed time.
+
+E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+
+e2e_init() {
+  E2E_PROGRAM=$1
+  if ! command -v tmux >/dev/null 2>&1; then
+    echo "SKIP: tmux is not installed"
+    exit 77
+  fi
+  [ -x "$E2E_PROGRAM" ] || { echo "FAIL: no program at $E2E_PROGRAM"; exit 1; }
+  E2E_SOCKET=velmora-e2e-$$
+  E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/velmora-e2e.XXXXXX")
+  E2E_RUNS=0
+  printf 'set -g default-terminal tmux-256color\nset -g status off\nset -g history-limit 100\n' \
+    >"$E2E_TMP/tmux.conf"
+  trap e2e_cleanup EXIT
+  trap 'exit 1' INT TERM HUP
+}
+
+e2e_cleanup() {
+  tmux -L "$E2E_SOCKET" kill-server >/dev/null 2>&1
+  rm -rf "$E2E_TMP"
+}
+
+e2e_tmux() { tmux -L "$E2E_SOCKET" -f "$E2E_TMP/tmux.conf" "$@"; }
+
+e2e_fail() {
+  echo "FAIL: $*"
+  if [ -n "${E2E_SESSION:-}" ]; then
+    echo "--- screen ---"
+    e2e_screen
+    echo "--------------"
+  fi
+  exit 1
+}
+
+e2e_start() {
+  local size=80x25
+  if [ "${1:-}" = -s ]; then
+    size=$2
+    shift 2
+  fi
+  E2E_RUNS=$((E2E_RUNS + 1))
+  E2E_RUN=$E2E_TMP/run$E2E_RUNS
+  E2E_WORK=$E2E_RUN/work
+  mkdir -p "$E2E_WORK"
+  [ -n "${E2E_SESSION:-}" ] && e2e_tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1
+  E2E_SESSION=run$E2E_RUNS
+  # The pane records the terminal's settings, runs the program, records its
+  # exit code and then waits, so that what it left on the screen can be read.
+  local quoted="" arg
+  for arg in "$@"; do quoted="$quoted $(printf '%q' "$arg")"; done
+  cat >"$E2E_RUN/pane.sh" <<PANE
+cd $(printf '%q' "$E2E_WORK") || exit 1
+stty -g >../stty.before
+sh -c 'echo \$\$ >../pid; exec env -u NO_COLOR -u VELMORA_TRACE_OUTPUT LC_ALL=C.UTF-8$quoted "\$0"' $(printf '%q' "$E2E_PROGRAM")
+code=\$?
+stty -g >../stty.after
+echo \$code >../rc.tmp && mv ../rc.tmp ../rc
+exec sleep 3600
+PANE
+  e2e_tmux new-session -d -s "$E2E_SESSION" -x "${size%x*}" -y "${size#*x}" "bash --norc --noprofile $E2E_RUN/pane.sh" ||
+    e2e_fail "tmux did not start"
+  e2e_poll "[ -s $E2E_RUN/pid ]" "$E2E_TIMEOUT" || e2e_fail "the program did not start"
+}
+
+# e2e_poll CONDITION SECONDS: true as soon as the shell condition holds.
+e2e_poll() {
+  local deadline=$((SECONDS + $2 + 1))
+  while [ $SECONDS -lt $deadline ]; do
+    eval "$1" && return 0
+    sleep 0.05
+  done
+  eval "$1"
+}
+
+e2e_send() { e2e_tmux send-keys -t "$E2E_SESSION" "$@"; }
+e2e_type() { e2e_tmux send-keys -t "$E2E_SESSION" -l "$1"; }
+e2e_screen() { e2e_tmux capture-pane -p -t "$E2E_SESSION"; }
+e2e_screen_sgr() { e2e_tmux capture-pane -p -e -t "$E2E_SESSION"; }
+e2e_pid() { cat "$E2E_RUN/pid"; }
+e2e_resize() { e2e_tmux resize-window -t "$E2E_SESSION" -x "$1" -y "$2"; }
+
+e2e_wait_for() {
+  E2E_WANT=$1
+  e2e_poll 'e2e_screen | grep -qF -- "$E2E_WANT"' "${2:-$E2E_TIMEOUT}" || e2e_fail "the screen never showed '$1'"
+}
+
+e2e_wait_gone() {
+  E2E_WANT=$1
+  e2e_poll '! e2e_screen | grep -qF -- "$E2E_WANT"' "${2:-$E2E_TIMEOUT}" || e2e_fail "the screen still shows '$1'"
+}
+
+e2e_wait_exit() {
+  e2e_poll "[ -s $E2E_RUN/rc ]" "${1:-$E2E_TIMEOUT}" || e2e_fail "the program did not end"
+  cat "$E2E_RUN/rc"
+}
+
+e2e_stty_unchanged() {
+  cmp -s "$E2E_RUN/stty.before" "$E2E_RUN/stty.after" ||
+    e2e_fail "terminal settings changed: $(cat "$E2E_RUN/stty.before") -> $(cat "$E2E_RUN/stty.after")"
+}
