@@ -1,0 +1,151 @@
+// Fuzzing of the whole store: one input becomes the eight catalogue files in
+// a private temporary directory, and every reader, scan and decoder runs over
+// them with its results checked against the bounds they promise. Every loop
+// is bounded, so a reader that stopped making progress shows as a trap.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "fuzz_input.h"
+#include "platform/process.h"
+#include "store/data_files.h"
+#include "store/description_search.h"
+#include "store/readers.h"
+#include "store/text_decoding.h"
+
+namespace velmora {
+namespace {
+
+constexpr int kMaxSteps = 70000;  // more than any file of the input can hold
+
+void Check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+const std::filesystem::path& WorkDir() {
+  static const std::filesystem::path dir = [] {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "velmora-fuzz-XXXXXX").string();
+    Check(::mkdtemp(pattern.data()) != nullptr);
+    return std::filesystem::path(pattern);
+  }();
+  return dir;
+}
+
+void CheckText(const std::string& text) { Check(text.size() <= 255); }
+
+size_t DescriptionLength(const DescriptionBuffer& buffer) {
+  const void* zero = std::memchr(buffer.data(), 0, buffer.size());
+  Check(zero != nullptr);
+  return static_cast<size_t>(static_cast<const uint8_t*>(zero) - buffer.data());
+}
+
+// The sequential pass over one text file, with the positional reader and the
+// index scan on each entry it gives.
+template <typename Next, typename At, typename Scan>
+void TextPass(DataFiles& files, DataFile& file, Next next, At at, Scan scan) {
+  int steps = 0;
+  for (TextItem item = next(files); item.pos >= 0; item = next(files)) {
+    Check(++steps < kMaxSteps);
+    CheckText(item.text);
+    Check(item.pos >= 2 && item.pos < file.file.Size());
+    int64_t passPos = file.pos;
+    Check(at(files, item.pos) == item.text);
+    int32_t resume = 0;
+    int scans = 0;
+    while (scan(files, item.pos, resume) >= 0) Check(++scans < kMaxSteps);
+    file.pos = passPos;  // the pass goes on where it was
+  }
+  TextItem end = next(files);
+  Check(end.pos == -1 && end.text.empty());
+}
+
+void RunStore(DataFiles& files, const std::string& pattern) {
+  RewindTitles(files);
+  TextPass(files, files.titles, ReadNextTitle, TitleAt,
+           [](DataFiles& d, int32_t pos, int32_t& r) { return FindShowOfTitle(d, pos, r); });
+  RewindActors(files);
+  TextPass(files, files.stars, ReadNextActor, ActorAt,
+           [](DataFiles& d, int32_t pos, int32_t& r) { return FindShowOfActor(d, pos, r); });
+  RewindDirectors(files);
+  TextPass(files, files.directors, ReadNextDirector, DirectorAt,
+           [](DataFiles& d, int32_t pos, int32_t& r) {
+             return FindShowOfDirector(d, static_cast<uint16_t>(pos), r);
+           });
+
+  const int64_t shows = files.shows.Records();
+  RewindShows(files);
+  int steps = 0;
+  for (YearItem y = ReadNextYear(files); y.showNo >= 0; y = ReadNextYear(files)) {
+    Check(++steps < kMaxSteps && y.showNo < shows);
+  }
+  Check(ReadNextYear(files).year == 0);
+
+  RewindShows(files);
+  ShowRecord record;
+  DescriptionBuffer buffer;
+  steps = 0;
+  for (int32_t s = ReadNextShow(files, record); s >= 0; s = ReadNextShow(files, record)) {
+    Check(++steps < kMaxSteps);
+    ShowRecord shown;
+    ReadShow(files, static_cast<uint16_t>(s), shown);
+    Check(shown.Year == record.Year && shown.DescStart == record.DescStart);
+    CheckText(TitleAt(files, shown.TitlePos));
+    CheckText(TitleAt(files, shown.AltTitle1));
+    CheckText(TitleAt(files, shown.AltTitle2));
+    int32_t resume = 0;
+    CheckText(DirectorAt(files, FindDirectorOfShow(files, static_cast<uint16_t>(s), resume)));
+    resume = shown.CastStart;
+    int cast = 0;
+    for (int32_t actor; (actor = NextCastMember(files, static_cast<uint16_t>(s), resume)) >= 0;) {
+      Check(++cast < kMaxSteps);
+      CheckText(ActorAt(files, actor));
+    }
+    buffer.fill(0xAA);
+    ReadDescription(files, shown.DescStart, buffer);
+    DescriptionLength(buffer);
+  }
+  Check(record.Year == 0);
+
+  for (const std::string& p : {pattern, std::string("THE"), std::string("e")}) {
+    steps = 0;
+    for (int32_t s = SearchDescriptions(files, p, 0); s >= 0;
+         s = SearchDescriptions(files, p, s + 1)) {
+      Check(++steps < kMaxSteps && s < shows);
+    }
+  }
+  Check(SearchDescriptions(files, "x", -1) == -1);
+}
+
+}  // namespace
+}  // namespace velmora
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace velmora;
+  const fuzz::FuzzInput in = fuzz::SplitInput(data, size);
+
+  // The decoders on their own, over the raw pattern bytes.
+  CheckText(DecodeName(in.pattern));
+  Check(Unscramble(Unscramble(in.pattern)) == in.pattern);
+  Check(UpperCase(in.pattern).size() == in.pattern.size());
+
+  const std::filesystem::path& dir = WorkDir();
+  for (size_t i = 0; i < in.files.size(); ++i)
+    std::ofstream(dir / fuzz::kFileNames[i], std::ios::binary | std::ios::trunc) << in.files[i];
+  {
+    Process process;
+    DataFiles files;
+    OpenDataFiles(files, process, dir.string());
+    RunStore(files, in.pattern);
+    CloseDataFiles(files);
+  }
+  // Velmora never changes a catalogue file.
+  for (size_t i = 0; i < in.files.size(); ++i)
+    Check(std::filesystem::file_size(dir / fuzz::kFileNames[i]) == in.files[i].size());
+  return 0;
+}
