@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -364,6 +366,38 @@ TEST_F(ShowViewTest, TitleWithoutAShowReturnsAtOnce) {
     OpenShowView(shell, files, pos);
     ExpectScreen({});
     EXPECT_EQ(machine.keyboard.ReadKey(), 'k');
+  }
+}
+
+// Files of random bytes: the screen is drawn or skipped, never a crash, an
+// overrun (under the sanitizers) or a second key wait.
+TEST_F(ShowViewTest, DamagedFilesAreSafe) {
+  std::mt19937 random(20261222);
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    fs::create_directories(dir);
+    for (const std::string& name : CatalogueFileNames()) {
+      std::string bytes(random() % 400, '\0');
+      for (char& b : bytes) b = static_cast<char>(random());
+      // Links to title position 2 and to the first few shows, so that most
+      // rounds find a show and read its damaged record and texts.
+      if (name == "TITLES.IDX" || name == "STARS.IDX")
+        for (size_t i = 0; i + 6 <= bytes.size(); i += 6) {
+          if (name == "TITLES.IDX") bytes.replace(i, 4, std::string("\2\0\0\0", 4));
+          bytes[i + 4] = static_cast<char>(random() % 4);
+          bytes[i + 5] = 0;
+        }
+      std::ofstream(dir / name, std::ios::binary) << bytes;
+    }
+    OpenDataFiles(files, machine.process, dir.string());
+    for (int32_t pos : {2, static_cast<int32_t>(random() % 400), -5}) {
+      keys.Key(' ');
+      OpenShowView(shell, files, pos);
+      if (!keys.Empty()) machine.keyboard.ReadKey();  // no show: the key was left
+      EXPECT_TRUE(keys.Empty());
+    }
+    CloseDataFiles(files);
+    fs::remove_all(dir);
   }
 }
 
