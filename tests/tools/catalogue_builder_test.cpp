@@ -1,0 +1,259 @@
+// Building catalogues: what goes in comes out through the store's readers,
+// what the format cannot carry is refused, and a refused or failed write
+// leaves the directory as it was.
+#include "tools/catalogue_builder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "store/open_catalogue.h"
+#include "store/readers.h"
+#include "store/text_decoding.h"
+#include "tools/catalogue_reading.h"
+#include "tool_fixture.h"
+
+namespace velmora {
+namespace {
+
+using test::TempDir;
+
+CatalogueSpec Dumped(const std::string& dir) {
+  DataFiles files;
+  std::string error;
+  EXPECT_TRUE(OpenCatalogueReadOnly(files, dir, error)) << error;
+  return DumpCatalogue(files);
+}
+
+void ExpectSameCatalogue(const CatalogueSpec& got, const CatalogueSpec& want) {
+  ASSERT_EQ(got.shows.size(), want.shows.size());
+  for (size_t i = 0; i < want.shows.size(); ++i) {
+    const ShowSpec& g = got.shows[i];
+    const ShowSpec& w = want.shows[i];
+    SCOPED_TRACE("show " + std::to_string(i));
+    EXPECT_EQ(g.title, w.title);
+    EXPECT_EQ(g.altTitles, w.altTitles);
+    EXPECT_EQ(g.year, w.year);
+    EXPECT_EQ(g.genre, w.genre);
+    EXPECT_EQ(g.rating, w.rating);
+    EXPECT_EQ(g.stars, w.stars);
+    EXPECT_EQ(g.runtime, w.runtime);
+    EXPECT_EQ(g.director, w.director);
+    EXPECT_EQ(g.cast, w.cast);
+    EXPECT_EQ(g.description, w.description);
+  }
+  EXPECT_EQ(got.unlinkedTitles, want.unlinkedTitles);
+  EXPECT_EQ(got.unlinkedActors, want.unlinkedActors);
+  EXPECT_EQ(got.unlinkedDirectors, want.unlinkedDirectors);
+}
+
+TEST(CatalogueBuilder, WhatIsBuiltReadsBackThroughTheStore) {
+  CatalogueSpec spec = test::SmallCatalogue();
+  // Descriptions whose terminator falls at the end of a record, at the
+  // start of the next one, and after two whole records.
+  spec.shows[1].description = std::string(15, 'x');
+  spec.shows[2].description = std::string(16, 'y') + std::string(17, 'z');
+  CatalogueImage image;
+  BuildError error;
+  ASSERT_TRUE(BuildCatalogue(spec, image, error)) << error.Message();
+  TempDir dir;
+  std::string message;
+  ASSERT_TRUE(WriteCatalogue(image, dir / "cat", message)) << message;
+  ExpectSameCatalogue(Dumped(dir / "cat"), spec);
+
+  EXPECT_EQ(image.descriptions.size() % kDescRecordSize, 0u);
+  EXPECT_EQ(image.titles.substr(0, 2), std::string(2, '\0'));
+  // A name shared by two casts is stored once.
+  DataFiles files;
+  ASSERT_TRUE(OpenCatalogueReadOnly(files, dir / "cat", message));
+  RewindActors(files);
+  int nielsen = 0;
+  for (TextItem a = ReadNextActor(files); a.pos >= 0; a = ReadNextActor(files))
+    nielsen += a.text == "Nielsen, Leslie";
+  EXPECT_EQ(nielsen, 1);
+  ShowRecord record;
+  ReadShow(files, 1, record);
+  EXPECT_EQ(record.CastStart, 3);  // behind show 0's three links, though show 1 has none
+}
+
+TEST(CatalogueBuilder, AnEmptyCatalogueHasOnlyTheTextFilesHeaders) {
+  CatalogueImage image;
+  BuildError error;
+  ASSERT_TRUE(BuildCatalogue(CatalogueSpec{}, image, error));
+  for (size_t i = 0; i < CatalogueFileNames().size(); ++i) {
+    const std::string& name = CatalogueFileNames()[i];
+    bool text = name == "TITLES.DAT" || name == "STARS.DAT" || name == "DIRECTOR.DAT";
+    EXPECT_EQ(*ImageFiles(image)[i], text ? std::string(2, '\0') : std::string()) << name;
+  }
+}
+
+// A catalogue of n shows, each with the given title and description.
+CatalogueSpec Repeated(size_t n, const std::string& title, const std::string& description) {
+  CatalogueSpec spec;
+  ShowSpec show;
+  show.title = title;
+  show.year = 2000;
+  show.description = description;
+  spec.shows.assign(n, show);
+  return spec;
+}
+
+// Directors with distinct names of 255 bytes that the name dictionary cannot
+// shorten: each entry takes 256 bytes of DIRECTOR.DAT.
+CatalogueSpec LongDirectors(size_t n) {
+  CatalogueSpec spec = Repeated(n, "t", "");
+  for (size_t i = 0; i < n; ++i) {
+    std::string number = std::to_string(i);
+    spec.shows[i].director = std::string(3 - number.size(), '0') + number + std::string(252, 'q');
+  }
+  return spec;
+}
+
+TEST(CatalogueBuilder, TakesEverythingUpToTheLimits) {
+  // 255 titles of 255 bytes and two alternates of 3 end at byte 65290; one
+  // of 244 more puts the next main title at 65535, which a main title may use.
+  CatalogueSpec spec = Repeated(257, std::string(255, 'T'), "");
+  spec.shows[255].title = std::string(244, 'u');
+  spec.shows[256].title = "last";
+  spec.shows[0].description = std::string(2991, 'q');  // with its 0: 187 whole records
+  spec.shows[0].altTitles = {"one", "two"};
+  spec.shows[0].stars = 255;
+  spec.shows[0].year = 65535;
+  spec.shows[0].runtime = 255;
+  spec.shows[0].cast = {std::string(255, 'q')};
+  CatalogueSpec directors = LongDirectors(256);  // the last one at byte 65282
+  CatalogueImage image;
+  BuildError error;
+  ASSERT_TRUE(BuildCatalogue(directors, image, error)) << error.Message();
+  ASSERT_TRUE(BuildCatalogue(spec, image, error)) << error.Message();
+  TempDir dir;
+  test::WriteImage(image, dir.path());
+  CatalogueSpec back = Dumped(dir.path().string());
+  ExpectSameCatalogue(back, spec);
+}
+
+TEST(CatalogueBuilder, RefusesWhatTheFormatCannotCarry) {
+  struct Case {
+    const char* what;
+    CatalogueSpec spec;
+    std::string message;
+  };
+  auto with = [](auto change) {
+    CatalogueSpec spec = test::SmallCatalogue();
+    change(spec);
+    return spec;
+  };
+  // 256 titles of 255 bytes fill TITLES.DAT up to byte 65538.
+  CatalogueSpec farTitle = Repeated(257, std::string(255, 'T'), "");
+  farTitle.shows[256].title = "late";
+  CatalogueSpec farAlt = Repeated(256, std::string(255, 'T'), "");
+  farAlt.shows[255].title = std::string(252, 'u');
+  farAlt.shows[255].altTitles = {"alt"};  // would lie at 65535, the none value
+  // Descriptions of 2991 codes take 187 records each: the 352nd would start
+  // at record 65637.
+  CatalogueSpec farDescription = Repeated(352, "t", std::string(2991, 'q'));
+
+  std::vector<Case> cases;
+  cases.push_back({"title", with([](auto& s) { s.shows[1].title = std::string(256, 'x'); }),
+                   "show 1 \"" + std::string(256, 'x') +
+                       "\": field \"title\": text of 256 bytes, at most 255 fit"});
+  cases.push_back({"cast code", with([](auto& s) { s.shows[0].cast[2] = "Nielsen, L\x82slie"; }),
+                   "show 0 \"Forbidden Planet\": field \"cast[2]\": character 130 at 11: names "
+                   "and descriptions hold only codes 1 to 127"});
+  cases.push_back({"director code", with([](auto& s) { s.shows[2].director = "Neumann\x7F\x80"; }),
+                   "show 2 \"Rocketship\": field \"director\": character 128 at 9: names and "
+                   "descriptions hold only codes 1 to 127"});
+  cases.push_back({"description code",
+                   with([](auto& s) { s.shows[0].description = std::string("ok") + '\xFF'; }),
+                   "show 0 \"Forbidden Planet\": field \"description\": character 255 at 3: "
+                   "names and descriptions hold only codes 1 to 127"});
+  cases.push_back({"three alternates",
+                   with([](auto& s) { s.shows[1].altTitles.push_back("Third"); }),
+                   "show 1 \"Th\xC3\xA9me\": field \"altTitles\": 3 alternate titles, at most 2 fit"});
+  cases.push_back({"genre", with([](auto& s) { s.shows[2].genre = 18; }),
+                   "show 2 \"Rocketship\": field \"genre\": genre 18 is not 0 to 17"});
+  cases.push_back({"rating", with([](auto& s) { s.shows[2].rating = 12; }),
+                   "show 2 \"Rocketship\": field \"rating\": rating 12 is not 0 to 11"});
+  cases.push_back({"unlinked actor", with([](auto& s) { s.unlinkedActors.push_back("\x90"); }),
+                   "field \"unlinkedActors[1]\": character 144 at 1: names and descriptions "
+                   "hold only codes 1 to 127"});
+  cases.push_back({"description over the buffer",
+                   with([](auto& s) { s.shows[0].description = std::string(2992, 'q'); }),
+                   "show 0 \"Forbidden Planet\": field \"description\": decodes to 3008 bytes "
+                   "with its terminator and padding, the reader's buffer holds 3000"});
+  cases.push_back({"title beyond 16 bits", farTitle,
+                   "show 256 \"late\": field \"title\": stored at byte 65538 of TITLES.DAT, "
+                   "beyond the show record's 16-bit positions"});
+  cases.push_back({"alternate at 65535", farAlt,
+                   "show 255 \"" + std::string(252, 'u') +
+                       "\": field \"altTitles[0]\": stored at byte 65535 of TITLES.DAT, beyond "
+                       "the show record's 16-bit positions"});
+  cases.push_back({"director beyond 16 bits", LongDirectors(257),
+                   "show 256 \"t\": field \"director\": stored at byte 65538 of DIRECTOR.DAT, "
+                   "beyond the director links' 16-bit positions"});
+  cases.push_back({"description beyond 16 bits", farDescription,
+                   "show 351 \"t\": field \"description\": starts at record 65637 of "
+                   "DESCPT.DAT, beyond the show record's 16-bit DescStart"});
+  cases.push_back({"too many shows", Repeated(65537, "", ""),
+                   "field \"shows\": 65537 shows, at most 65536 fit"});
+  for (const Case& c : cases) {
+    CatalogueImage image;
+    image.shows = "untouched";
+    BuildError error;
+    EXPECT_FALSE(BuildCatalogue(c.spec, image, error)) << c.what;
+    EXPECT_EQ(error.Message(), c.message) << c.what;
+    EXPECT_EQ(image.shows, "untouched") << c.what;
+  }
+}
+
+TEST(CatalogueBuilder, WritingReplacesTheFilesAndLeavesNothingElse) {
+  TempDir dir;
+  const std::string target = dir / "cat";
+  CatalogueImage first, second;
+  BuildError error;
+  ASSERT_TRUE(BuildCatalogue(test::SmallCatalogue(), first, error));
+  CatalogueSpec other = test::SmallCatalogue();
+  other.shows.pop_back();
+  ASSERT_TRUE(BuildCatalogue(other, second, error));
+  std::string message;
+  ASSERT_TRUE(WriteCatalogue(first, target, message)) << message;
+  test::WriteBytes(dir.path() / "cat" / "NOTES.TXT", "kept");
+  ASSERT_TRUE(WriteCatalogue(second, target + "/", message)) << message;
+
+  auto files = test::Snapshot(dir.path());
+  EXPECT_EQ(files.size(), 10u);  // the directory, its eight files and NOTES.TXT
+  EXPECT_EQ(files["cat/NOTES.TXT"], "kept");
+  EXPECT_EQ(files["cat/SHOWS.DAT"], second.shows);
+  EXPECT_EQ(files["cat/TITLES.IDX"], second.titlesIndex);
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & S_IRGRP, 0u) << "the new directory keeps the usual permissions";
+}
+
+TEST(CatalogueBuilder, AFailedWriteLeavesTheDirectoryAsItWas) {
+  TempDir dir;
+  const std::string target = dir / "cat";
+  CatalogueImage old, fresh;
+  BuildError error;
+  ASSERT_TRUE(BuildCatalogue(test::SmallCatalogue(), old, error));
+  fresh = old;
+  fresh.shows += std::string(kShowRecordSize, '\0');
+  std::string message;
+  ASSERT_TRUE(WriteCatalogue(old, target, message));
+  // A directory in place of TITLES.IDX stops the move of the last file.
+  std::filesystem::remove(dir.path() / "cat" / "TITLES.IDX");
+  std::filesystem::create_directory(dir.path() / "cat" / "TITLES.IDX");
+  auto before = test::Snapshot(dir.path());
+  EXPECT_FALSE(WriteCatalogue(fresh, target, message));
+  EXPECT_NE(message.find("TITLES.IDX"), std::string::npos) << message;
+  EXPECT_EQ(test::Snapshot(dir.path()), before);
+
+  // A file where the directory should be.
+  test::WriteBytes(dir.path() / "plain", "x");
+  before = test::Snapshot(dir.path());
+  EXPECT_FALSE(WriteCatalogue(fresh, dir / "plain", message));
+  EXPECT_EQ(message, dir / "plain" + ": not a directory");
+  EXPECT_EQ(test::Snapshot(dir.path()), before);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,96 @@
+// The encoder against the store's decoder: every encoding decodes back.
+#include "tools/text_encoding.h"
+
+#include <gtest/gtest.h>
+
+#include "store/text_decoding.h"
+
+namespace velmora {
+namespace {
+
+TEST(TextEncoding, ScrambleIsUndoneByUnscrambleAtEveryLengthKey) {
+  for (size_t length : {0, 1, 31, 32, 33, 127, 255}) {
+    std::string text(length, 'x');
+    for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>(1 + i % 250);
+    std::string stored = Scramble(text);
+    ASSERT_EQ(stored.size(), length);
+    EXPECT_EQ(Unscramble(stored), text) << length;
+  }
+  // Length 32 takes the key 33, not 32.
+  EXPECT_EQ(static_cast<uint8_t>(Scramble(std::string(32, 'A'))[0]), 'A' ^ 33);
+}
+
+TEST(TextEncoding, NamesCompressWithTheLongestDictionaryEntry) {
+  // "Smith" 138, ", " 133, "John" 128: stored with the key 3 as 137 134 131.
+  EXPECT_EQ(Scramble(CompressName("Smith, John")), "\x89\x86\x83");
+  // "Christopher" (172) wins over its prefix "Chris" (181).
+  EXPECT_EQ(CompressName("Lee, Christopher"), "\x94\x85\xAC");
+}
+
+TEST(TextEncoding, NamesAndDescriptionsDecodeToWhatWasEncoded) {
+  for (const char* name : {"", "Smith, John", "Annabel", "von Sydow, Max", "tony", "x,", "Jim Jim"}) {
+    std::string stored = Scramble(CompressName(name));
+    EXPECT_EQ(DecodeName(stored), name);
+  }
+  for (const char* text : {"the there their the", "The end of the end.", "I come, I see",
+                           "scientists want to save the planet"}) {
+    std::string codes = CompressDescription(text);
+    std::string decoded;
+    for (char c : codes) {
+      auto code = static_cast<uint8_t>(c);
+      decoded += code < kWordCodeFirst ? std::string(1, c) : std::string(WordDictionary(code));
+    }
+    EXPECT_EQ(decoded, text);
+    EXPECT_LT(codes.size(), std::string_view(text).size()) << text;
+  }
+}
+
+TEST(TextEncoding, DescriptionScrambleUsesThePositionInTheRecord) {
+  std::string codes(32, '\0');
+  std::string stored = ScrambleDescription(codes);
+  for (size_t i = 0; i < stored.size(); ++i)
+    EXPECT_EQ(static_cast<uint8_t>(stored[i]), i % 16 + 1) << i;
+}
+
+TEST(TextEncoding, Utf8ConvertsToCodePage437AndBack) {
+  struct Case {
+    const char* utf8;
+    const char* cp437;
+  };
+  const Case cases[] = {
+      {"plain", "plain"},
+      {"M\xC3\xA9li\xC3\xA8s", "M\x82li\x8As"},  // é è
+      {"\xE2\x98\xBA", "\x01"},                   // ☺, the glyph of byte 1
+      {"\xCE\xB1\xC3\x9F", "\xE0\xE1"},           // α ß
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    std::string out, reason;
+    ASSERT_TRUE(Utf8ToCp437(c.utf8, out, reason)) << c.utf8 << ": " << reason;
+    EXPECT_EQ(out, c.cp437);
+    EXPECT_EQ(Cp437ToUtf8(out), c.utf8);
+  }
+}
+
+TEST(TextEncoding, Utf8WithoutACodePage437FormIsRefused) {
+  struct Case {
+    const char* utf8;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"price \xE2\x82\xAC", "character U+20AC has no code page 437 form"},
+      {"tab\there", "character U+0009 has no code page 437 form"},
+      {"cut \xC3", "malformed UTF-8 at byte 5"},
+      {"\xC0\xAF", "malformed UTF-8 at byte 1"},      // overlong '/'
+      {"\xED\xA0\x80", "malformed UTF-8 at byte 1"},  // a surrogate
+      {"\xF0\x9F\x9A\x80", "character U+1F680 has no code page 437 form"},
+  };
+  for (const Case& c : cases) {
+    std::string out, reason;
+    EXPECT_FALSE(Utf8ToCp437(c.utf8, out, reason)) << c.utf8;
+    EXPECT_EQ(reason, c.reason);
+  }
+}
+
+}  // namespace
+}  // namespace velmora
