@@ -136,5 +136,62 @@ scenario_no_terminal() {
   e2e_stty_unchanged
 }
 
+scenario_ascii() {
+  # Without UTF-8: plain ASCII stand-ins for the glyphs.
+  e2e_start LC_ALL=C
+  e2e_wait_for "HIT ANY KEY TO CONTINUE"
+  e2e_screen | head -1 | grep -q '^+==\[Velmora v1.0\]=*+$' || e2e_fail "no ASCII frame on row 1"
+  e2e_screen | sed -n 2p | grep -q '^| *|$' || e2e_fail "no ASCII sides on row 2"
+  e2e_screen | LC_ALL=C grep -q '[^ -~]' && e2e_fail "non-ASCII output"
+  quit
+}
+
+scenario_terminal_gone() {
+  # The terminal closes: a hang-up ends the program, and so does the end of
+  # input when hang-ups are ignored; it never spins on.
+  local pid
+  e2e_start
+  title_screen
+  pid=$(e2e_pid)
+  e2e_tmux kill-session -t "$E2E_SESSION"
+  E2E_SESSION=
+  e2e_poll "! kill -0 $pid 2>/dev/null" "$E2E_TIMEOUT" || e2e_fail "still running after the hang-up"
+  E2E_IGNORE_HUP=1 e2e_start
+  title_screen
+  e2e_tmux kill-session -t "$E2E_SESSION"
+  E2E_SESSION=
+  local code
+  code=$(e2e_wait_exit)
+  [ "$code" = 129 ] || e2e_fail "end of input: exit code $code, not 129"
+}
+
+scenario_suspend() {
+  # Ctrl-Z gives the shell its terminal back as it was; fg draws the screen again.
+  e2e_start_shell
+  e2e_type 'stty -g >../stty.before; clear'
+  e2e_send Enter
+  e2e_type "$(printf %q "$E2E_PROGRAM")"
+  e2e_send Enter
+  title_screen
+  e2e_send C-z
+  e2e_wait_for "Stopped"
+  e2e_type 'stty -g >../stty.after; clear'
+  e2e_send Enter
+  e2e_wait_gone "Stopped"
+  e2e_stty_unchanged
+  e2e_type 'fg'
+  e2e_send Enter
+  title_screen
+  e2e_send x
+  e2e_wait_gone "HIT ANY KEY TO CONTINUE"
+  sleep 0.2
+  e2e_screen | grep -q '^\$' || e2e_send q
+  e2e_wait_match '^\$ *$'
+  e2e_type 'echo $? >../rc; stty -g >../stty.after'
+  e2e_send Enter
+  [ "$(e2e_wait_exit)" = 0 ] || e2e_fail "exit code $(cat "$E2E_RUN/rc")"
+  e2e_stty_unchanged
+}
+
 "scenario_$2"
 echo "PASS: $2"

@@ -3,10 +3,13 @@
 # e2e_init with the program's path, then e2e_start for each run.
 #
 #   e2e_start [-s COLSxROWS] [VAR=VALUE...]  starts the program in an empty folder
+#                            (with E2E_IGNORE_HUP=1 it starts with hang-ups ignored)
+#   e2e_start_shell [-s COLSxROWS]  an interactive shell there instead (prompt "$ ")
 #   e2e_send KEY...          keys by tmux name (Enter, Escape, Up, C-c, ...)
 #   e2e_type TEXT            the text as typed
 #   e2e_wait_for TEXT [SEC]  waits until the screen shows the text
 #   e2e_wait_gone TEXT [SEC] waits until it no longer does
+#   e2e_wait_match RE [SEC]  waits until a line matches the extended regex
 #   e2e_screen               the screen as text; e2e_screen_sgr with colours
 #   e2e_wait_exit [SEC]      waits for the end, prints the exit code
 #   e2e_pid                  the program's process id
@@ -20,12 +23,16 @@
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
 
 e2e_init() {
-  E2E_PROGRAM=$1
+  E2E_PROGRAM=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
   if ! command -v tmux >/dev/null 2>&1; then
     echo "SKIP: tmux is not installed"
     exit 77
   fi
   [ -x "$E2E_PROGRAM" ] || { echo "FAIL: no program at $E2E_PROGRAM"; exit 1; }
+  # Screens are matched as UTF-8 text, and tmux passes UTF-8 on only in a
+  # UTF-8 locale.
+  export LC_ALL=C.UTF-8
+  unset TMUX
   E2E_SOCKET=velmora-e2e-$$
   E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/velmora-e2e.XXXXXX")
   E2E_RUNS=0
@@ -68,18 +75,39 @@ e2e_start() {
   # exit code and then waits, so that what it left on the screen can be read.
   local quoted="" arg
   for arg in "$@"; do quoted="$quoted $(printf '%q' "$arg")"; done
+  local ignoreHup=""
+  [ "${E2E_IGNORE_HUP:-}" = 1 ] && ignoreHup="trap '' HUP"
   cat >"$E2E_RUN/pane.sh" <<PANE
+$ignoreHup
 cd $(printf '%q' "$E2E_WORK") || exit 1
 stty -g >../stty.before
 sh -c 'echo \$\$ >../pid; exec env -u NO_COLOR -u VELMORA_TRACE_OUTPUT LC_ALL=C.UTF-8$quoted "\$0"' $(printf '%q' "$E2E_PROGRAM")
 code=\$?
 stty -g >../stty.after
 echo \$code >../rc.tmp && mv ../rc.tmp ../rc
-exec sleep 3600
+[ -t 0 ] && exec sleep 3600
 PANE
   e2e_tmux new-session -d -s "$E2E_SESSION" -x "${size%x*}" -y "${size#*x}" "bash --norc --noprofile $E2E_RUN/pane.sh" ||
     e2e_fail "tmux did not start"
   e2e_poll "[ -s $E2E_RUN/pid ]" "$E2E_TIMEOUT" || e2e_fail "the program did not start"
+}
+
+e2e_start_shell() {
+  local size=80x25
+  if [ "${1:-}" = -s ]; then
+    size=$2
+    shift 2
+  fi
+  E2E_RUNS=$((E2E_RUNS + 1))
+  E2E_RUN=$E2E_TMP/run$E2E_RUNS
+  E2E_WORK=$E2E_RUN/work
+  mkdir -p "$E2E_WORK"
+  [ -n "${E2E_SESSION:-}" ] && e2e_tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1
+  E2E_SESSION=run$E2E_RUNS
+  e2e_tmux new-session -d -s "$E2E_SESSION" -x "${size%x*}" -y "${size#*x}" -c "$E2E_WORK" \
+    "env -u NO_COLOR -u VELMORA_TRACE_OUTPUT LC_ALL=C.UTF-8 PS1='$ ' bash --norc --noprofile -i" ||
+    e2e_fail "tmux did not start"
+  e2e_wait_match '^\$'
 }
 
 # e2e_poll CONDITION SECONDS: true as soon as the shell condition holds.
@@ -102,6 +130,11 @@ e2e_resize() { e2e_tmux resize-window -t "$E2E_SESSION" -x "$1" -y "$2"; }
 e2e_wait_for() {
   E2E_WANT=$1
   e2e_poll 'e2e_screen | grep -qF -- "$E2E_WANT"' "${2:-$E2E_TIMEOUT}" || e2e_fail "the screen never showed '$1'"
+}
+
+e2e_wait_match() {
+  E2E_WANT=$1
+  e2e_poll 'e2e_screen | grep -qE -- "$E2E_WANT"' "${2:-$E2E_TIMEOUT}" || e2e_fail "no line matched '$1'"
 }
 
 e2e_wait_gone() {

@@ -286,7 +286,12 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Start(std::string& error) {
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = OnSignal;
-  for (int sig : kEndSignals) sigaction(sig, &sa, &s.oldActions[sig]);
+  for (int sig : kEndSignals) {
+    sigaction(sig, nullptr, &s.oldActions[sig]);
+    // A hang-up or interrupt ignored by whoever started us (nohup) stays ignored.
+    if (sig != SIGTERM && s.oldActions[sig].sa_handler == SIG_IGN) continue;
+    sigaction(sig, &sa, nullptr);
+  }
   for (int sig : kNoticeSignals) sigaction(sig, &sa, &s.oldActions[sig]);
   struct sigaction crash {};
   sigemptyset(&crash.sa_mask);
