@@ -25,6 +25,7 @@
 
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
+#include "platform/terminal/attribute_sgr.h"
 
 namespace velmora {
 namespace {
@@ -82,9 +83,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-// PC colour numbers have blue in bit 0 and red in bit 2; ANSI the other way.
-int PcToAnsi(int colour) { return (colour & 2) | ((colour & 1) << 2) | ((colour & 4) >> 2); }
-
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     const ssize_t n = write(fd, data, size);
@@ -109,7 +107,7 @@ std::string Capability(const char* name) {
 struct TerminalFrontEnd::State {
   bool utf8 = true;
   bool colour = true;
-  int colours = 8;
+  ColourDepth depth = ColourDepth::kEight;
   std::string cup;  // the cursor-address template
   TERMINAL* term = nullptr;
 
@@ -145,7 +143,6 @@ struct TerminalFrontEnd::State {
     y = row;
   }
   void SetAttr(int a);
-  void AttrSgr(std::string& s, int a) const;
   void Glyph(uint8_t ch) {
     if (utf8) AppendUtf8(out, Cp437ToUnicode(ch));
     else out += Cp437ToAscii(ch);
@@ -178,40 +175,9 @@ struct TerminalFrontEnd::State {
   }
 };
 
-void TerminalFrontEnd::State::AttrSgr(std::string& s, int a) const {
-  const int fg = a & 0x0F;
-  const int bg = (a >> 4) & 0x07;
-  s += "\x1b[0";
-  if (a & 0x80) s += ";5";
-  if ((a & 0x7F) != 0x07) {
-    if (colour) {
-      if (fg & 8) {
-        if (colours >= 16) {
-          s += ";9";
-        } else {
-          s += ";1;3";
-        }
-      } else {
-        s += ";3";
-      }
-      s += static_cast<char>('0' + PcToAnsi(fg & 7));
-      if (bg != 0) {  // background 0 is the terminal's own background
-        s += ";4";
-        s += static_cast<char>('0' + PcToAnsi(bg));
-      }
-    } else {
-      // As a monochrome display shows it: a light background under a dark
-      // foreground in reverse video, a bright foreground in bold.
-      if (fg & 8) s += ";1";
-      if (bg == 7 && fg < 8) s += ";7";
-    }
-  }
-  s += 'm';
-}
-
 void TerminalFrontEnd::State::SetAttr(int a) {
   if (a == attr) return;
-  AttrSgr(out, a);
+  AppendAttributeSgr(out, static_cast<uint8_t>(a), depth);
   attr = a;
 }
 
@@ -249,9 +215,10 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Start(std::string& error) {
     fe->state_->finished = true;
     return nullptr;
   }
-  s.colours = tigetnum("colors");
+  const int colours = tigetnum("colors");
   const char* noColour = std::getenv("NO_COLOR");
-  s.colour = s.colours >= 8 && !(noColour != nullptr && *noColour != '\0');
+  s.colour = colours >= 8 && !(noColour != nullptr && *noColour != '\0');
+  s.depth = !s.colour ? ColourDepth::kNone : colours >= 16 ? ColourDepth::kSixteen : ColourDepth::kEight;
   std::setlocale(LC_CTYPE, "");
   s.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   s.decoder = KeyDecoder(s.utf8);
