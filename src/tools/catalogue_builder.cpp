@@ -52,6 +52,13 @@ int64_t AppendEntry(std::string& file, const std::string& stored) {
   return pos;
 }
 
+// Why a name or description cannot hold the byte at i.
+std::string BadCharacter(const std::string& text, size_t i) {
+  const auto c = static_cast<uint8_t>(text[i]);
+  return "character \"" + Cp437ToUtf8(text.substr(i, 1)) + "\" (" + std::to_string(c) + ") at " +
+         std::to_string(i + 1) + ": names and descriptions hold only codes 1 to 127";
+}
+
 std::string Indexed(const char* name, size_t i) {
   return std::string(name) + "[" + std::to_string(i) + "]";
 }
@@ -113,8 +120,7 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildError
         auto c = static_cast<uint8_t>(text[i]);
         if (c == 0 || c > 127)
           return refuse.Fail(show, title, field,
-                             "character " + std::to_string(c) + " at " + std::to_string(i + 1) +
-                                 ": names and descriptions hold only codes 1 to 127");
+                             BadCharacter(text, i));
       }
     }
     return true;
@@ -182,8 +188,7 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildError
       auto c = static_cast<uint8_t>(d[i]);
       if (c == 0 || c > 127)
         return refuse.Fail(n, t, "description",
-                           "character " + std::to_string(c) + " at " + std::to_string(i + 1) +
-                               ": names and descriptions hold only codes 1 to 127");
+                           BadCharacter(d, i));
     }
     int64_t descStart = static_cast<int64_t>(out.descriptions.size() / kDescRecordSize);
     if (descStart >= kSixteenBitLimit)

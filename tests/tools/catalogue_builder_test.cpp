@@ -157,14 +157,14 @@ TEST(CatalogueBuilder, RefusesWhatTheFormatCannotCarry) {
                    "show 1 \"" + std::string(256, 'x') +
                        "\": field \"title\": text of 256 bytes, at most 255 fit"});
   cases.push_back({"cast code", with([](auto& s) { s.shows[0].cast[2] = "Nielsen, L\x82slie"; }),
-                   "show 0 \"Forbidden Planet\": field \"cast[2]\": character 130 at 11: names "
+                   "show 0 \"Forbidden Planet\": field \"cast[2]\": character \"\xC3\xA9\" (130) at 11: names "
                    "and descriptions hold only codes 1 to 127"});
   cases.push_back({"director code", with([](auto& s) { s.shows[2].director = "Neumann\x7F\x80"; }),
-                   "show 2 \"Rocketship\": field \"director\": character 128 at 9: names and "
+                   "show 2 \"Rocketship\": field \"director\": character \"\xC3\x87\" (128) at 9: names and "
                    "descriptions hold only codes 1 to 127"});
   cases.push_back({"description code",
                    with([](auto& s) { s.shows[0].description = std::string("ok") + '\xFF'; }),
-                   "show 0 \"Forbidden Planet\": field \"description\": character 255 at 3: "
+                   "show 0 \"Forbidden Planet\": field \"description\": character \"\xC2\xA0\" (255) at 3: "
                    "names and descriptions hold only codes 1 to 127"});
   cases.push_back({"three alternates",
                    with([](auto& s) { s.shows[1].altTitles.push_back("Third"); }),
@@ -174,7 +174,7 @@ TEST(CatalogueBuilder, RefusesWhatTheFormatCannotCarry) {
   cases.push_back({"rating", with([](auto& s) { s.shows[2].rating = 12; }),
                    "show 2 \"Rocketship\": field \"rating\": rating 12 is not 0 to 11"});
   cases.push_back({"unlinked actor", with([](auto& s) { s.unlinkedActors.push_back("\x90"); }),
-                   "field \"unlinkedActors[1]\": character 144 at 1: names and descriptions "
+                   "field \"unlinkedActors[1]\": character \"\xC3\x89\" (144) at 1: names and descriptions "
                    "hold only codes 1 to 127"});
   cases.push_back({"description over the buffer",
                    with([](auto& s) { s.shows[0].description = std::string(2992, 'q'); }),

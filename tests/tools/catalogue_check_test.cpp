@@ -1,0 +1,154 @@
+// The check: a sound catalogue has no findings; each kind of damage gives its
+// line naming the file and the record.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "store/open_catalogue.h"
+#include "store/records.h"
+#include "tools/catalogue_reading.h"
+#include "tools/text_encoding.h"
+#include "tool_fixture.h"
+
+namespace velmora {
+namespace {
+
+CatalogueImage SoundImage() {
+  CatalogueSpec spec = test::SmallCatalogue();
+  spec.unlinkedTitles.clear();
+  CatalogueImage image;
+  BuildError error;
+  EXPECT_TRUE(BuildCatalogue(spec, image, error)) << error.Message();
+  return image;
+}
+
+std::vector<std::string> Findings(const CatalogueImage& image) {
+  test::TempDir dir;
+  test::WriteImage(image, dir.path());
+  DataFiles files;
+  std::string error;
+  EXPECT_TRUE(OpenCatalogueReadOnly(files, dir.path().string(), error)) << error;
+  return CheckCatalogue(files);
+}
+
+void EditShow(CatalogueImage& image, size_t showNo, const std::function<void(ShowRecord&)>& edit) {
+  auto* bytes = reinterpret_cast<uint8_t*>(image.shows.data() + showNo * kShowRecordSize);
+  ShowRecord record = UnpackShowRecord(bytes);
+  edit(record);
+  PackShowRecord(record, bytes);
+}
+
+void Put16(std::string& file, size_t at, uint16_t v) {
+  file[at] = static_cast<char>(v & 0xFF);
+  file[at + 1] = static_cast<char>(v >> 8);
+}
+
+void Put32(std::string& file, size_t at, uint32_t v) {
+  Put16(file, at, static_cast<uint16_t>(v));
+  Put16(file, at + 2, static_cast<uint16_t>(v >> 16));
+}
+
+TEST(CatalogueCheck, ASoundCatalogueHasNoFindings) {
+  EXPECT_EQ(Findings(SoundImage()), std::vector<std::string>{});
+}
+
+TEST(CatalogueCheck, EachDamageIsFoundWithItsFileAndRecord) {
+  // SoundImage: shows 0 to 2; STARS.IDX holds show 0's three links, then
+  // show 2's two; DESCPT.DAT ends with show 2's one empty record.
+  struct Case {
+    const char* what;
+    std::function<void(CatalogueImage&)> damage;
+    std::string finding;
+  };
+  const CatalogueImage sound = SoundImage();
+  const std::string titlesEnd = std::to_string(sound.titles.size());
+  const std::string starsEnd = std::to_string(sound.stars.size());
+  const Case cases[] = {
+      {"partial show", [](auto& im) { im.shows += "abc"; },
+       "SHOWS.DAT record 3: partial record of 3 bytes at the end, never read"},
+      {"partial link", [](auto& im) { im.starsIndex += "a"; },
+       "STARS.IDX record 5: partial record of 1 bytes at the end, never read"},
+      {"entry past the end", [](auto& im) { im.titles += "\x10xy"; },
+       "TITLES.DAT byte " + titlesEnd + ": entry of length 16 reaches past the end of the file (" +
+           std::to_string(sound.titles.size() + 3) + " bytes)"},
+      {"description without end",
+       [](auto& im) {
+         std::string& d = im.descriptions;
+         for (size_t i = 0; i < 16; ++i) d[d.size() - 16 + i] = static_cast<char>('a' ^ (i + 1));
+       },
+       "description of show 2 has no end before the end of the file"},
+      {"description past the end", [](auto& im) { EditShow(im, 1, [](auto& r) { r.DescStart = 900; }); },
+       "SHOWS.DAT record 1: DescStart 900 is past the end of DESCPT.DAT"},
+      {"cast link to no show", [](auto& im) { Put16(im.starsIndex, 3 * 6 + 4, 7); },
+       "STARS.IDX record 3: links to show 7, which does not exist (3 shows)"},
+      {"director link to no show", [](auto& im) { Put16(im.directorIndex, 2, 3); },
+       "DIRECTOR.IDX record 0: links to show 3, which does not exist (3 shows)"},
+      {"title link to no show", [](auto& im) { Put16(im.titlesIndex, 4, 65535); },
+       "TITLES.IDX record 0: links to show 65535, which does not exist (3 shows)"},
+      {"cast link to no actor", [](auto& im) { Put32(im.starsIndex, 6, 3); },
+       "STARS.IDX record 1: actor at 3 is not an entry of STARS.DAT"},
+      {"director link to no director", [](auto& im) { Put16(im.directorIndex, 4, 60000); },
+       "DIRECTOR.IDX record 1: director at 60000 is not an entry of DIRECTOR.DAT"},
+      {"title link to no title", [](auto& im) { Put32(im.titlesIndex, 6, 0xFFFFFFFF); },
+       "TITLES.IDX record 1: title at -1 is not an entry of TITLES.DAT"},
+      {"show's title not an entry", [](auto& im) { EditShow(im, 0, [](auto& r) { r.TitlePos = 1; }); },
+       "SHOWS.DAT record 0: TitlePos 1 is not an entry of TITLES.DAT"},
+      {"alternate not an entry", [](auto& im) { EditShow(im, 1, [](auto& r) { r.AltTitle2 = 9999; }); },
+       "SHOWS.DAT record 1: AltTitle2 9999 is not an entry of TITLES.DAT"},
+      {"second alternate alone",
+       [](auto& im) { EditShow(im, 1, [](auto& r) { r.AltTitle1 = kNoAltTitle; }); },
+       "SHOWS.DAT record 1: AltTitle2 without an AltTitle1 is never shown"},
+      {"casts out of order",
+       [](auto& im) {
+         std::string& x = im.starsIndex;
+         std::string first = x.substr(0, 6);
+         x.replace(0, 6, x.substr(4 * 6, 6));
+         x.replace(4 * 6, 6, first);
+       },
+       "STARS.IDX record 1: show 0 after show 2: out of show order, so casts are cut short"},
+      {"cast start", [](auto& im) { EditShow(im, 2, [](auto& r) { r.CastStart = 4; }); },
+       "SHOWS.DAT record 2: CastStart 4 is not the show's first link in STARS.IDX (record 3)"},
+      {"title without link", [](auto& im) { im.titles += "\x04" + Scramble("Lost"); },
+       "TITLES.DAT byte " + titlesEnd + ": title \"Lost\" has no link in TITLES.IDX"},
+      {"show no title opens",
+       [](auto& im) {
+         // Show 2's only title, the last link, is given to show 0.
+         Put16(im.titlesIndex, im.titlesIndex.size() - 2, 0);
+       },
+       "SHOWS.DAT record 2: no title in TITLES.IDX opens this show"},
+      {"year 0", [](auto& im) { EditShow(im, 1, [](auto& r) { r.Year = 0; }); },
+       "SHOWS.DAT record 1: year 0, which ends the pass over the shows early"},
+      {"genre", [](auto& im) { EditShow(im, 2, [](auto& r) { r.Genre = 18; }); },
+       "SHOWS.DAT record 2: genre 18 is outside the genre table (0 to 17)"},
+      {"rating", [](auto& im) { EditShow(im, 0, [](auto& r) { r.Rating = 200; }); },
+       "SHOWS.DAT record 0: rating 200 is outside the rating table (0 to 11)"},
+      {"name code", [](auto& im) { im.stars += std::string(1, '\x01') + static_cast<char>(200 ^ 1); },
+       "STARS.DAT byte " + starsEnd + ": code 200 has no entry in the name dictionary and is dropped"},
+  };
+  for (const Case& c : cases) {
+    CatalogueImage image = SoundImage();
+    c.damage(image);
+    std::vector<std::string> findings = Findings(image);
+    bool found = std::any_of(findings.begin(), findings.end(), [&](const std::string& line) {
+      return line.find(c.finding) != std::string::npos;
+    });
+    std::string all;
+    for (const std::string& line : findings) all += "\n  " + line;
+    EXPECT_TRUE(found) << c.what << ": wanted \"" << c.finding << "\", got:" << all;
+  }
+}
+
+TEST(CatalogueCheck, AnEntryCutByTheEndOfItsFileIsNamedByItsPosition) {
+  CatalogueImage image = SoundImage();
+  const size_t at = image.directors.size();
+  image.directors += "\x05" "ab";
+  std::vector<std::string> findings = Findings(image);
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_EQ(findings[0], "DIRECTOR.DAT byte " + std::to_string(at) +
+                             ": entry of length 5 reaches past the end of the file (" +
+                             std::to_string(at + 3) + " bytes)");
+}
+
+}  // namespace
+}  // namespace velmora
