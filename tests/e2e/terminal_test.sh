@@ -127,13 +127,17 @@ scenario_no_terminal() {
   [ "$code" = 1 ] || e2e_fail "without a terminal: exit code $code"
   [ "$(wc -l <<<"$out")" = 1 ] || e2e_fail "not one line: $out"
   ls "$E2E_TMP" | grep -q '\.DAT$' && e2e_fail "files created without a terminal"
-  # A terminal that cannot address the cursor.
-  e2e_start TERM=dumb
-  code=$(e2e_wait_exit)
-  [ "$code" = 1 ] || e2e_fail "TERM=dumb: exit code $code"
-  e2e_wait_for "velmora: "
-  [ -z "$(ls "$E2E_WORK")" ] || e2e_fail "files created on a dumb terminal"
-  e2e_stty_unchanged
+  # A terminal that cannot address the cursor, one unknown, and none named.
+  local term
+  for term in dumb no-such-terminal ""; do
+    e2e_start TERM="$term"
+    code=$(e2e_wait_exit)
+    [ "$code" = 1 ] || e2e_fail "TERM=$term: exit code $code"
+    [ "$(e2e_screen | grep -c .)" = 1 ] || e2e_fail "TERM=$term: not one line"
+    e2e_screen | grep -q "^velmora: .*\(cursor\|unknown\|not set\)" || e2e_fail "TERM=$term: no reason given"
+    [ -z "$(ls "$E2E_WORK")" ] || e2e_fail "TERM=$term: files created"
+    e2e_stty_unchanged
+  done
 }
 
 scenario_ascii() {

@@ -26,7 +26,13 @@ class TerminalFrontEnd : public KeySource, public Display {
   // Connects the machine whose screen is shown and whose process a signal ends.
   void Attach(Machine& machine);
 
+  // Reads and decodes the keys that have come in. SIGTERM, SIGHUP and SIGINT
+  // end the attached machine's process with 128 + the signal's number; the
+  // terminal going away (end of input, a read error) ends it with 129, as a
+  // hang-up. Ctrl-Z suspends; a resize or resume redraws the whole screen.
   void Fetch(std::deque<uint8_t>& codes, bool& breakPressed, bool wait) override;
+  // Sends the cells changed since the last Present, and the cursor. With
+  // VELMORA_TRACE_OUTPUT naming a file, appends the number of bytes sent to it.
   void Present() override;
 
   // Leaves full-screen mode, restores the terminal's settings as they were at
