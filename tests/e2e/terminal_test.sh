@@ -12,12 +12,17 @@ title_screen() {
   e2e_screen | sed -n 25p | grep -q '^╚.*Quit, ENTER to select\]═╝$' || e2e_fail "no help line on row 25"
 }
 
-# From the title screen to the exit: a key, then Q if a browser waits.
-quit() {
+# Leaves the title screen with a key, then quits the browser with Q once it
+# shows its list (a browser that returns at once needs no Q).
+leave_title() {
   e2e_send x
-  e2e_wait_gone "HIT ANY KEY TO CONTINUE"
-  sleep 0.2
+  e2e_poll "[ -s $E2E_RUN/rc ] || e2e_screen | grep -qF '[Title]'" "$E2E_TIMEOUT" ||
+    e2e_fail "neither the browser nor the end after the title screen"
   [ -s "$E2E_RUN/rc" ] || e2e_send q
+}
+
+quit() {
+  leave_title
   local rc
   rc=$(e2e_wait_exit)
   [ "$rc" = 0 ] || e2e_fail "exit code $rc, not 0"
@@ -186,10 +191,7 @@ scenario_suspend() {
   e2e_type 'fg'
   e2e_send Enter
   title_screen
-  e2e_send x
-  e2e_wait_gone "HIT ANY KEY TO CONTINUE"
-  sleep 0.2
-  e2e_screen | grep -q '^\$' || e2e_send q
+  leave_title
   e2e_wait_match '^\$ *$'
   e2e_type 'echo $? >../rc; stty -g >../stty.after'
   e2e_send Enter
