@@ -5,11 +5,13 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "fuzz_input.h"
 #include "platform/process.h"
@@ -112,12 +114,24 @@ void RunStore(DataFiles& files, const std::string& pattern) {
   }
   Check(record.Year == 0);
 
+  // The search against a plain one over the decoded descriptions.
   for (const std::string& p : {pattern, std::string("THE"), std::string("e")}) {
-    steps = 0;
+    std::vector<int32_t> expected;
+    const std::string folded = UpperCase(p);
+    for (int64_t s = 0; s < std::min<int64_t>(shows, 65536) && !folded.empty(); ++s) {
+      ReadShow(files, static_cast<uint16_t>(s), record);
+      ReadDescription(files, record.DescStart, buffer);
+      std::string text = UpperCase(
+          std::string(reinterpret_cast<const char*>(buffer.data()), DescriptionLength(buffer)));
+      if (text.find(folded) != std::string::npos) expected.push_back(static_cast<int32_t>(s));
+    }
+    std::vector<int32_t> found;
     for (int32_t s = SearchDescriptions(files, p, 0); s >= 0;
          s = SearchDescriptions(files, p, s + 1)) {
-      Check(++steps < kMaxSteps && s < shows);
+      Check(found.size() < expected.size());
+      found.push_back(s);
     }
+    Check(found == expected);
   }
   Check(SearchDescriptions(files, "x", -1) == -1);
 }

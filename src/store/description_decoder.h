@@ -26,6 +26,34 @@ std::string ExpandName(std::string_view unscrambled);
 
 enum class Folding { kNone, kUpperCase };
 
+// The records of DESCPT.DAT, read a window of consecutive records at a time
+// so that decoding one description after another reads the file in large
+// pieces. Whole records only: a trailing partial record is not one.
+class DescriptionRecords {
+ public:
+  explicit DescriptionRecords(DataFile& file) : file_(file), records_(file.Records()) {}
+  int64_t Count() const { return records_; }
+  // The 16 stored bytes of record r, which must be below Count(); valid until
+  // the next call.
+  const uint8_t* Record(int64_t r);
+
+ private:
+  // The window starts small and doubles with every refill, so a short read
+  // costs little and a long scan reads in large pieces.
+  static constexpr int64_t kFirstWindow = 8;
+  static constexpr int64_t kWindowRecords = 256;
+  DataFile& file_;
+  int64_t records_;
+  int64_t first_ = 0;
+  int64_t count_ = 0;
+  int64_t nextWindow_ = kFirstWindow;
+  uint8_t window_[kWindowRecords * 16];
+};
+
+// What a decoded description byte d stands for in the text, folded or not:
+// d itself below 128, a word from 128 to 240, nothing above.
+std::string_view ExpansionOf(uint8_t d, Folding folding);
+
 // Decodes the description that starts at DESCPT.DAT record `record` into
 // out[0..capacity), leaving a byte 0 behind the text, and gives the text's
 // length (the bytes before that 0). capacity must be at least 1.
@@ -37,12 +65,11 @@ enum class Folding { kNone, kUpperCase };
 //     becomes the 0, so the text keeps capacity - 1 bytes, and nothing more is
 //     read.
 //   - A description that reaches the last whole record of the file without a
-//     0 ends there; the 0 is added behind it. A trailing partial record is
-//     never read.
+//     0 ends there; the 0 is added behind it.
 //   - Codes above the word dictionary (241 to 255) are dropped.
 // With kUpperCase the text comes out folded by the rule of UpperCase. The file
-// position is left behind the last record read.
-size_t DecodeDescription(DataFile& file, uint16_t record, uint8_t* out, size_t capacity,
-                         Folding folding, bool stopAtEnd);
+// position is left behind the last record decoded.
+size_t DecodeDescription(DescriptionRecords& records, uint16_t record, uint8_t* out,
+                         size_t capacity, Folding folding, bool stopAtEnd);
 
 }  // namespace velmora::store_detail

@@ -1,53 +1,167 @@
-// The description search: a straight scan of the shows from Start on, each
-// description decoded and folded to upper case in one pass into a reused
-// buffer, then searched for the folded pattern.
+// The description search: a straight scan of the shows from Start on.
 //
-// The text searched is exactly what ReadDescription gives before its 0, with
-// the same bounds for damaged descriptions (see text_decoding.cpp). An empty
-// pattern finds nothing.
+// Each description is matched while it is decoded: a string-matching
+// automaton of the folded pattern is stepped once per stored byte, by the
+// whole expansion of that byte (a word code moves it over every letter of its
+// word at once). A description that would decode to more than the 2999 bytes
+// a description buffer keeps is decoded into the buffer instead and searched
+// there, so the text searched is always exactly what ReadDescription gives
+// before its 0 (see text_decoding.cpp for damaged descriptions).
+//
+// The automaton of the last pattern is kept, since the browser's search asks
+// for the same pattern once per show found. An empty pattern finds nothing.
 #include "store/description_search.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "store/description_decoder.h"
-#include "store/readers.h"
+#include "store/records.h"
 #include "store/text_decoding.h"
 
 namespace velmora {
 namespace {
 
-// Whether the pattern occurs in text[0..n).
-bool Contains(const uint8_t* text, size_t n, const uint8_t* pattern, size_t m) {
+constexpr int64_t kMaxShows = 65536;
+constexpr int64_t kFirstShowWindow = 8;
+constexpr int64_t kShowWindow = 256;
+constexpr size_t kMaxAutomatonPattern = 255;  // states fit in a byte
+constexpr size_t kLongestText = kDescriptionBufferSize - 1;
+
+// Whether the pattern p[0..m) occurs in text[0..n); m is at least 1.
+bool Contains(const uint8_t* text, size_t n, const uint8_t* p, size_t m) {
   if (m > n) return false;
-  const uint8_t first = pattern[0];
-  const uint8_t* p = text;
-  const uint8_t* last = text + (n - m);  // the last start the pattern fits at
-  while (p <= last) {
-    p = static_cast<const uint8_t*>(std::memchr(p, first, static_cast<size_t>(last - p) + 1));
-    if (p == nullptr) return false;
-    if (std::memcmp(p + 1, pattern + 1, m - 1) == 0) return true;
-    ++p;
+  const uint8_t first = p[0];
+  const uint8_t last = p[m - 1];
+  for (size_t i = 0, end = n - m; i <= end; ++i) {
+    if (text[i] == first && text[i + m - 1] == last && std::memcmp(text + i, p, m) == 0)
+      return true;
   }
   return false;
 }
 
+// The automaton of a folded pattern of m bytes: state k means that the last k
+// text bytes are the first k of the pattern; state m means found, and stays.
+// Stepped by decoded description bytes 1 to 255.
+class Matcher {
+ public:
+  void Prepare(const std::string& folded) {
+    if (folded == pattern_ && !next_.empty()) return;
+    pattern_ = folded;
+    const size_t m = folded.size();
+    found_ = static_cast<uint8_t>(m);
+    // Byte automaton by the usual construction from the borders of the pattern.
+    std::vector<uint8_t> dfa((m + 1) * 256, 0);
+    const auto* p = reinterpret_cast<const uint8_t*>(folded.data());
+    dfa[p[0]] = 1;
+    for (size_t s = 1, border = 0; s <= m; ++s) {
+      uint8_t* row = &dfa[s * 256];
+      if (s == m) {
+        std::fill(row, row + 256, found_);
+        break;
+      }
+      std::memcpy(row, &dfa[border * 256], 256);
+      row[p[s]] = static_cast<uint8_t>(s + 1);
+      border = dfa[border * 256 + p[s]];
+    }
+    // Code automaton: each decoded byte moves the state over its expansion.
+    next_.assign((m + 1) * 256, 0);
+    for (int d = 1; d < 256; ++d) {
+      std::string_view text =
+          store_detail::ExpansionOf(static_cast<uint8_t>(d), store_detail::Folding::kUpperCase);
+      length_[static_cast<size_t>(d)] = static_cast<uint8_t>(text.size());
+      for (size_t s = 0; s <= m; ++s) {
+        size_t state = s;
+        for (char c : text) state = dfa[state * 256 + static_cast<uint8_t>(c)];
+        next_[s * 256 + static_cast<size_t>(d)] = static_cast<uint8_t>(state);
+      }
+    }
+  }
+
+  enum class Outcome { kFound, kNotFound, kTooLong };
+
+  // Matches the description starting at `record` while decoding it.
+  Outcome Match(store_detail::DescriptionRecords& records, int64_t record) const {
+    const int64_t count = records.Count();
+    const uint8_t* next = next_.data();
+    size_t state = 0;
+    size_t n = 0;
+    for (int64_t r = record; r < count; ++r) {
+      const uint8_t* stored = records.Record(r);
+      bool ended = false;
+      for (int i = 0; i < kDescRecordSize; ++i) {
+        const uint8_t d = static_cast<uint8_t>(stored[i] ^ (i + 1));
+        if (d == 0) {
+          ended = true;
+          break;
+        }
+        state = next[state * 256 + d];
+        n += length_[d];
+      }
+      if (n > kLongestText) return Outcome::kTooLong;
+      if (state == found_) return Outcome::kFound;
+      if (ended) return Outcome::kNotFound;
+    }
+    return Outcome::kNotFound;  // ran to the end of the file without its 0
+  }
+
+ private:
+  std::string pattern_;
+  uint8_t found_ = 0;
+  std::vector<uint8_t> next_;
+  std::array<uint8_t, 256> length_{};
+};
+
 }  // namespace
 
 int32_t SearchDescriptions(DataFiles& files, std::string_view pattern, int32_t start) {
-  const int64_t shows = std::min<int64_t>(files.shows.Records(), 65536);
+  const int64_t shows = std::min(files.shows.Records(), kMaxShows);
   if (start < 0 || start >= shows) return -1;
   if (pattern.empty()) return -1;
   const std::string folded = UpperCase(pattern);
   const auto* p = reinterpret_cast<const uint8_t*>(folded.data());
+  const size_t m = folded.size();
+  // No text holds a 0, and no text is longer than the buffer keeps.
+  if (m > kLongestText || std::memchr(p, 0, m) != nullptr) return -1;
+
+  static thread_local Matcher matcher;
+  const bool automaton = m <= kMaxAutomatonPattern;
+  if (automaton) matcher.Prepare(folded);
+
+  store_detail::DescriptionRecords descriptions(files.descriptions);
   DescriptionBuffer buffer;
-  ShowRecord record;
-  for (int64_t s = start; s < shows; ++s) {
-    ReadShow(files, static_cast<uint16_t>(s), record);
-    size_t n = store_detail::DecodeDescription(files.descriptions, record.DescStart, buffer.data(),
+  // Whether show record `show` has a description holding the pattern.
+  auto matches = [&](const uint8_t* show) {
+    const uint16_t descStart = static_cast<uint16_t>(show[16] | show[17] << 8);
+    if (descStart >= descriptions.Count()) return false;
+    if (automaton) {
+      Matcher::Outcome outcome = matcher.Match(descriptions, descStart);
+      if (outcome != Matcher::Outcome::kTooLong) return outcome == Matcher::Outcome::kFound;
+    }
+    size_t n = store_detail::DecodeDescription(descriptions, descStart, buffer.data(),
                                                buffer.size(), store_detail::Folding::kUpperCase,
                                                true);
-    if (Contains(buffer.data(), n, p, folded.size())) return static_cast<int32_t>(s);
+    return Contains(buffer.data(), n, p, m);
+  };
+
+  // The show records are read a window at a time, small first.
+  uint8_t window[kShowWindow * kShowRecordSize];
+  int64_t windowSize = kFirstShowWindow;
+  for (int64_t first = start; first < shows; first += windowSize, windowSize = std::min(windowSize * 2, kShowWindow)) {
+    const int64_t count = std::min(windowSize, shows - first);
+    const size_t bytes = static_cast<size_t>(count) * kShowRecordSize;
+    const size_t got = files.shows.file.ReadAt(first * kShowRecordSize, window, bytes);
+    std::memset(window + got, 0, bytes - got);  // a file that shrank reads as zeros
+    for (int64_t k = 0; k < count; ++k) {
+      if (matches(window + k * kShowRecordSize)) {
+        files.shows.pos = (first + k + 1) * kShowRecordSize;
+        return static_cast<int32_t>(first + k);
+      }
+    }
+    files.shows.pos = (first + count) * kShowRecordSize;
   }
   return -1;
 }

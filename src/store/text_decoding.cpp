@@ -25,38 +25,35 @@ namespace store_detail {
 namespace {
 
 constexpr size_t kMaxNameLength = 255;
-constexpr size_t kLongestWord = 12;
+constexpr size_t kSlot = 16;  // room of one expansion, the longest word included
 
 uint8_t FoldByte(uint8_t c) {
   return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - ('a' - 'A')) : c;
 }
 
 // What one decoded description byte d stands for: d itself below 128, its
-// word dictionary entry from 128 on (empty above the dictionary).
+// word dictionary entry from 128 on (nothing above the dictionary). Every
+// slot is copied whole, so the decoding loop stores a fixed 16 bytes and
+// moves on by the length.
 struct Expansion {
-  std::array<uint8_t, kLongestWord> bytes{};
+  std::array<uint8_t, kSlot> bytes{};
   uint8_t length = 0;
 };
-
-struct DescriptionTable {
-  std::array<uint8_t, 128> literal{};
-  std::array<Expansion, 128> word{};
-};
+using DescriptionTable = std::array<Expansion, 256>;
 
 DescriptionTable MakeTable(Folding folding) {
   DescriptionTable t;
-  for (int c = 0; c < 128; ++c) {
-    uint8_t b = static_cast<uint8_t>(c);
-    t.literal[static_cast<size_t>(c)] = folding == Folding::kUpperCase ? FoldByte(b) : b;
-  }
-  for (int code = 128; code < 256; ++code) {
-    std::string_view entry = WordDictionary(code);
-    Expansion& e = t.word[static_cast<size_t>(code - 128)];
-    e.length = static_cast<uint8_t>(std::min(entry.size(), kLongestWord));
-    for (size_t k = 0; k < e.length; ++k) {
-      uint8_t b = static_cast<uint8_t>(entry[k]);
-      e.bytes[k] = folding == Folding::kUpperCase ? FoldByte(b) : b;
+  auto fold = [folding](uint8_t b) { return folding == Folding::kUpperCase ? FoldByte(b) : b; };
+  for (int d = 0; d < 256; ++d) {
+    Expansion& e = t[static_cast<size_t>(d)];
+    if (d < 128) {
+      e.bytes[0] = fold(static_cast<uint8_t>(d));
+      e.length = 1;
+      continue;
     }
+    std::string_view entry = WordDictionary(d);
+    e.length = static_cast<uint8_t>(std::min(entry.size(), kSlot));
+    for (size_t k = 0; k < e.length; ++k) e.bytes[k] = fold(static_cast<uint8_t>(entry[k]));
   }
   return t;
 }
@@ -96,35 +93,65 @@ std::string ExpandName(std::string_view unscrambled) {
   return out;
 }
 
-size_t DecodeDescription(DataFile& file, uint16_t record, uint8_t* out, size_t capacity,
-                         Folding folding, bool stopAtEnd) {
+std::string_view ExpansionOf(uint8_t d, Folding folding) {
+  const Expansion& e = TableFor(folding)[d];
+  return {reinterpret_cast<const char*>(e.bytes.data()), e.length};
+}
+
+const uint8_t* DescriptionRecords::Record(int64_t r) {
+  if (r < first_ || r >= first_ + count_) {
+    first_ = r;
+    count_ = std::min(nextWindow_, records_ - r);
+    nextWindow_ = std::min(nextWindow_ * 2, kWindowRecords);
+    size_t bytes = static_cast<size_t>(count_) * kDescRecordSize;
+    size_t got = file_.file.ReadAt(r * kDescRecordSize, window_, bytes);
+    std::memset(window_ + got, 0, bytes - got);  // a file that shrank reads as zeros
+  }
+  file_.pos = (r + 1) * kDescRecordSize;
+  return window_ + (r - first_) * kDescRecordSize;
+}
+
+size_t DecodeDescription(DescriptionRecords& records, uint16_t record, uint8_t* out,
+                         size_t capacity, Folding folding, bool stopAtEnd) {
   constexpr size_t kNone = static_cast<size_t>(-1);
-  const int64_t records = file.Records();
-  if (record >= records) {
+  // Room for a whole record decoded with fixed 16-byte stores.
+  constexpr size_t kRecordRoom = kDescRecordSize * kSlot;
+  const int64_t count = records.Count();
+  if (record >= count) {
     out[0] = 0;
     return 0;
   }
   const DescriptionTable& table = TableFor(folding);
   size_t n = 0;
   size_t textLength = kNone;
-  uint8_t stored[kDescRecordSize];
-  for (int64_t r = record; r < records; ++r) {
-    file.file.ReadAt(r * kDescRecordSize, stored, kDescRecordSize);
-    file.pos = (r + 1) * kDescRecordSize;
-    for (int i = 0; i < kDescRecordSize; ++i) {
-      uint8_t d = static_cast<uint8_t>(stored[i] ^ (i + 1));
-      if (d < 128) {
-        if (n >= capacity) continue;
-        uint8_t c = table.literal[d];
-        out[n] = c;
-        if (c == 0 && textLength == kNone) {
+  for (int64_t r = record; r < count; ++r) {
+    const uint8_t* stored = records.Record(r);
+    if (capacity - n >= kRecordRoom) {
+      for (int i = 0; i < kDescRecordSize; ++i) {
+        const uint8_t d = static_cast<uint8_t>(stored[i] ^ (i + 1));
+        if (d == 0 && textLength == kNone) {
           textLength = n;
-          if (stopAtEnd) return textLength;
+          if (stopAtEnd) {
+            out[n] = 0;
+            return textLength;
+          }
         }
-        ++n;
-      } else {
-        const Expansion& e = table.word[d - 128];
+        const Expansion& e = table[d];
+        std::memcpy(out + n, e.bytes.data(), kSlot);  // what lies behind the entry is rewritten
+        n += e.length;
+      }
+    } else {
+      for (int i = 0; i < kDescRecordSize; ++i) {
+        const uint8_t d = static_cast<uint8_t>(stored[i] ^ (i + 1));
+        const Expansion& e = table[d];
         size_t take = std::min<size_t>(e.length, capacity - n);
+        if (d == 0 && textLength == kNone && take == 1) {
+          textLength = n;
+          if (stopAtEnd) {
+            out[n] = 0;
+            return textLength;
+          }
+        }
         std::memcpy(out + n, e.bytes.data(), take);
         n += take;
       }
@@ -154,7 +181,8 @@ std::string DecodeName(std::string_view stored) {
 }
 
 void ReadDescription(DataFiles& files, uint16_t record, DescriptionBuffer& buffer) {
-  store_detail::DecodeDescription(files.descriptions, record, buffer.data(), buffer.size(),
+  store_detail::DescriptionRecords records(files.descriptions);
+  store_detail::DecodeDescription(records, record, buffer.data(), buffer.size(),
                                   store_detail::Folding::kNone, false);
 }
 

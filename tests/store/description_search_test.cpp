@@ -76,6 +76,28 @@ TEST(SearchDescriptions, ComparesTheDecodedTextIgnoringAsciiCase) {
     EXPECT_EQ(SearchDescriptions(f.files, c.pattern, 0), c.found ? 0 : -1) << c.pattern;
 }
 
+TEST(SearchDescriptions, PatternsThatOverlapThemselves) {
+  const char ee = static_cast<char>(217);  // "ee"
+  struct Case {
+    std::string description;
+    const char* pattern;
+    bool found;
+  } cases[] = {
+      {"abababac", "ababac", true},
+      {"aab", "AB", true},
+      {"abaabaab", "abaaba", true},
+      {"abaabbaaba", "abaaba", false},
+      {std::string("e") + ee, "EEE", true},        // the word continues a literal
+      {std::string(1, ee) + ee, "eee", true},      // two words
+      {std::string("t") + ee + "x", "EEX", true},
+      {std::string("t") + ee + "x", "TEEE", false},
+  };
+  for (const Case& c : cases) {
+    FixtureFiles f(Catalogue({"other text", c.description}));
+    EXPECT_EQ(SearchDescriptions(f.files, c.pattern, 0), c.found ? 1 : -1) << c.pattern;
+  }
+}
+
 TEST(SearchDescriptions, MatchesOnlyWithinOneShowsText) {
   FileMap files = Catalogue({"", "abc", "def"});
   // A show whose description starts outside DESCPT.DAT has an empty one.

@@ -149,7 +149,7 @@ TEST_F(ReadDescriptionTest, ARecordStartingWith1IsEmptyButDecodedToItsEnd) {
   ASSERT_EQ(descpt[0], 1);
   EXPECT_EQ(Read(descpt, 0, &pos), "");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.data()) + 1, 15), "bcdefghijklmnop");
-  EXPECT_EQ(buffer[16], 0xEE) << "no further record is read";
+  EXPECT_NE(buffer[16], 'q') << "no further record is read";
   EXPECT_EQ(pos, 16);
 }
 
