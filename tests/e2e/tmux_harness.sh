@@ -2,9 +2,12 @@
 # its own, removed with its temporary folder at exit. Source this file, call
 # e2e_init with the program's path, then e2e_start for each run.
 #
-#   e2e_start [-s COLSxROWS] [VAR=VALUE...]  starts the program in an empty folder
-#                            (with E2E_IGNORE_HUP=1 it starts with hang-ups ignored)
-#   e2e_start_shell [-s COLSxROWS]  an interactive shell there instead (prompt "$ ")
+#   e2e_start [-s COLSxROWS] [-c DIR] [VAR=VALUE...]
+#                            starts the program in a new folder, empty or with
+#                            a copy of the files in DIR (a catalogue); with
+#                            E2E_IGNORE_HUP=1 it starts with hang-ups ignored
+#   e2e_start_shell [-s COLSxROWS] [-c DIR]  an interactive shell there instead
+#                            (prompt "$ ")
 #   e2e_send KEY...          keys by tmux name (Enter, Escape, Up, C-c, ...)
 #   e2e_type TEXT            the text as typed
 #   e2e_wait_for TEXT [SEC]  waits until the screen shows the text
@@ -60,15 +63,22 @@ e2e_fail() {
 }
 
 e2e_start() {
-  local size=80x25
-  if [ "${1:-}" = -s ]; then
-    size=$2
+  local size=80x25 from=""
+  while [ $# -ge 2 ]; do
+    case $1 in
+      -s) size=$2 ;;
+      -c) from=$2 ;;
+      *) break ;;
+    esac
     shift 2
-  fi
+  done
   E2E_RUNS=$((E2E_RUNS + 1))
   E2E_RUN=$E2E_TMP/run$E2E_RUNS
   E2E_WORK=$E2E_RUN/work
   mkdir -p "$E2E_WORK"
+  if [ -n "$from" ]; then
+    cp "$from"/* "$E2E_WORK"/ || e2e_fail "cannot copy $from"
+  fi
   [ -n "${E2E_SESSION:-}" ] && e2e_tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1
   E2E_SESSION=run$E2E_RUNS
   # The pane records the terminal's settings, runs the program, records its
@@ -93,15 +103,22 @@ PANE
 }
 
 e2e_start_shell() {
-  local size=80x25
-  if [ "${1:-}" = -s ]; then
-    size=$2
+  local size=80x25 from=""
+  while [ $# -ge 2 ]; do
+    case $1 in
+      -s) size=$2 ;;
+      -c) from=$2 ;;
+      *) break ;;
+    esac
     shift 2
-  fi
+  done
   E2E_RUNS=$((E2E_RUNS + 1))
   E2E_RUN=$E2E_TMP/run$E2E_RUNS
   E2E_WORK=$E2E_RUN/work
   mkdir -p "$E2E_WORK"
+  if [ -n "$from" ]; then
+    cp "$from"/* "$E2E_WORK"/ || e2e_fail "cannot copy $from"
+  fi
   [ -n "${E2E_SESSION:-}" ] && e2e_tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1
   E2E_SESSION=run$E2E_RUNS
   e2e_tmux new-session -d -s "$E2E_SESSION" -x "${size%x*}" -y "${size#*x}" -c "$E2E_WORK" \
