@@ -209,6 +209,12 @@ TEST(Browse, SearchFindsTitlesAndLeadsBackToTheListItStartedFrom) {
   Session second(Browsing().Path(), "s robot Enter s plain Enter Up");
   EXPECT_EQ(second.Cell(2, 1), "Title 093");
   EXPECT_EQ(second.Highlighted(), "Title 121");
+  // 46 shows found: the return entry fills the first page, one title is left
+  // for the second.
+  Session full(Browsing().Path(), "s alien Enter PgDn");
+  EXPECT_EQ(full.Label(), Cp437("[Synopsis]═"));
+  EXPECT_EQ(full.Cell(2, 1), "Title 096");
+  EXPECT_EQ(full.Cell(2, 2), "");
 }
 
 TEST(Browse, SearchWithoutResultPutsTheListBack) {

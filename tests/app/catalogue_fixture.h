@@ -26,7 +26,8 @@ inline std::string Numbered(const char* stem, int n) {
 // and 30 entries. Show i is of the year 1900 + i mod 100 (100 distinct years,
 // one page of the year list), stars "Actor <i div 2>" (61 actors, each in two
 // shows) and is directed by "Director A", "B" or "C" in turn. Only shows 3
-// and 77 have "robot" in their descriptions; all but those say "plain".
+// and 77 have "robot" in their descriptions; all but those say "plain"; the
+// 46 shows 50 to 96 other than 77 say "alien".
 inline CatalogueSpec BrowsingCatalogue() {
   CatalogueSpec spec;
   for (int i = 0; i < 122; ++i) {
@@ -37,7 +38,9 @@ inline CatalogueSpec BrowsingCatalogue() {
     show.stars = 30;
     show.director = std::string("Director ") + static_cast<char>('A' + i % 3);
     show.cast = {Numbered("Actor", i / 2)};
-    show.description = (i == 3 || i == 77) ? "A Robot walks home." : "A plain story.";
+    show.description = (i == 3 || i == 77)   ? "A Robot walks home."
+                       : (i >= 50 && i <= 96) ? "A plain alien story."
+                                              : "A plain story.";
     spec.shows.push_back(show);
   }
   return spec;
