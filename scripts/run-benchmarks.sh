@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs every benchmark of a build: each Google Benchmark program in
+# BUILD/bench, then the description search against grep.
+#
+#   scripts/run-benchmarks.sh [BUILD_DIR]
+set -euo pipefail
+build=${1:-build}
+here=$(cd "$(dirname "$0")" && pwd)
+status=0
+for program in "$build"/bench/*; do
+  [[ -f $program && -x $program ]] || continue
+  echo "== $(basename "$program")"
+  "$program" || status=1
+done
+echo "== description search"
+"$here/bench-search.sh" "$build" || status=1
+exit "$status"
