@@ -1,0 +1,168 @@
+// The terminal front end on a pseudo-terminal: what it sends for a change,
+// the keys it reads, and the terminal's settings after it is done.
+#include "platform/terminal/terminal_front_end.h"
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+struct PtyRun {
+  std::string output;  // what the front end sent to the terminal
+  std::string report;  // what the child wrote down
+  int status = -1;
+};
+
+// Runs body in a child process whose terminal is a new 80 x 25
+// pseudo-terminal, typing keys at the steps; the child's report goes through
+// a pipe. A child stuck for 10 seconds is ended by an alarm.
+// Each step waits until the output so far holds its text, then types its keys.
+struct Step {
+  std::string awaited;
+  std::string keys;
+};
+
+PtyRun OnPty(const std::function<std::string()>& body, const std::vector<Step>& steps = {}) {
+  int report[2];
+  EXPECT_EQ(pipe(report), 0);
+  struct winsize ws {};
+  ws.ws_col = 80;
+  ws.ws_row = 25;
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  if (pid == 0) {
+    close(report[0]);
+    alarm(10);
+    setenv("TERM", "xterm-256color", 1);
+    unsetenv("NO_COLOR");
+    const std::string r = body();
+    [[maybe_unused]] ssize_t n = write(report[1], r.data(), r.size());
+    _exit(0);
+  }
+  close(report[1]);
+  PtyRun run;
+  size_t step = 0;
+  char buf[4096];
+  for (;;) {
+    while (step < steps.size() && run.output.find(steps[step].awaited) != std::string::npos) {
+      [[maybe_unused]] ssize_t n = write(master, steps[step].keys.data(), steps[step].keys.size());
+      ++step;
+    }
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n > 0) run.output.append(buf, static_cast<size_t>(n));
+    else if (n < 0 && errno == EINTR) continue;
+    else break;  // EIO once the child has closed its side
+  }
+  ssize_t n;
+  while ((n = read(report[0], buf, sizeof buf)) > 0) run.report.append(buf, static_cast<size_t>(n));
+  close(report[0]);
+  close(master);
+  waitpid(pid, &run.status, 0);
+  return run;
+}
+
+std::string TermiosText(const termios& t) {
+  std::ostringstream s;
+  s << t.c_iflag << ' ' << t.c_oflag << ' ' << t.c_cflag << ' ' << t.c_lflag;
+  for (cc_t c : t.c_cc) s << ' ' << int{c};
+  return s.str();
+}
+
+TEST(TerminalFrontEndTest, SendsOnlyWhatChangedAndRestoresTheTerminal) {
+  const std::string trace = testing::TempDir() + "velmora-front-end-trace";
+  std::remove(trace.c_str());
+  setenv("VELMORA_TRACE_OUTPUT", trace.c_str(), 1);
+  PtyRun run = OnPty([] {
+    termios before{};
+    tcgetattr(STDIN_FILENO, &before);
+    std::string error;
+    auto fe = TerminalFrontEnd::Start(error);
+    if (!fe) return "start: " + error;
+    std::string r;
+    {
+      Machine m(*fe, fe.get(), fe->Mode());
+      fe->Attach(m);
+      m.console.SetCursorType(kCursorHidden);
+      fe->Present();
+      m.screen.Put(10, 5, {'X', 0x4F});
+      m.screen.Put(11, 5, {'Y', 0x4F});
+      fe->Present();
+      fe->Present();
+      fe->Finish();
+    }
+    termios after{};
+    tcgetattr(STDIN_FILENO, &after);
+    r += TermiosText(before) == TermiosText(after) ? "same" : "changed";
+    return r;
+  });
+  unsetenv("VELMORA_TRACE_OUTPUT");
+  EXPECT_EQ(run.report, "same");
+  std::ifstream in(trace);
+  int full = -1, change = -1, none = -1;
+  in >> full >> change >> none;
+  EXPECT_GT(full, 80 * 25);
+  // Two cells: one move, one colour change, two characters.
+  EXPECT_NE(run.output.find("\x1b[6;11H\x1b[0;97;41mXY"), std::string::npos);
+  EXPECT_EQ(change, int{sizeof "\x1b[6;11H\x1b[0;97;41mXY"} - 1);
+  EXPECT_EQ(none, 0);
+  std::remove(trace.c_str());
+}
+
+TEST(TerminalFrontEndTest, ReadsKeysFromTheTerminal) {
+  PtyRun run = OnPty(
+      [] {
+        std::string error;
+        auto fe = TerminalFrontEnd::Start(error);
+        if (!fe) return "start: " + error;
+        Machine m(*fe, fe.get(), fe->Mode());
+        fe->Attach(m);
+        std::deque<uint8_t> codes;
+        bool pressed = false;
+        // Waiting shows the screen first: the sign that keys may come.
+        m.console.Write("ready");
+        while (codes.empty() || codes.back() != 27) fe->Fetch(codes, pressed, true);
+        // The lone Esc came after the short wait; now Ctrl-C.
+        m.console.Write("break?");
+        while (!pressed) fe->Fetch(codes, pressed, true);
+        fe->Finish();
+        std::string r;
+        for (uint8_t c : codes) r += std::to_string(c) + ' ';
+        return r + "break";
+      },
+      // Arrows in two forms, a UTF-8 letter, Backspace as 127, Enter, Esc.
+      {{"ready", "\x1b[A\x1bOB\xc3\xa9\x7f\r\x1b"}, {"break?", "\x03"}});
+  EXPECT_EQ(run.report, "0 72 0 80 130 8 13 27 break");
+  EXPECT_TRUE(WIFEXITED(run.status));
+}
+
+TEST(TerminalFrontEndTest, RefusesWithoutATerminal) {
+  PtyRun run = OnPty([] {
+    // Standard input from elsewhere than the terminal.
+    const int fd = open("/dev/null", O_RDONLY);
+    dup2(fd, STDIN_FILENO);
+    std::string error;
+    auto fe = TerminalFrontEnd::Start(error);
+    return fe ? std::string("started") : error;
+  });
+  EXPECT_EQ(run.report, "standard input and output must be a terminal");
+  // Nothing was sent to the terminal.
+  EXPECT_EQ(run.output, "");
+}
+
+}  // namespace
+}  // namespace velmora
