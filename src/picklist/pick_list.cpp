@@ -1,24 +1,30 @@
 // The pick list: sorted insertion into the 27 initial-letter buckets, the
 // chaining, the page cut and the release of the nodes against the heap budget.
 //
-// The insertion order is that of a walk along each bucket's sorted chain, the
-// new key compared with the key of each stored node: a new entry goes in front
-// of the first node behind the bucket head whose key is not smaller, and in
-// front of the head only when it is strictly smaller than the head's key. In
-// title mode the new key is cut at 128 characters while stored keys are whole.
-// Comparing a cut key c with a whole stored key k gives the same answer as
-// comparing c with k cut at 128, with one exception: when the cut keys are
-// equal and k is longer, c < k. So every chain stays sorted by cut keys, and
-// a bucket can be kept as an ordered map from cut key to the run of nodes
-// with that key. Only the bucket head needs its whole key, and only when it
-// ties. Buckets that were filled with a mix of modes fall back to the walk.
+// The order is that of a walk along each bucket's sorted chain, the new key
+// compared with the key of each stored node: a new entry goes in front of the
+// first node behind the bucket head whose key is not smaller, and in front of
+// the head only when it is strictly smaller than the head's key. In title mode
+// the new key is cut at 128 characters while stored keys are whole.
+//
+// Comparing a cut key c with a whole stored key k answers as comparing c with
+// k cut at 128, except that c < k when the cut keys are equal and k is longer.
+// So each chain stays sorted by cut keys, as runs of equal cut keys, and where
+// an entry lands inside its run depends only on the bucket's smallest key at
+// that moment: a key smaller than it starts the chain; an equal key goes right
+// behind the head (or in front of it, when the head's whole key is longer);
+// a greater key goes to the front of its run. An insertion therefore only
+// notes its key and which of the two run places it takes; ChainBuckets sorts
+// each bucket's keys once and lays the runs out. A bucket that is filled in
+// more than one mode is laid out at the switch and walked from then on; the
+// year list, which drops duplicates, keeps an ordered map of its texts.
 #include "picklist/pick_list.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <new>
-#include <unordered_set>
 
 #include "store/text_decoding.h"
 
@@ -28,34 +34,83 @@ namespace {
 
 enum class BucketMode : uint8_t { kEmpty, kTitle, kRaw, kYear, kWalk };
 
-// The chained nodes of one key, in chain order.
-struct Run {
-  PickNode* first;
-  PickNode* last;
+// One insertion not yet laid out. The first 16 key bytes, big-endian, decide
+// most comparisons without reaching the key's text.
+struct Pending {
+  uint64_t prefix[2];
+  uint32_t keyOffset;
+  uint32_t keyLength;
+  uint32_t seq;
+  bool behindFront;  // right behind its run's front, else in front of it
+  PickNode* node;
 };
 
 struct BucketIndex {
   BucketMode mode = BucketMode::kEmpty;
-  std::map<std::string, Run, std::less<>> runs;
+  std::vector<Pending> pending;
+  std::string smallest;               // the bucket's smallest cut key so far
+  bool frontKeyLonger = false;        // the head's whole key is longer than its cut key
+  PickNode* tail = nullptr;           // the chain's last node, once laid out
+  std::map<std::string, PickNode*, std::less<>> years;  // year texts to their nodes
 };
+
+constexpr size_t kChunkNodes = 1024;
 
 char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-int BucketOf(std::string_view key) {
+size_t BucketOf(std::string_view key) {
   if (key.empty()) return 0;
   const char c = FoldCase(key.front());
-  return (c >= 'A' && c <= 'Z') ? c - 'A' + 1 : 0;
+  return (c >= 'A' && c <= 'Z') ? static_cast<size_t>(c - 'A' + 1) : 0;
+}
+
+// Appends the title sort key of text to out, cut at limit characters, and
+// gives the length of the whole key (at most 255).
+size_t AppendTitleKey(std::string_view text, size_t limit, std::string& out) {
+  std::string_view words;
+  size_t skip = 0;
+  if (!text.empty() && text.front() >= '0' && text.front() <= '9') {
+    for (const TitleKeyEntry& entry : TitleKeyTable) {
+      if (text.size() < entry.prefix.size()) continue;
+      size_t i = 0;
+      while (i < entry.prefix.size() && FoldCase(text[i]) == entry.prefix[i]) ++i;
+      if (i < entry.prefix.size()) continue;
+      words = entry.words;
+      skip = i;
+      break;
+    }
+  }
+  const size_t whole = std::min(kMaxTextLength, words.size() + text.size() - skip);
+  const size_t length = std::min(limit, whole);
+  const size_t start = out.size();
+  out.append(words.substr(0, length));
+  for (char c : text.substr(skip, length - (out.size() - start))) out.push_back(FoldCase(c));
+  return whole;
 }
 
 std::string StoredKey(const PickNode& node, bool titleMode) {
   return titleMode ? TitleSortKey(node.text) : node.text;
 }
 
+uint64_t BigEndian(std::string_view bytes) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < 8; ++i)
+    v = (v << 8) | (i < bytes.size() ? static_cast<uint8_t>(bytes[i]) : 0u);
+  return v;
+}
+
 }  // namespace
 
 struct PickList::Index {
-  std::unordered_set<PickNode*> owned;
+  // Nodes live in chunks owned here; released nodes wait on a free chain
+  // (through next) and keep their text's storage for reuse.
+  std::vector<std::unique_ptr<PickNode[]>> chunks;
+  size_t usedInLastChunk = kChunkNodes;
+  PickNode* freeNodes = nullptr;
+
   std::array<BucketIndex, kBucketCount> buckets;
+  std::string keys;  // the pending keys, one after another
+  uint32_t seq = 0;
 };
 
 namespace {
@@ -71,28 +126,88 @@ PickNode* NewNode(PickList& list, Heap& heap, Shell& shell, std::string_view tex
   const size_t size = NodeSize(text);
   if (size > heap.MemAvail() || !heap.Take(size)) OutOfMemoryEnd(shell);
   bool failed = false;
-  PickNode* made = nullptr;
+  PickNode* node = nullptr;
   try {
     PickList::Index& index = IndexOf(list);
-    auto node = std::make_unique<PickNode>();
+    if (index.freeNodes != nullptr) {
+      node = index.freeNodes;
+      index.freeNodes = node->next;
+    } else {
+      if (index.usedInLastChunk == kChunkNodes) {
+        index.chunks.push_back(std::make_unique<PickNode[]>(kChunkNodes));
+        index.usedInLastChunk = 0;
+      }
+      node = &index.chunks.back()[index.usedInLastChunk++];
+    }
+    node->next = nullptr;
     node->value = value;
     node->text.assign(text);
-    index.owned.insert(node.get());
-    made = node.release();
   } catch (const std::bad_alloc&) {
     failed = true;
   }
   if (failed) {
+    if (node != nullptr) {
+      node->next = list.index->freeNodes;
+      list.index->freeNodes = node;
+    }
     heap.Give(size);
     OutOfMemoryEnd(shell);
   }
-  return made;
+  return node;
 }
 
 void ReleaseNode(PickList& list, Heap& heap, PickNode* node) {
   heap.Give(NodeSize(node->text));
-  if (list.index != nullptr) list.index->owned.erase(node);
-  delete node;
+  node->text.clear();
+  node->next = list.index->freeNodes;
+  list.index->freeNodes = node;
+}
+
+// Sorts a bucket's pending insertions and links them into its chain.
+void LayOut(PickList::Index& index, BucketIndex& bucket, PickNode*& head) {
+  std::vector<Pending>& pending = bucket.pending;
+  if (pending.empty()) return;
+  const std::string& keys = index.keys;
+  auto key = [&keys](const Pending& p) {
+    return std::string_view(keys).substr(p.keyOffset, p.keyLength);
+  };
+  std::sort(pending.begin(), pending.end(), [&key](const Pending& a, const Pending& b) {
+    if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0];
+    if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1];
+    const int order = key(a).compare(key(b));
+    return order != 0 ? order < 0 : a.seq < b.seq;
+  });
+  // Each run in insertion order: a front, and behind it the rest, which only
+  // ever grows at its own front (so it is gathered reversed).
+  PickNode* tail = nullptr;
+  std::vector<PickNode*> rest;
+  auto link = [&head, &tail](PickNode* node) {
+    (tail == nullptr ? head : tail->next) = node;
+    tail = node;
+  };
+  for (size_t i = 0; i < pending.size();) {
+    size_t end = i + 1;
+    while (end < pending.size() && pending[end].prefix[0] == pending[i].prefix[0] &&
+           pending[end].prefix[1] == pending[i].prefix[1] && key(pending[end]) == key(pending[i]))
+      ++end;
+    PickNode* front = nullptr;
+    rest.clear();
+    for (size_t j = i; j < end; ++j) {
+      if (!pending[j].behindFront && front != nullptr) rest.push_back(front);
+      if (pending[j].behindFront) {
+        rest.push_back(pending[j].node);
+      } else {
+        front = pending[j].node;
+      }
+    }
+    link(front);
+    for (auto it = rest.rbegin(); it != rest.rend(); ++it) link(*it);
+    i = end;
+  }
+  tail->next = nullptr;
+  bucket.tail = tail;
+  pending.clear();
+  bucket.mode = BucketMode::kWalk;  // an entry added after this walks the chain
 }
 
 // The walk itself, for buckets filled in more than one mode.
@@ -124,86 +239,68 @@ bool WalkInsertYear(PickNode*& head, PickNode* node) {
   return true;
 }
 
-void IndexedInsert(BucketIndex& bucket, PickNode*& head, PickNode* node, std::string&& key,
-                   bool titleMode) {
-  auto& runs = bucket.runs;
-  if (runs.empty()) {
-    node->next = nullptr;
-    head = node;
-    runs.emplace(std::move(key), Run{node, node});
-    return;
-  }
-  const auto first = runs.begin();
-  const int order = key.compare(first->first);
+// Notes where the entry lands in its run (see the top of the file); its key
+// stands at the end of index.keys from keyOffset on.
+void Defer(PickList::Index& index, BucketIndex& bucket, PickNode* node, size_t keyOffset,
+           bool keyCut) {
+  const std::string_view key = std::string_view(index.keys).substr(keyOffset);
+  bool behindFront = false;
+  const int order = bucket.pending.empty() ? -1 : key.compare(bucket.smallest);
   if (order < 0) {
-    node->next = head;
-    head = node;
-    runs.emplace_hint(first, std::move(key), Run{node, node});
-    return;
-  }
-  if (order == 0) {
-    // A tie with the head's cut key: in front of the head only when the
-    // head's whole key is longer than the cut one.
-    if (titleMode && key.size() == kNewKeyLength &&
-        TitleSortKey(head->text).size() > kNewKeyLength) {
-      node->next = head;
-      head = node;
-      first->second.first = node;
+    bucket.smallest.assign(key);
+    bucket.frontKeyLonger = keyCut;
+  } else if (order == 0) {
+    if (bucket.frontKeyLonger) {
+      bucket.frontKeyLonger = keyCut;  // the new entry is the head now
     } else {
-      node->next = head->next;
-      head->next = node;
-      if (first->second.last == head) first->second.last = node;
+      behindFront = true;
     }
-    return;
   }
-  // In front of the first node, behind the head, whose key is not smaller.
-  const auto at = runs.lower_bound(key);
-  PickNode* before = std::prev(at)->second.last;
-  node->next = before->next;
-  before->next = node;
-  if (at != runs.end() && at->first == key) {
-    at->second.first = node;
-  } else {
-    runs.emplace_hint(at, std::move(key), Run{node, node});
-  }
+  Pending p;
+  p.prefix[0] = BigEndian(key);
+  p.prefix[1] = BigEndian(key.size() > 8 ? key.substr(8) : std::string_view());
+  p.keyOffset = static_cast<uint32_t>(keyOffset);
+  p.keyLength = static_cast<uint32_t>(key.size());
+  p.seq = index.seq++;
+  p.behindFront = behindFront;
+  p.node = node;
+  bucket.pending.push_back(p);
 }
 
 // Returns false when the text is already there.
-bool IndexedInsertYear(BucketIndex& bucket, PickNode*& head, PickNode* node) {
-  auto& runs = bucket.runs;
-  const auto at = runs.lower_bound(node->text);
-  if (at != runs.end() && at->first == node->text) return false;
-  if (at == runs.begin()) {
+bool InsertYear(BucketIndex& bucket, PickNode*& head, PickNode* node) {
+  auto& years = bucket.years;
+  const auto at = years.lower_bound(node->text);
+  if (at != years.end() && at->first == node->text) return false;
+  if (at == years.begin()) {
     node->next = head;
     head = node;
   } else {
-    PickNode* before = std::prev(at)->second.last;
+    PickNode* before = std::prev(at)->second;
     node->next = before->next;
     before->next = node;
   }
-  runs.emplace_hint(at, node->text, Run{node, node});
+  years.emplace_hint(at, node->text, node);
   return true;
 }
 
-// The bucket's index for an insertion in `mode`; a bucket already filled in
-// another mode drops its index and is walked from then on.
-BucketIndex& Prepare(BucketIndex& bucket, BucketMode mode) {
+// The bucket's state for an insertion in `mode`; a bucket already filled in
+// another mode is laid out and walked from then on.
+BucketIndex& Prepare(PickList::Index& index, size_t b, PickNode*& head, BucketMode mode) {
+  BucketIndex& bucket = index.buckets[b];
   if (bucket.mode == BucketMode::kEmpty) {
     bucket.mode = mode;
-  } else if (bucket.mode != mode) {
+  } else if (bucket.mode != mode && bucket.mode != BucketMode::kWalk) {
+    LayOut(index, bucket, head);
+    bucket.years.clear();
     bucket.mode = BucketMode::kWalk;
-    bucket.runs.clear();
   }
   return bucket;
 }
 
 }  // namespace
 
-PickList::~PickList() {
-  if (index == nullptr) return;
-  for (PickNode* node : index->owned) delete node;
-  delete index;
-}
+PickList::~PickList() { delete index; }
 
 void FreeList(PickList& list, Heap& heap) {
   if (list.head == nullptr) return;
@@ -221,8 +318,12 @@ void ClearBuckets(PickList& list) {
   if (list.index == nullptr) return;
   for (BucketIndex& bucket : list.index->buckets) {
     bucket.mode = BucketMode::kEmpty;
-    bucket.runs.clear();
+    bucket.pending.clear();
+    bucket.years.clear();
+    bucket.tail = nullptr;
   }
+  list.index->keys.clear();
+  list.index->seq = 0;
 }
 
 std::string TitleSortKey(std::string_view text) {
@@ -242,18 +343,27 @@ void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, i
               bool titleMode) {
   text = text.substr(0, kMaxTextLength);
   PickNode* node = NewNode(list, heap, shell, text, value);
+  PickList::Index& index = *list.index;
   bool failed = false;
   try {
-    std::string key = titleMode ? TitleSortKey(text) : std::string(text);
-    if (titleMode && key.size() > kNewKeyLength) key.resize(kNewKeyLength);
-    const int b = BucketOf(key);
-    PickNode*& head = list.buckets[static_cast<size_t>(b)];
-    BucketIndex& bucket = Prepare(list.index->buckets[static_cast<size_t>(b)],
-                                  titleMode ? BucketMode::kTitle : BucketMode::kRaw);
+    std::string& keys = index.keys;
+    const size_t keyOffset = keys.size();
+    bool keyCut = false;
+    if (titleMode) {
+      keyCut = AppendTitleKey(text, kNewKeyLength, keys) > kNewKeyLength;
+    } else {
+      keys.append(text);
+    }
+    const std::string_view key = std::string_view(keys).substr(keyOffset);
+    const size_t b = BucketOf(key);
+    PickNode*& head = list.buckets[b];
+    BucketIndex& bucket =
+        Prepare(index, b, head, titleMode ? BucketMode::kTitle : BucketMode::kRaw);
     if (bucket.mode == BucketMode::kWalk) {
       WalkInsert(head, node, key, titleMode);
+      keys.resize(keyOffset);
     } else {
-      IndexedInsert(bucket, head, node, std::move(key), titleMode);
+      Defer(index, bucket, node, keyOffset, keyCut);
     }
   } catch (const std::bad_alloc&) {
     failed = true;
@@ -264,13 +374,14 @@ void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, i
 void AddYearEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value) {
   text = text.substr(0, kMaxTextLength);
   PickNode* node = NewNode(list, heap, shell, text, value);
+  PickList::Index& index = *list.index;
   bool failed = false;
   bool linked = false;
   try {
     PickNode*& head = list.buckets[0];
-    BucketIndex& bucket = Prepare(list.index->buckets[0], BucketMode::kYear);
+    BucketIndex& bucket = Prepare(index, 0, head, BucketMode::kYear);
     linked = bucket.mode == BucketMode::kWalk ? WalkInsertYear(head, node)
-                                              : IndexedInsertYear(bucket, head, node);
+                                              : InsertYear(bucket, head, node);
   } catch (const std::bad_alloc&) {
     failed = true;
   }
@@ -279,16 +390,19 @@ void AddYearEntry(PickList& list, Heap& heap, Shell& shell, std::string_view tex
 }
 
 void ChainBuckets(PickList& list) {
+  if (list.index != nullptr) {
+    for (size_t b = 0; b < kBucketCount; ++b)
+      LayOut(*list.index, list.index->buckets[b], list.buckets[b]);
+  }
   list.head = nullptr;
   PickNode* tail = nullptr;
-  for (PickNode* bucketHead : list.buckets) {
+  for (size_t b = 0; b < kBucketCount; ++b) {
+    PickNode* bucketHead = list.buckets[b];
     if (bucketHead == nullptr) continue;
-    if (tail == nullptr) {
-      list.head = bucketHead;
-    } else {
-      tail->next = bucketHead;
-    }
-    tail = bucketHead;
+    (tail == nullptr ? list.head : tail->next) = bucketHead;
+    // Laid-out buckets know their last node; others are walked.
+    PickNode* known = list.index != nullptr ? list.index->buckets[b].tail : nullptr;
+    tail = known != nullptr ? known : bucketHead;
     while (tail->next != nullptr) tail = tail->next;
   }
 }

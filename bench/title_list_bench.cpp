@@ -1,0 +1,145 @@
+// Loading the title list of generated catalogues, beside the sequential pass
+// that decodes the same titles without inserting them. Sizes: 1, 4 and 16
+// times a catalogue of 150 shows, and one at the format's limits (TITLES.DAT
+// filled up to the show records' 16-bit positions, and unlinked titles behind).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+
+#include "picklist/loaders.h"
+#include "platform/headless.h"
+#include "shell/screen_frame.h"
+#include "store/readers.h"
+#include "tools/catalogue_builder.h"
+
+namespace velmora {
+namespace {
+
+constexpr int kDemoShows = 150;
+constexpr int64_t kLimitScale = 0;  // the catalogue at the format's limits
+
+// Titles like a film catalogue's: many begin with "The", some with numbers
+// from the key table, some repeat (remakes), a few are long.
+std::string MakeTitle(std::mt19937& rng) {
+  static const char* const words[] = {
+      "Invasion", "Planet", "Space", "Attack", "Monster", "Robot",   "Star",  "Lost",
+      "Beyond",   "Time",   "World", "Earth",  "Moon",    "Giant",   "Alien", "Return",
+      "Night",    "Day",    "Dark",  "Zone",   "Voyage",  "Machine", "Brain", "Creature"};
+  static const char* const starts[] = {"The ", "", "", "", "2001 ", "19", "20", "3 ", "A ", "7 "};
+  std::uniform_int_distribution<size_t> word(0, std::size(words) - 1);
+  std::uniform_int_distribution<size_t> start(0, std::size(starts) - 1);
+  std::uniform_int_distribution<int> length(1, 5);
+  std::string title = starts[start(rng)];
+  for (int n = length(rng); n > 0; --n) {
+    title += words[word(rng)];
+    if (n > 1) title += ' ';
+  }
+  if (rng() % 50 == 0) title += " - " + std::string(150, 'x');  // past the 128-character key
+  return title.substr(0, 255);
+}
+
+// Titles go to shows while the show records can address them, and behind
+// them as unlinked titles; the title list reads them all the same.
+CatalogueSpec MakeSpec(int64_t scale) {
+  std::mt19937 rng(static_cast<unsigned>(scale + 7));
+  CatalogueSpec spec;
+  size_t bytes = 2;
+  auto add = [&](std::string title) {
+    if (bytes + 2 * (title.size() + 1) + 256 >= 65535) {
+      spec.unlinkedTitles.push_back(std::move(title));
+      return;
+    }
+    bytes += title.size() + 1;
+    ShowSpec show;
+    show.title = std::move(title);
+    if (rng() % 4 == 0) {
+      show.altTitles.push_back(MakeTitle(rng));
+      bytes += show.altTitles.back().size() + 1;
+    }
+    show.year = static_cast<uint16_t>(1900 + rng() % 120);
+    show.description = "A film.";
+    spec.shows.push_back(std::move(show));
+  };
+  if (scale != kLimitScale) {
+    for (int64_t i = 0; i < scale * kDemoShows; ++i) add(MakeTitle(rng));
+  } else {
+    // Short titles up to the 16-bit positions, then long unlinked ones.
+    while (bytes < 60000) add(MakeTitle(rng).substr(0, 6));
+    for (int i = 0; i < 40000; ++i) spec.unlinkedTitles.push_back(MakeTitle(rng));
+  }
+  return spec;
+}
+
+// One written catalogue per size, opened once, with a machine to load into.
+struct Setup {
+  explicit Setup(int64_t scale)
+      : machine(keys, nullptr, kModeColour), shell(machine) {
+    dir = std::filesystem::temp_directory_path() /
+          ("velmora-bench-" + std::to_string(::getpid()) + "-" + std::to_string(scale));
+    CatalogueImage image;
+    BuildError error;
+    if (!BuildCatalogue(MakeSpec(scale), image, error)) throw std::runtime_error(error.Message());
+    std::string message;
+    if (!WriteCatalogue(image, dir.string(), message)) throw std::runtime_error(message);
+    OpenDataFiles(files, process, dir.string());
+    OpenInnerWindow(machine.console);
+    RewindTitles(files);
+    while (ReadNextTitle(files).pos != -1) ++titles;
+  }
+  ~Setup() {
+    CloseDataFiles(files);
+    std::filesystem::remove_all(dir);
+  }
+
+  HeadlessKeys keys;
+  Machine machine;
+  Shell shell;
+  Process process;
+  DataFiles files;
+  PickList list;
+  std::filesystem::path dir;
+  int64_t titles = 0;
+};
+
+Setup& SetupFor(int64_t scale) {
+  static std::map<int64_t, std::unique_ptr<Setup>> setups;
+  auto& s = setups[scale];
+  if (!s) s = std::make_unique<Setup>(scale);
+  return *s;
+}
+
+void BM_TitleList(benchmark::State& state) {
+  Setup& s = SetupFor(state.range(0));
+  ListContext ctx{s.shell, s.machine.heap, s.files, s.list};
+  for (auto _ : state) {
+    LoadTitleList(ctx);
+    benchmark::DoNotOptimize(s.list.head);
+  }
+  state.SetComplexityN(s.titles);
+  state.counters["titles"] = static_cast<double>(s.titles);
+  state.counters["titles/s"] =
+      benchmark::Counter(static_cast<double>(s.titles), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_SequentialPass(benchmark::State& state) {
+  Setup& s = SetupFor(state.range(0));
+  for (auto _ : state) {
+    RewindTitles(s.files);
+    for (TextItem item = ReadNextTitle(s.files); item.pos != -1; item = ReadNextTitle(s.files))
+      benchmark::DoNotOptimize(item.text.data());
+  }
+  state.SetComplexityN(s.titles);
+  state.counters["titles"] = static_cast<double>(s.titles);
+}
+
+BENCHMARK(BM_TitleList)->Arg(1)->Arg(4)->Arg(16)->Arg(kLimitScale)->Complexity();
+BENCHMARK(BM_SequentialPass)->Arg(1)->Arg(4)->Arg(16)->Arg(kLimitScale)->Complexity();
+
+}  // namespace
+}  // namespace velmora
+
+BENCHMARK_MAIN();
