@@ -199,5 +199,23 @@ scenario_suspend() {
   e2e_stty_unchanged
 }
 
+scenario_arguments() {
+  # No terminal is needed to answer these, and no file is created.
+  local out code
+  out=$(cd "$E2E_TMP" && "$E2E_PROGRAM" --help 2>/dev/null </dev/null) || e2e_fail "--help failed"
+  grep -q '^usage: velmora' <<<"$out" || e2e_fail "--help: $out"
+  out=$(cd "$E2E_TMP" && "$E2E_PROGRAM" --version 2>/dev/null </dev/null) || e2e_fail "--version failed"
+  [ "$out" = "velmora 1.0" ] || e2e_fail "--version: $out"
+  for args in "-x" "--help extra" "catalogue"; do
+    # shellcheck disable=SC2086
+    out=$(cd "$E2E_TMP" && "$E2E_PROGRAM" $args 2>&1 >/dev/null </dev/null)
+    code=$?
+    [ "$code" = 2 ] || e2e_fail "'$args': exit code $code"
+    grep -q '^usage: velmora' <<<"$out" || e2e_fail "'$args': no usage on stderr"
+  done
+  ls "$E2E_TMP" | grep -q '\.DAT$' && e2e_fail "files created"
+  return 0
+}
+
 "scenario_$2"
 echo "PASS: $2"
