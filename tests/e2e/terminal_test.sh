@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The program in a real terminal: start, title screen, the ends and what they
-# leave on the terminal, monochrome, and a terminal too small at first.
+# The program in a real terminal: the title screen, the ends and what they
+# leave on the terminal and its settings, colour depths and the ASCII
+# stand-ins, resizing, signals, suspend and resume, refusals.
 # Usage: terminal_test.sh PROGRAM SCENARIO
 set -u
 . "$(dirname "$0")/tmux_harness.sh"
@@ -42,7 +43,10 @@ scenario_quit() {
   e2e_start VELMORA_TRACE_OUTPUT="$E2E_TMP/trace"
   title_screen
   # Colour: the frame in light green on blue.
-  e2e_screen_sgr | head -1 | grep -q $'\e\\[[0-9;]*4[4]m' || e2e_fail "no blue background on the frame"
+  local top
+  top=$(e2e_screen_sgr | head -1)
+  grep -q $'\e\\[[0-9;]*92m' <<<"$top" && grep -q $'\e\\[[0-9;]*44m' <<<"$top" ||
+    e2e_fail "the frame is not light green on blue"
   quit
   exit_screen_left
   e2e_screen_sgr | sed -n 2p | grep -q $'\e\\[[0-9;]*91m' || e2e_fail "the logo is not in light red"
