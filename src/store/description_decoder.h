@@ -26,6 +26,11 @@ std::string ExpandName(std::string_view unscrambled);
 
 enum class Folding { kNone, kUpperCase };
 
+// How many of `wanted` records of `unit` bytes from record `first` on to read
+// at once: at least one, and no more than end before the next 4 KiB boundary
+// of the file, so that a window never straddles a block of the file's buffer.
+int64_t WindowCount(int64_t first, int64_t unit, int64_t wanted);
+
 // The records of DESCPT.DAT, read a window of consecutive records at a time
 // so that decoding one description after another reads the file in large
 // pieces. Whole records only: a trailing partial record is not one.

@@ -124,10 +124,11 @@ int32_t SearchDescriptions(DataFiles& files, std::string_view pattern, int32_t s
   const std::string folded = UpperCase(pattern);
   const auto* p = reinterpret_cast<const uint8_t*>(folded.data());
   const size_t m = folded.size();
-  // No text holds a 0, and no text is longer than the buffer keeps.
-  if (m > kLongestText || std::memchr(p, 0, m) != nullptr) return -1;
+  // No text is longer than the buffer keeps. (Nor does any hold a 0, so a
+  // pattern with a 0 finds nothing either way.)
+  if (m > kLongestText) return -1;
 
-  static thread_local Matcher matcher;
+  static Matcher matcher;  // one thread
   const bool automaton = m <= kMaxAutomatonPattern;
   if (automaton) matcher.Prepare(folded);
 
@@ -150,8 +151,9 @@ int32_t SearchDescriptions(DataFiles& files, std::string_view pattern, int32_t s
   // The show records are read a window at a time, small first.
   uint8_t window[kShowWindow * kShowRecordSize];
   int64_t windowSize = kFirstShowWindow;
-  for (int64_t first = start; first < shows; first += windowSize, windowSize = std::min(windowSize * 2, kShowWindow)) {
-    const int64_t count = std::min(windowSize, shows - first);
+  for (int64_t first = start, count = 0; first < shows; first += count) {
+    count = store_detail::WindowCount(first, kShowRecordSize, std::min(windowSize, shows - first));
+    windowSize = std::min(windowSize * 2, kShowWindow);
     const size_t bytes = static_cast<size_t>(count) * kShowRecordSize;
     const size_t got = files.shows.file.ReadAt(first * kShowRecordSize, window, bytes);
     std::memset(window + got, 0, bytes - got);  // a file that shrank reads as zeros

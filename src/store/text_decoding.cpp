@@ -98,10 +98,17 @@ std::string_view ExpansionOf(uint8_t d, Folding folding) {
   return {reinterpret_cast<const char*>(e.bytes.data()), e.length};
 }
 
+int64_t WindowCount(int64_t first, int64_t unit, int64_t wanted) {
+  constexpr int64_t kAlignment = 4096;
+  const int64_t start = first * unit;
+  const int64_t fit = (start / kAlignment + 1) * kAlignment - start;
+  return std::max<int64_t>(1, std::min(wanted, fit / unit));
+}
+
 const uint8_t* DescriptionRecords::Record(int64_t r) {
   if (r < first_ || r >= first_ + count_) {
     first_ = r;
-    count_ = std::min(nextWindow_, records_ - r);
+    count_ = WindowCount(r, kDescRecordSize, std::min(nextWindow_, records_ - r));
     nextWindow_ = std::min(nextWindow_ * 2, kWindowRecords);
     size_t bytes = static_cast<size_t>(count_) * kDescRecordSize;
     size_t got = file_.file.ReadAt(r * kDescRecordSize, window_, bytes);

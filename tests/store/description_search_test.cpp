@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "fixture_files.h"
+#include "store/readers.h"
+#include "store/text_decoding.h"
 
 namespace velmora {
 namespace {
@@ -116,6 +118,39 @@ TEST(SearchDescriptions, SearchesTheTextOfADescriptionCutAtTheBuffer) {
   FixtureFiles f(Catalogue({std::string(400, scientist) + "needle"}));
   EXPECT_EQ(SearchDescriptions(f.files, "needle", 0), -1) << "past the 2999 bytes kept";
   EXPECT_EQ(SearchDescriptions(f.files, "tistscien", 0), 0);
+}
+
+// A catalogue large enough that its files are read in many pieces: the
+// search must find exactly the shows that a plain search of ReadDescription's
+// texts finds.
+TEST(SearchDescriptions, AgreesWithAPlainSearchOverALargeCatalogue) {
+  uint32_t seed = 12345;
+  auto random = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  std::vector<std::string> descriptions;
+  for (int s = 0; s < 5000; ++s) {
+    std::string d;
+    for (uint32_t i = 0, n = random(40); i < n; ++i)
+      d.push_back(static_cast<char>(random(3) == 0 ? 128 + random(113) : 'a' + random(6)));
+    descriptions.push_back(d);
+  }
+  FixtureFiles f(Catalogue(descriptions));
+  ASSERT_GT(f.files.shows.file.Size(), 65536);
+  for (const char* pattern : {"abc", "THE", "eddie", "e a", "Z"}) {
+    std::vector<int32_t> expected;
+    DescriptionBuffer buffer;
+    for (int32_t s = 0; s < 5000; ++s) {
+      ShowRecord record;
+      ReadShow(f.files, static_cast<uint16_t>(s), record);
+      ReadDescription(f.files, record.DescStart, buffer);
+      if (UpperCase(reinterpret_cast<const char*>(buffer.data())).find(UpperCase(pattern)) !=
+          std::string::npos)
+        expected.push_back(s);
+    }
+    EXPECT_EQ(SearchAll(f.files, pattern), expected) << pattern;
+  }
 }
 
 }  // namespace
