@@ -1,5 +1,5 @@
-# Drives velmora in a real terminal: a detached tmux session on a socket of
-# its own, removed with its temporary folder at exit. Source this file, call
+# Drives velmora in a real terminal: a detached tmux session on a server of
+# its own, whose socket lives in a temporary folder removed at exit. Source this file, call
 # e2e_init with the program's path, then e2e_start for each run.
 #
 #   e2e_start [-s COLSxROWS] [-c DIR] [VAR=VALUE...]
@@ -36,8 +36,8 @@ e2e_init() {
   # UTF-8 locale.
   export LC_ALL=C.UTF-8
   unset TMUX
-  E2E_SOCKET=velmora-e2e-$$
   E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/velmora-e2e.XXXXXX")
+  E2E_SOCKET=$E2E_TMP/tmux.socket
   E2E_RUNS=0
   printf 'set -g default-terminal tmux-256color\nset -g status off\nset -g history-limit 100\n' \
     >"$E2E_TMP/tmux.conf"
@@ -46,11 +46,11 @@ e2e_init() {
 }
 
 e2e_cleanup() {
-  tmux -L "$E2E_SOCKET" kill-server >/dev/null 2>&1
+  tmux -S "$E2E_SOCKET" kill-server >/dev/null 2>&1
   rm -rf "$E2E_TMP"
 }
 
-e2e_tmux() { tmux -L "$E2E_SOCKET" -f "$E2E_TMP/tmux.conf" "$@"; }
+e2e_tmux() { tmux -S "$E2E_SOCKET" -f "$E2E_TMP/tmux.conf" "$@"; }
 
 e2e_fail() {
   echo "FAIL: $*"
