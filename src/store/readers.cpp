@@ -128,6 +128,14 @@ int32_t ScanIndex(DataFile& f, int linkSize, int32_t& resume, Decide decide, Res
   return -1;
 }
 
+// The next link naming the entry (all bits of its position), giving its show.
+int32_t ShowOfEntry(DataFile& f, int linkSize, uint32_t entry, int32_t& resume) {
+  return ScanIndex(
+      f, linkSize, resume,
+      [entry](const Link& l) { return l.entry == entry ? Decision::kMatch : Decision::kPass; },
+      [](const Link& l) { return static_cast<int32_t>(l.showNo); });
+}
+
 }  // namespace
 
 void RewindTitles(DataFiles& files) { files.titles.pos = kFirstEntry; }
@@ -179,12 +187,7 @@ void ReadShow(DataFiles& files, uint16_t showNo, ShowRecord& record) {
 bool ShowExists(const DataFiles& files, uint16_t showNo) { return showNo < files.shows.Records(); }
 
 int32_t FindShowOfActor(DataFiles& files, int32_t actorPos, int32_t& resume) {
-  return ScanIndex(
-      files.starsIndex, kActorLinkSize, resume,
-      [actorPos](const Link& l) {
-        return l.entry == static_cast<uint32_t>(actorPos) ? Decision::kMatch : Decision::kPass;
-      },
-      [](const Link& l) { return static_cast<int32_t>(l.showNo); });
+  return ShowOfEntry(files.starsIndex, kActorLinkSize, static_cast<uint32_t>(actorPos), resume);
 }
 
 int32_t NextCastMember(DataFiles& files, uint16_t showNo, int32_t& resume) {
@@ -198,12 +201,7 @@ int32_t NextCastMember(DataFiles& files, uint16_t showNo, int32_t& resume) {
 }
 
 int32_t FindShowOfDirector(DataFiles& files, uint16_t directorPos, int32_t& resume) {
-  return ScanIndex(
-      files.directorIndex, kDirectorLinkSize, resume,
-      [directorPos](const Link& l) {
-        return l.entry == directorPos ? Decision::kMatch : Decision::kPass;
-      },
-      [](const Link& l) { return static_cast<int32_t>(l.showNo); });
+  return ShowOfEntry(files.directorIndex, kDirectorLinkSize, directorPos, resume);
 }
 
 int32_t FindDirectorOfShow(DataFiles& files, uint16_t showNo, int32_t& resume) {
@@ -214,12 +212,7 @@ int32_t FindDirectorOfShow(DataFiles& files, uint16_t showNo, int32_t& resume) {
 }
 
 int32_t FindShowOfTitle(DataFiles& files, int32_t titlePos, int32_t& resume) {
-  return ScanIndex(
-      files.titlesIndex, kTitleLinkSize, resume,
-      [titlePos](const Link& l) {
-        return l.entry == static_cast<uint32_t>(titlePos) ? Decision::kMatch : Decision::kPass;
-      },
-      [](const Link& l) { return static_cast<int32_t>(l.showNo); });
+  return ShowOfEntry(files.titlesIndex, kTitleLinkSize, static_cast<uint32_t>(titlePos), resume);
 }
 
 }  // namespace velmora
