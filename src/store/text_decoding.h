@@ -32,7 +32,9 @@ std::string Unscramble(std::string_view stored);
 // Unscramble, then expand name dictionary codes; cut at 255 characters.
 std::string DecodeName(std::string_view stored);
 // Reads and decodes the description starting at the record into the buffer,
-// ended by a byte 0.
+// ended by a byte 0; a record outside DESCPT.DAT gives the empty description.
+// The text never overruns the buffer: a longer one is cut to 2999 bytes, and
+// one without its 0 ends at the last whole record of the file.
 void ReadDescription(DataFiles& files, uint16_t record, DescriptionBuffer& buffer);
 
 }  // namespace velmora
