@@ -160,6 +160,16 @@ TEST(ShowReaders, ReadShowOutsideTheFileClearsOnlyTheRating) {
   }
 }
 
+TEST(ShowReaders, ShowsBeyondA16BitShowNoAreNotRead) {
+  std::string shows;
+  for (int s = 0; s < 65537; ++s) shows += Show(MakeShow(static_cast<uint16_t>(1900 + s % 100), 1));
+  FixtureFiles f({{"SHOWS.DAT", shows}});
+  RewindShows(f.files);
+  int32_t last = -1;
+  for (YearItem y = ReadNextYear(f.files); y.showNo >= 0; y = ReadNextYear(f.files)) last = y.showNo;
+  EXPECT_EQ(last, 65535);
+}
+
 TEST(ReadersOnUnopenedFiles, GiveTheEndValues) {
   DataFiles files;  // nothing opened: every file reads as empty
   RewindTitles(files);
