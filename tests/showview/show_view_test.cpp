@@ -70,8 +70,12 @@ class ShowViewTest : public ::testing::Test {
     machine.console.ClrScr();
     base = machine.screen;
   }
-  ~ShowViewTest() override {
+  ~ShowViewTest() override { Close(); }
+
+  // Closes and removes the catalogue, so that a table case can open the next.
+  void Close() {
     if (opened) CloseDataFiles(files);
+    opened = false;
     fs::remove_all(dir);
   }
 
@@ -199,9 +203,7 @@ TEST_F(ShowViewTest, RuntimeStarsRatingAndGenreLines) {
     lines[2] = c.yearLine;
     lines[3] = c.runtimeLine;
     ExpectScreen(lines);
-    CloseDataFiles(files);
-    opened = false;
-    fs::remove_all(dir);
+    Close();
   }
 }
 
@@ -248,9 +250,7 @@ TEST_F(ShowViewTest, LongTitlesAreBrokenOnce) {
     std::vector<std::string> rest = PlainLines();
     lines.insert(lines.end(), rest.begin() + 1, rest.end());
     ExpectScreen(lines);
-    CloseDataFiles(files);
-    opened = false;
-    fs::remove_all(dir);
+    Close();
   }
 }
 
@@ -300,9 +300,7 @@ TEST_F(ShowViewTest, CastTwoToALine) {
     lines.erase(lines.begin() + 5);
     lines.insert(lines.begin() + 5, c.castLines.begin(), c.castLines.end());
     ExpectScreen(lines);
-    CloseDataFiles(files);
-    opened = false;
-    fs::remove_all(dir);
+    Close();
   }
 }
 
@@ -334,9 +332,7 @@ TEST_F(ShowViewTest, DescriptionWordWrap) {
     lines.pop_back();
     lines.insert(lines.end(), c.lines.begin(), c.lines.end());
     ExpectScreen(lines);
-    CloseDataFiles(files);
-    opened = false;
-    fs::remove_all(dir);
+    Close();
   }
 }
 
@@ -390,14 +386,14 @@ TEST_F(ShowViewTest, DamagedFilesAreSafe) {
       std::ofstream(dir / name, std::ios::binary) << bytes;
     }
     OpenDataFiles(files, machine.process, dir.string());
+    opened = true;
     for (int32_t pos : {2, static_cast<int32_t>(random() % 400), -5}) {
       keys.Key(' ');
       OpenShowView(shell, files, pos);
       if (!keys.Empty()) machine.keyboard.ReadKey();  // no show: the key was left
       EXPECT_TRUE(keys.Empty());
     }
-    CloseDataFiles(files);
-    fs::remove_all(dir);
+    Close();
   }
 }
 
