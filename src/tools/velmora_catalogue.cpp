@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -217,6 +218,12 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace velmora
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  return velmora::Run(args);
+  try {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return velmora::Run(args);
+  } catch (const std::bad_alloc&) {
+    // Dump and check hold a whole catalogue in memory.
+    std::cerr << "velmora-catalogue: out of memory\n";
+    return velmora::kUnusable;
+  }
 }
