@@ -2,10 +2,12 @@
 // as "a PgDn Down*4 Enter", and the screen it leaves.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/program.h"
 #include "platform/headless.h"
@@ -48,6 +50,14 @@ inline void AddScript(HeadlessKeys& keys, std::string_view script) {
   }
 }
 
+// Keeps the screen of every moment the program shows it without waiting
+// for a key, as it does under a box that stays up while work goes on.
+struct FrameRecorder : Display {
+  void Present() override { frames.push_back(ScreenText(*screen)); }
+  const TextScreen* screen = nullptr;
+  std::vector<std::string> frames;
+};
+
 struct Session {
   // The title screen's key comes first; the script follows. When the script
   // runs out while the program waits for a key, the run stops there and
@@ -56,7 +66,8 @@ struct Session {
           size_t heapBudget = Heap::kProgramBudget) {
     keys.Key(' ');
     AddScript(keys, script);
-    machine = std::make_unique<Machine>(keys, nullptr, mode, heapBudget);
+    machine = std::make_unique<Machine>(keys, &recorder, mode, heapBudget);
+    recorder.screen = &machine->screen;
     try {
       code = RunProgram(*machine, dir);
     } catch (const KeyScriptExhausted&) {
@@ -94,10 +105,18 @@ struct Session {
     }
     return out;
   }
+  // How many of the recorded screens show the text.
+  int Shown(std::string_view text) const {
+    return static_cast<int>(std::count_if(recorder.frames.begin(), recorder.frames.end(),
+                                          [&](const std::string& f) {
+                                            return f.find(text) != std::string::npos;
+                                          }));
+  }
   // Bottom border from column 3: where the list label stands.
   std::string Label(size_t length = 11) const { return RowText(Screen(), 24).substr(2, length); }
 
   HeadlessKeys keys;
+  FrameRecorder recorder;
   std::unique_ptr<Machine> machine;
   int code = -1;
 };

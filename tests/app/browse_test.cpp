@@ -92,6 +92,9 @@ TEST(Browse, MovingThroughTheTitleList) {
     EXPECT_EQ(s.Highlighted(), c.highlighted) << c.script;
     EXPECT_EQ(s.Label(10), Cp437("[Title]═══")) << c.script;
   }
+  // T reads the list again, behind its loading box.
+  EXPECT_EQ(Session(Browsing().Path(), "PgDn Down").Shown("Reading Title List"), 1);
+  EXPECT_EQ(Session(Browsing().Path(), "PgDn Down t").Shown("Reading Title List"), 2);
 }
 
 // Year list: 100 years on one page of five columns of 22 rows.
@@ -149,6 +152,8 @@ TEST(Browse, ActorDrillDownReturnsToTheSamePageAndCell) {
   EXPECT_EQ(back.Label(10), Cp437("[Actors]══"));
   Session before(Browsing().Path(), "a PgDn Down*4");
   EXPECT_EQ(ScreenText(back.Screen()), ScreenText(before.Screen()));
+  // The actor list came back from memory: it was read once.
+  EXPECT_EQ(back.Shown("Reading Actor List"), 1);
 }
 
 TEST(Browse, DirectorDrillDownAndReturn) {
