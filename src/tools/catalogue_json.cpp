@@ -48,7 +48,11 @@ class Reader {
     for (const auto& item : object_.items()) {
       bool found = false;
       for (const char* k : known) found = found || item.key() == k;
-      if (!found) return Fail(item.key(), "unknown field");
+      if (found) continue;
+      // The name as JSON writes it, so that no control character of it
+      // reaches the terminal.
+      std::string name = Json(item.key()).dump();
+      return Fail(name.substr(1, name.size() - 2), "unknown field");
     }
     return true;
   }

@@ -54,6 +54,8 @@ TEST(CatalogueJson, RefusesWhatCannotBeStored) {
   const std::string base = R"("title": "Two", "year": 1970, "genre": "Drama", "rating": "R")";
   const Case cases[] = {
       {R"("year": 1970, "genre": "Drama", "rating": "R")", "show 1 \"\": field \"title\": missing"},
+      {R"("title": "A\u001bB", "year": 1970, "genre": "Drama", "rating": "R")",
+       "show 1 \"A\xE2\x86\x90" "B\": field \"title\": character U+001B has no code page 437 form"},
       {R"("title": 7, "year": 1970, "genre": "Drama", "rating": "R")",
        "show 1 \"\": field \"title\": must be a string"},
       {R"("title": "Two", "year": 65536, "genre": "Drama", "rating": "R")",
@@ -82,6 +84,7 @@ TEST(CatalogueJson, RefusesWhatCannotBeStored) {
       {base + R"(, "altTitles": ["\ud83d\ude80"])",
        "show 1 \"Two\": field \"altTitles[0]\": character U+1F680 has no code page 437 form"},
       {base + R"(, "alt_titles": [])", "show 1 \"Two\": field \"alt_titles\": unknown field"},
+      {base + R"(, "\u001b[2J": 1)", "show 1 \"Two\": field \"\\u001b[2J\": unknown field"},
   };
   for (const Case& c : cases) {
     const std::string json = R"({"shows": [{"title": "One", "year": 1960, "genre": "Horror",)"
