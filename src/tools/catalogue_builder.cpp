@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 
+#include "showview/show_tables.h"
 #include "store/records.h"
 #include "store/text_decoding.h"
 #include "tools/text_encoding.h"
@@ -21,8 +22,8 @@ namespace {
 
 constexpr size_t kMaxShows = 65536;
 constexpr int64_t kSixteenBitLimit = 65536;
-constexpr int kGenreCount = 18;
-constexpr int kRatingCount = 12;
+constexpr size_t kGenreCount = GenreTable.size();
+constexpr size_t kRatingCount = RatingTable.size();
 const std::string kTextFileHeader(2, '\0');
 
 void Put16(std::string& out, uint16_t v) {
@@ -109,19 +110,18 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildError
   NameFile actors;
   NameFile directors;
 
-  // Every text goes through one check: its characters and its length.
+  // Every text goes through one check: its length, and for names and
+  // descriptions, whose bytes from 128 on are dictionary codes, its bytes.
+  enum Kind { kTitle, kName, kDescription };
   auto checkText = [&](int show, const std::string& title, const std::string& field,
-                       const std::string& text, bool coded) {
-    if (text.size() > kMaxTextLength)
+                       const std::string& text, Kind kind) {
+    if (kind != kDescription && text.size() > kMaxTextLength)
       return refuse.Fail(show, title, field,
                          "text of " + std::to_string(text.size()) + " bytes, at most 255 fit");
-    if (coded) {
-      for (size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<uint8_t>(text[i]);
-        if (c == 0 || c > 127)
-          return refuse.Fail(show, title, field,
-                             BadCharacter(text, i));
-      }
+    if (kind == kTitle) return true;
+    for (size_t i = 0; i < text.size(); ++i) {
+      auto c = static_cast<uint8_t>(text[i]);
+      if (c == 0 || c > 127) return refuse.Fail(show, title, field, BadCharacter(text, i));
     }
     return true;
   };
@@ -151,7 +151,7 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildError
     for (size_t a = 0; a <= show.altTitles.size(); ++a) {
       const std::string& text = a == 0 ? show.title : show.altTitles[a - 1];
       std::string field = a == 0 ? "title" : Indexed("altTitles", a - 1);
-      if (!checkText(n, t, field, text, false)) return false;
+      if (!checkText(n, t, field, text, kTitle)) return false;
       int64_t pos = static_cast<int64_t>(out.titles.size());
       int64_t limit = a == 0 ? kSixteenBitLimit : kSixteenBitLimit - 1;
       if (pos >= limit)
@@ -166,7 +166,7 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildError
     }
 
     if (!show.director.empty()) {
-      if (!checkText(n, t, "director", show.director, true)) return false;
+      if (!checkText(n, t, "director", show.director, kName)) return false;
       int64_t pos = directors.Add(show.director);
       if (pos >= kSixteenBitLimit)
         return refuse.Fail(n, t, "director",
@@ -178,18 +178,13 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildError
 
     record.CastStart = static_cast<int32_t>(out.starsIndex.size() / kActorLinkSize);
     for (size_t c = 0; c < show.cast.size(); ++c) {
-      if (!checkText(n, t, Indexed("cast", c), show.cast[c], true)) return false;
+      if (!checkText(n, t, Indexed("cast", c), show.cast[c], kName)) return false;
       Put32(out.starsIndex, static_cast<uint32_t>(actors.Add(show.cast[c])));
       Put16(out.starsIndex, showNo);
     }
 
     const std::string& d = show.description;
-    for (size_t i = 0; i < d.size(); ++i) {
-      auto c = static_cast<uint8_t>(d[i]);
-      if (c == 0 || c > 127)
-        return refuse.Fail(n, t, "description",
-                           BadCharacter(d, i));
-    }
+    if (!checkText(n, t, "description", d, kDescription)) return false;
     int64_t descStart = static_cast<int64_t>(out.descriptions.size() / kDescRecordSize);
     if (descStart >= kSixteenBitLimit)
       return refuse.Fail(n, t, "description",
@@ -213,17 +208,17 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildError
   }
 
   for (size_t i = 0; i < spec.unlinkedTitles.size(); ++i) {
-    if (!checkText(-1, "", Indexed("unlinkedTitles", i), spec.unlinkedTitles[i], false))
+    if (!checkText(-1, "", Indexed("unlinkedTitles", i), spec.unlinkedTitles[i], kTitle))
       return false;
     AppendEntry(out.titles, Scramble(spec.unlinkedTitles[i]));
   }
   for (size_t i = 0; i < spec.unlinkedActors.size(); ++i) {
-    if (!checkText(-1, "", Indexed("unlinkedActors", i), spec.unlinkedActors[i], true))
+    if (!checkText(-1, "", Indexed("unlinkedActors", i), spec.unlinkedActors[i], kName))
       return false;
     AppendEntry(actors.bytes, Scramble(CompressName(spec.unlinkedActors[i])));
   }
   for (size_t i = 0; i < spec.unlinkedDirectors.size(); ++i) {
-    if (!checkText(-1, "", Indexed("unlinkedDirectors", i), spec.unlinkedDirectors[i], true))
+    if (!checkText(-1, "", Indexed("unlinkedDirectors", i), spec.unlinkedDirectors[i], kName))
       return false;
     AppendEntry(directors.bytes, Scramble(CompressName(spec.unlinkedDirectors[i])));
   }
