@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "picklist/loaders.h"
 #include "platform/headless.h"
@@ -22,24 +24,45 @@ namespace {
 constexpr int kDemoShows = 150;
 constexpr int64_t kLimitScale = 0;  // the catalogue at the format's limits
 
+// Words of two to four syllables, the same on every run.
+const std::vector<std::string>& Words() {
+  static const std::vector<std::string> words = [] {
+    static const char* const syllables[] = {"ka", "lo", "mi", "ter", "zan", "or", "vex", "ul",
+                                            "rin", "tha", "sto", "gor", "ne", "pha", "qui",
+                                            "dro", "as", "bel", "cy", "mon", "tra", "ix"};
+    std::mt19937 rng(42);
+    std::uniform_int_distribution<size_t> syllable(0, std::size(syllables) - 1);
+    std::vector<std::string> out;
+    for (int i = 0; i < 600; ++i) {
+      std::string word;
+      for (int n = 2 + static_cast<int>(rng() % 3); n > 0; --n) word += syllables[syllable(rng)];
+      word[0] = static_cast<char>(word[0] - 'a' + 'A');
+      out.push_back(word);
+    }
+    return out;
+  }();
+  return words;
+}
+
 // Titles like a film catalogue's: many begin with "The", some with numbers
 // from the key table, some repeat (remakes), a few are long.
 std::string MakeTitle(std::mt19937& rng) {
-  static const char* const words[] = {
-      "Invasion", "Planet", "Space", "Attack", "Monster", "Robot",   "Star",  "Lost",
-      "Beyond",   "Time",   "World", "Earth",  "Moon",    "Giant",   "Alien", "Return",
-      "Night",    "Day",    "Dark",  "Zone",   "Voyage",  "Machine", "Brain", "Creature"};
   static const char* const starts[] = {"The ", "", "", "", "2001 ", "19", "20", "3 ", "A ", "7 "};
-  std::uniform_int_distribution<size_t> word(0, std::size(words) - 1);
+  static std::vector<std::string> made;
+  if (!made.empty() && rng() % 40 == 0) return made[rng() % made.size()];  // a remake
+  const auto& words = Words();
+  std::uniform_int_distribution<size_t> word(0, words.size() - 1);
   std::uniform_int_distribution<size_t> start(0, std::size(starts) - 1);
-  std::uniform_int_distribution<int> length(1, 5);
+  std::uniform_int_distribution<int> length(1, 4);
   std::string title = starts[start(rng)];
   for (int n = length(rng); n > 0; --n) {
     title += words[word(rng)];
     if (n > 1) title += ' ';
   }
   if (rng() % 50 == 0) title += " - " + std::string(150, 'x');  // past the 128-character key
-  return title.substr(0, 255);
+  title.resize(std::min<size_t>(title.size(), 255));
+  made.push_back(title);
+  return title;
 }
 
 // Titles go to shows while the show records can address them, and behind

@@ -34,11 +34,13 @@ namespace {
 
 enum class BucketMode : uint8_t { kEmpty, kTitle, kRaw, kYear, kWalk };
 
-// One insertion not yet laid out. The first 16 key bytes, big-endian, decide
-// most comparisons without reaching the key's text.
+// One insertion not yet laid out: the first 24 bytes of its cut key,
+// big-endian, which decide most comparisons, and the key's length. Keys that
+// tie on those are built again from the node's text.
+constexpr size_t kPrefixWords = 3;
+constexpr size_t kPrefixBytes = 8 * kPrefixWords;
 struct Pending {
-  uint64_t prefix[2];
-  uint32_t keyOffset;
+  uint64_t prefix[kPrefixWords];
   uint32_t keyLength;
   uint32_t seq;
   bool behindFront;  // right behind its run's front, else in front of it
@@ -48,7 +50,7 @@ struct Pending {
 struct BucketIndex {
   BucketMode mode = BucketMode::kEmpty;
   std::vector<Pending> pending;
-  std::string smallest;               // the bucket's smallest cut key so far
+  Pending smallest{};                 // the entry of the bucket's smallest cut key
   bool frontKeyLonger = false;        // the head's whole key is longer than its cut key
   PickNode* tail = nullptr;           // the chain's last node, once laid out
   std::map<std::string, PickNode*, std::less<>> years;  // year texts to their nodes
@@ -64,52 +66,94 @@ size_t BucketOf(std::string_view key) {
   return (c >= 'A' && c <= 'Z') ? static_cast<size_t>(c - 'A' + 1) : 0;
 }
 
-// Appends the title sort key of text to out, cut at limit characters, and
-// gives the length of the whole key (at most 255).
-size_t AppendTitleKey(std::string_view text, size_t limit, std::string& out) {
+// A title key in its two parts: the words the table puts in place of a
+// leading number, and the text behind that number, still to be upper-cased.
+struct TitleKeyParts {
   std::string_view words;
-  size_t skip = 0;
+  std::string_view rest;
+  size_t whole;  // the whole key's length, at most 255
+};
+
+TitleKeyParts SplitTitleKey(std::string_view text) {
+  TitleKeyParts parts{{}, text, 0};
   if (!text.empty() && text.front() >= '0' && text.front() <= '9') {
     for (const TitleKeyEntry& entry : TitleKeyTable) {
       if (text.size() < entry.prefix.size()) continue;
       size_t i = 0;
       while (i < entry.prefix.size() && FoldCase(text[i]) == entry.prefix[i]) ++i;
       if (i < entry.prefix.size()) continue;
-      words = entry.words;
-      skip = i;
+      parts.words = entry.words;
+      parts.rest = text.substr(i);
       break;
     }
   }
-  const size_t whole = std::min(kMaxTextLength, words.size() + text.size() - skip);
-  const size_t length = std::min(limit, whole);
-  const size_t start = out.size();
-  out.append(words.substr(0, length));
-  for (char c : text.substr(skip, length - (out.size() - start))) out.push_back(FoldCase(c));
-  return whole;
+  parts.whole = std::min(kMaxTextLength, parts.words.size() + parts.rest.size());
+  return parts;
+}
+
+// Writes the key's first n bytes (n no more than its length).
+void WriteTitleKey(const TitleKeyParts& parts, size_t n, char* to) {
+  const size_t fromWords = std::min(n, parts.words.size());
+  to = std::copy_n(parts.words.data(), fromWords, to);
+  const size_t fromText = n - fromWords;
+  std::copy_n(parts.rest.data(), fromText, to);
+  for (size_t i = 0; i < fromText; ++i) to[i] = FoldCase(to[i]);  // in place, so it vectorises
+}
+
+// The key a bucket compares an entry by: in title mode its title key cut at
+// 128 characters, in raw mode its text.
+void CutKey(std::string_view text, bool titleMode, std::string& out) {
+  if (!titleMode) {
+    out.assign(text);
+    return;
+  }
+  const TitleKeyParts parts = SplitTitleKey(text);
+  out.resize(std::min(kNewKeyLength, parts.whole));
+  WriteTitleKey(parts, out.size(), out.data());
 }
 
 std::string StoredKey(const PickNode& node, bool titleMode) {
   return titleMode ? TitleSortKey(node.text) : node.text;
 }
 
-uint64_t BigEndian(std::string_view bytes) {
-  uint64_t v = 0;
-  for (size_t i = 0; i < 8; ++i)
-    v = (v << 8) | (i < bytes.size() ? static_cast<uint8_t>(bytes[i]) : 0u);
-  return v;
+// The cut key's first bytes as big-endian words, zero-padded, and its length;
+// parts is the title key of text in title mode, null in raw mode.
+void SetPrefix(Pending& p, std::string_view text, const TitleKeyParts* parts) {
+  char bytes[kPrefixBytes] = {};
+  if (parts != nullptr) {
+    p.keyLength = static_cast<uint32_t>(std::min(kNewKeyLength, parts->whole));
+    WriteTitleKey(*parts, std::min<size_t>(kPrefixBytes, p.keyLength), bytes);
+  } else {
+    p.keyLength = static_cast<uint32_t>(text.size());
+    std::copy_n(text.data(), std::min(text.size(), kPrefixBytes), bytes);
+  }
+  for (size_t w = 0; w < kPrefixWords; ++w) {
+    uint64_t v = 0;
+    for (size_t i = 0; i < 8; ++i) v = (v << 8) | static_cast<uint8_t>(bytes[8 * w + i]);
+    p.prefix[w] = v;
+  }
 }
+
+// Orders two entries of a bucket by their cut keys.
+int CompareKeys(const Pending& a, const Pending& b, bool titleMode);
+
 
 }  // namespace
 
 struct PickList::Index {
-  // Nodes live in chunks owned here; released nodes wait on a free chain
-  // (through next) and keep their text's storage for reuse.
+  // Nodes live in chunks owned here and are handed out in address order.
+  // Released nodes wait on a free chain (through next) and keep their text's
+  // storage; once no node is live the chunks are handed out from the start
+  // again, so a list rebuilt after a release lies in memory in order.
   std::vector<std::unique_ptr<PickNode[]>> chunks;
-  size_t usedInLastChunk = kChunkNodes;
+  size_t chunk = 0;  // the chunk handed out from
+  size_t used = 0;   // nodes of it handed out
   PickNode* freeNodes = nullptr;
+  size_t live = 0;
 
   std::array<BucketIndex, kBucketCount> buckets;
-  std::string keys;  // the pending keys, one after another
+  std::vector<std::pair<uint64_t, uint32_t>> order;  // LayOut's sort
+  std::string keyA, keyB;                             // keys built for a tie
   uint32_t seq = 0;
 };
 
@@ -133,15 +177,18 @@ PickNode* NewNode(PickList& list, Heap& heap, Shell& shell, std::string_view tex
       node = index.freeNodes;
       index.freeNodes = node->next;
     } else {
-      if (index.usedInLastChunk == kChunkNodes) {
-        index.chunks.push_back(std::make_unique<PickNode[]>(kChunkNodes));
-        index.usedInLastChunk = 0;
+      if (index.chunk == index.chunks.size() || index.used == kChunkNodes) {
+        if (index.chunk < index.chunks.size()) ++index.chunk;
+        index.used = 0;
+        if (index.chunk == index.chunks.size())
+          index.chunks.push_back(std::make_unique<PickNode[]>(kChunkNodes));
       }
-      node = &index.chunks.back()[index.usedInLastChunk++];
+      node = &index.chunks[index.chunk][index.used++];
     }
     node->next = nullptr;
     node->value = value;
     node->text.assign(text);
+    ++index.live;
   } catch (const std::bad_alloc&) {
     failed = true;
   }
@@ -157,26 +204,65 @@ PickNode* NewNode(PickList& list, Heap& heap, Shell& shell, std::string_view tex
 }
 
 void ReleaseNode(PickList& list, Heap& heap, PickNode* node) {
+  PickList::Index& index = *list.index;
   heap.Give(NodeSize(node->text));
   node->text.clear();
-  node->next = list.index->freeNodes;
-  list.index->freeNodes = node;
+  node->next = index.freeNodes;
+  index.freeNodes = node;
+  if (--index.live == 0) {
+    index.freeNodes = nullptr;
+    index.chunk = 0;
+    index.used = 0;
+  }
+}
+
+int CompareKeys(const Pending& a, const Pending& b, bool titleMode) {
+  for (size_t w = 0; w < kPrefixWords; ++w)
+    if (a.prefix[w] != b.prefix[w]) return a.prefix[w] < b.prefix[w] ? -1 : 1;
+  const size_t lengthA = a.keyLength;
+  const size_t lengthB = b.keyLength;
+  const int byLength = (lengthA > lengthB) - (lengthA < lengthB);
+  // Keys that fit the prefix differ at most in trailing zero bytes.
+  if (lengthA <= kPrefixBytes || lengthB <= kPrefixBytes) return byLength;
+  if (!titleMode) {
+    const int order = std::string_view(a.node->text).substr(kPrefixBytes).compare(
+        std::string_view(b.node->text).substr(kPrefixBytes));
+    return order;
+  }
+  const TitleKeyParts pa = SplitTitleKey(a.node->text);
+  const TitleKeyParts pb = SplitTitleKey(b.node->text);
+  auto at = [](const TitleKeyParts& k, size_t i) {
+    return static_cast<uint8_t>(i < k.words.size() ? k.words[i]
+                                                   : FoldCase(k.rest[i - k.words.size()]));
+  };
+  for (size_t i = kPrefixBytes; i < std::min(lengthA, lengthB); ++i) {
+    const uint8_t ca = at(pa, i);
+    const uint8_t cb = at(pb, i);
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return byLength;
 }
 
 // Sorts a bucket's pending insertions and links them into its chain.
 void LayOut(PickList::Index& index, BucketIndex& bucket, PickNode*& head) {
   std::vector<Pending>& pending = bucket.pending;
   if (pending.empty()) return;
-  const std::string& keys = index.keys;
-  auto key = [&keys](const Pending& p) {
-    return std::string_view(keys).substr(p.keyOffset, p.keyLength);
-  };
-  std::sort(pending.begin(), pending.end(), [&key](const Pending& a, const Pending& b) {
-    if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0];
-    if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1];
-    const int order = key(a).compare(key(b));
+  const bool titleMode = bucket.mode == BucketMode::kTitle;
+  auto less = [titleMode](const Pending& a, const Pending& b) {
+    const int order = CompareKeys(a, b, titleMode);
     return order != 0 ? order < 0 : a.seq < b.seq;
+  };
+  // Sorted as small (first key word, index) pairs; the rest of the key is
+  // looked at only when the first words tie.
+  std::vector<std::pair<uint64_t, uint32_t>>& order = index.order;
+  order.resize(pending.size());
+  for (size_t i = 0; i < pending.size(); ++i)
+    order[i] = {pending[i].prefix[0], static_cast<uint32_t>(i)};
+  std::sort(order.begin(), order.end(), [&pending, &less](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return less(pending[a.second], pending[b.second]);
   });
+  auto at = [&pending, &order](size_t k) -> const Pending& { return pending[order[k].second]; };
   // Each run in insertion order: a front, and behind it the rest, which only
   // ever grows at its own front (so it is gathered reversed).
   PickNode* tail = nullptr;
@@ -187,17 +273,16 @@ void LayOut(PickList::Index& index, BucketIndex& bucket, PickNode*& head) {
   };
   for (size_t i = 0; i < pending.size();) {
     size_t end = i + 1;
-    while (end < pending.size() && pending[end].prefix[0] == pending[i].prefix[0] &&
-           pending[end].prefix[1] == pending[i].prefix[1] && key(pending[end]) == key(pending[i]))
-      ++end;
+    while (end < pending.size() && CompareKeys(at(end), at(i), titleMode) == 0) ++end;
     PickNode* front = nullptr;
     rest.clear();
     for (size_t j = i; j < end; ++j) {
-      if (!pending[j].behindFront && front != nullptr) rest.push_back(front);
-      if (pending[j].behindFront) {
-        rest.push_back(pending[j].node);
+      const Pending& p = at(j);
+      if (!p.behindFront && front != nullptr) rest.push_back(front);
+      if (p.behindFront) {
+        rest.push_back(p.node);
       } else {
-        front = pending[j].node;
+        front = p.node;
       }
     }
     link(front);
@@ -239,31 +324,28 @@ bool WalkInsertYear(PickNode*& head, PickNode* node) {
   return true;
 }
 
-// Notes where the entry lands in its run (see the top of the file); its key
-// stands at the end of index.keys from keyOffset on.
-void Defer(PickList::Index& index, BucketIndex& bucket, PickNode* node, size_t keyOffset,
-           bool keyCut) {
-  const std::string_view key = std::string_view(index.keys).substr(keyOffset);
-  bool behindFront = false;
-  const int order = bucket.pending.empty() ? -1 : key.compare(bucket.smallest);
+// Notes where the entry lands in its run (see the top of the file); parts is
+// the entry's title key in title mode, null in raw mode.
+void Defer(PickList::Index& index, BucketIndex& bucket, PickNode* node,
+           const TitleKeyParts* parts) {
+  const bool titleMode = parts != nullptr;
+  Pending p;
+  SetPrefix(p, node->text, parts);
+  p.seq = index.seq++;
+  p.node = node;
+  p.behindFront = false;
+  const bool keyCut = titleMode && parts->whole > kNewKeyLength;
+  const int order = bucket.pending.empty() ? -1 : CompareKeys(p, bucket.smallest, titleMode);
   if (order < 0) {
-    bucket.smallest.assign(key);
+    bucket.smallest = p;
     bucket.frontKeyLonger = keyCut;
   } else if (order == 0) {
     if (bucket.frontKeyLonger) {
       bucket.frontKeyLonger = keyCut;  // the new entry is the head now
     } else {
-      behindFront = true;
+      p.behindFront = true;
     }
   }
-  Pending p;
-  p.prefix[0] = BigEndian(key);
-  p.prefix[1] = BigEndian(key.size() > 8 ? key.substr(8) : std::string_view());
-  p.keyOffset = static_cast<uint32_t>(keyOffset);
-  p.keyLength = static_cast<uint32_t>(key.size());
-  p.seq = index.seq++;
-  p.behindFront = behindFront;
-  p.node = node;
   bucket.pending.push_back(p);
 }
 
@@ -322,7 +404,6 @@ void ClearBuckets(PickList& list) {
     bucket.years.clear();
     bucket.tail = nullptr;
   }
-  list.index->keys.clear();
   list.index->seq = 0;
 }
 
@@ -346,24 +427,21 @@ void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, i
   PickList::Index& index = *list.index;
   bool failed = false;
   try {
-    std::string& keys = index.keys;
-    const size_t keyOffset = keys.size();
-    bool keyCut = false;
+    std::string_view first = node->text;
+    TitleKeyParts parts;
     if (titleMode) {
-      keyCut = AppendTitleKey(text, kNewKeyLength, keys) > kNewKeyLength;
-    } else {
-      keys.append(text);
+      parts = SplitTitleKey(node->text);
+      first = parts.words.empty() ? parts.rest : parts.words;
     }
-    const std::string_view key = std::string_view(keys).substr(keyOffset);
-    const size_t b = BucketOf(key);
+    const size_t b = BucketOf(first);
     PickNode*& head = list.buckets[b];
     BucketIndex& bucket =
         Prepare(index, b, head, titleMode ? BucketMode::kTitle : BucketMode::kRaw);
     if (bucket.mode == BucketMode::kWalk) {
-      WalkInsert(head, node, key, titleMode);
-      keys.resize(keyOffset);
+      CutKey(node->text, titleMode, index.keyA);
+      WalkInsert(head, node, index.keyA, titleMode);
     } else {
-      Defer(index, bucket, node, keyOffset, keyCut);
+      Defer(index, bucket, node, titleMode ? &parts : nullptr);
     }
   } catch (const std::bad_alloc&) {
     failed = true;
