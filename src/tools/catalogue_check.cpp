@@ -188,7 +188,7 @@ class Checker {
         if (r.AltTitle1 == kNoAltTitle)
           Find(at + "AltTitle2 without an AltTitle1 is never shown");
       }
-      if (r.Year == 0) Find(at + "year 0, which hides every later show from the drill-down by year");
+      if (r.Year == 0) Find(at + "year 0, which the year list shows as 0 (no year known)");
       if (r.Genre >= GenreTable.size())
         Find(at + "genre " + std::to_string(r.Genre) + " is outside the genre table (0 to " +
              std::to_string(GenreTable.size() - 1) + ")");

@@ -147,10 +147,6 @@ bool ReadShow(const Json& object, int n, ShowSpec& show, BuildError& error) {
       !r.Whole("runtime", false, 255, runtime) || !r.Text("director", false, show.director) ||
       !r.Texts("cast", show.cast) || !r.Text("description", false, show.description))
     return false;
-  // The browser's drill-down by year stops at a show of year 0, as it does at
-  // the end of the file, and so would never reach the shows behind it.
-  if (year == 0)
-    return r.Fail("year", "year 0 would hide every later show from the drill-down by year");
   show.year = static_cast<uint16_t>(year);
   show.runtime = static_cast<uint8_t>(runtime);
   return true;

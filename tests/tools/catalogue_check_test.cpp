@@ -118,7 +118,7 @@ TEST(CatalogueCheck, EachDamageIsFoundWithItsFileAndRecord) {
        },
        "SHOWS.DAT record 2: no title in TITLES.IDX opens this show"},
       {"year 0", [](auto& im) { EditShow(im, 1, [](auto& r) { r.Year = 0; }); },
-       "SHOWS.DAT record 1: year 0, which hides every later show from the drill-down by year"},
+       "SHOWS.DAT record 1: year 0, which the year list shows as 0 (no year known)"},
       {"genre", [](auto& im) { EditShow(im, 2, [](auto& r) { r.Genre = 18; }); },
        "SHOWS.DAT record 2: genre 18 is outside the genre table (0 to 17)"},
       {"rating", [](auto& im) { EditShow(im, 0, [](auto& r) { r.Rating = 200; }); },

@@ -60,9 +60,6 @@ TEST(CatalogueJson, RefusesWhatCannotBeStored) {
        "show 1 \"\": field \"title\": must be a string"},
       {R"("title": "Two", "year": 65536, "genre": "Drama", "rating": "R")",
        "show 1 \"Two\": field \"year\": 65536 is not 0 to 65535"},
-      {R"("title": "Two", "year": 0, "genre": "Drama", "rating": "R")",
-       "show 1 \"Two\": field \"year\": year 0 would hide every later show from the "
-       "drill-down by year"},
       {R"("title": "Two", "year": -1, "genre": "Drama", "rating": "R")",
        "show 1 \"Two\": field \"year\": -1 is not 0 to 65535"},
       {R"("title": "Two", "year": 1970.5, "genre": "Drama", "rating": "R")",
