@@ -46,9 +46,8 @@ const std::vector<std::string>& Words() {
 
 // Titles like a film catalogue's: many begin with "The", some with numbers
 // from the key table, some repeat (remakes), a few are long.
-std::string MakeTitle(std::mt19937& rng) {
+std::string MakeTitle(std::mt19937& rng, std::vector<std::string>& made) {
   static const char* const starts[] = {"The ", "", "", "", "2001 ", "19", "20", "3 ", "A ", "7 "};
-  static std::vector<std::string> made;
   if (!made.empty() && rng() % 40 == 0) return made[rng() % made.size()];  // a remake
   const auto& words = Words();
   std::uniform_int_distribution<size_t> word(0, words.size() - 1);
@@ -70,6 +69,7 @@ std::string MakeTitle(std::mt19937& rng) {
 CatalogueSpec MakeSpec(int64_t scale) {
   std::mt19937 rng(static_cast<unsigned>(scale + 7));
   CatalogueSpec spec;
+  std::vector<std::string> made;
   size_t bytes = 2;
   auto add = [&](std::string title) {
     if (bytes + 2 * (title.size() + 1) + 256 >= 65535) {
@@ -80,7 +80,7 @@ CatalogueSpec MakeSpec(int64_t scale) {
     ShowSpec show;
     show.title = std::move(title);
     if (rng() % 4 == 0) {
-      show.altTitles.push_back(MakeTitle(rng));
+      show.altTitles.push_back(MakeTitle(rng, made));
       bytes += show.altTitles.back().size() + 1;
     }
     show.year = static_cast<uint16_t>(1900 + rng() % 120);
@@ -88,11 +88,11 @@ CatalogueSpec MakeSpec(int64_t scale) {
     spec.shows.push_back(std::move(show));
   };
   if (scale != kLimitScale) {
-    for (int64_t i = 0; i < scale * kDemoShows; ++i) add(MakeTitle(rng));
+    for (int64_t i = 0; i < scale * kDemoShows; ++i) add(MakeTitle(rng, made));
   } else {
     // Short titles up to the 16-bit positions, then long unlinked ones.
-    while (bytes < 60000) add(MakeTitle(rng).substr(0, 6));
-    for (int i = 0; i < 40000; ++i) spec.unlinkedTitles.push_back(MakeTitle(rng));
+    while (bytes < 60000) add(MakeTitle(rng, made).substr(0, 6));
+    for (int i = 0; i < 40000; ++i) spec.unlinkedTitles.push_back(MakeTitle(rng, made));
   }
   return spec;
 }

@@ -44,7 +44,14 @@ struct Pending {
   uint32_t keyLength;
   uint32_t seq;
   bool behindFront;  // right behind its run's front, else in front of it
+  uint8_t tableEntry;  // 1 + the TitleKeyTable entry that made the key, or 0
   PickNode* node;
+};
+
+struct SortItem {
+  uint64_t first;
+  uint64_t second;
+  uint32_t index;  // into the bucket's pending insertions
 };
 
 struct BucketIndex {
@@ -71,24 +78,32 @@ size_t BucketOf(std::string_view key) {
 struct TitleKeyParts {
   std::string_view words;
   std::string_view rest;
-  size_t whole;  // the whole key's length, at most 255
+  size_t whole;             // the whole key's length, at most 255
+  uint8_t tableEntry = 0;   // 1 + the table entry used, or 0
 };
 
-TitleKeyParts SplitTitleKey(std::string_view text) {
-  TitleKeyParts parts{{}, text, 0};
-  if (!text.empty() && text.front() >= '0' && text.front() <= '9') {
-    for (const TitleKeyEntry& entry : TitleKeyTable) {
-      if (text.size() < entry.prefix.size()) continue;
-      size_t i = 0;
-      while (i < entry.prefix.size() && FoldCase(text[i]) == entry.prefix[i]) ++i;
-      if (i < entry.prefix.size()) continue;
-      parts.words = entry.words;
-      parts.rest = text.substr(i);
-      break;
-    }
+TitleKeyParts MakeParts(std::string_view text, uint8_t tableEntry) {
+  TitleKeyParts parts{{}, text, 0, tableEntry};
+  if (tableEntry != 0) {
+    const TitleKeyEntry& entry = TitleKeyTable[tableEntry - 1u];
+    parts.words = entry.words;
+    parts.rest = text.substr(entry.prefix.size());
   }
   parts.whole = std::min(kMaxTextLength, parts.words.size() + parts.rest.size());
   return parts;
+}
+
+TitleKeyParts SplitTitleKey(std::string_view text) {
+  if (!text.empty() && text.front() >= '0' && text.front() <= '9') {
+    for (size_t e = 0; e < TitleKeyTable.size(); ++e) {
+      const std::string_view prefix = TitleKeyTable[e].prefix;
+      if (text.size() < prefix.size()) continue;
+      size_t i = 0;
+      while (i < prefix.size() && FoldCase(text[i]) == prefix[i]) ++i;
+      if (i == prefix.size()) return MakeParts(text, static_cast<uint8_t>(e + 1));
+    }
+  }
+  return MakeParts(text, 0);
 }
 
 // Writes the key's first n bytes (n no more than its length).
@@ -120,7 +135,9 @@ std::string StoredKey(const PickNode& node, bool titleMode) {
 // parts is the title key of text in title mode, null in raw mode.
 void SetPrefix(Pending& p, std::string_view text, const TitleKeyParts* parts) {
   char bytes[kPrefixBytes] = {};
+  p.tableEntry = 0;
   if (parts != nullptr) {
+    p.tableEntry = parts->tableEntry;
     p.keyLength = static_cast<uint32_t>(std::min(kNewKeyLength, parts->whole));
     WriteTitleKey(*parts, std::min<size_t>(kPrefixBytes, p.keyLength), bytes);
   } else {
@@ -152,8 +169,8 @@ struct PickList::Index {
   size_t live = 0;
 
   std::array<BucketIndex, kBucketCount> buckets;
-  std::vector<std::pair<uint64_t, uint32_t>> order;  // LayOut's sort
-  std::string keyA, keyB;                             // keys built for a tie
+  std::vector<SortItem> order;  // LayOut's sort
+  std::string keyA;  // a key built for the walk
   uint32_t seq = 0;
 };
 
@@ -206,7 +223,7 @@ PickNode* NewNode(PickList& list, Heap& heap, Shell& shell, std::string_view tex
 void ReleaseNode(PickList& list, Heap& heap, PickNode* node) {
   PickList::Index& index = *list.index;
   heap.Give(NodeSize(node->text));
-  node->text.clear();
+  // The text stays until the node is handed out again; nothing reads it.
   node->next = index.freeNodes;
   index.freeNodes = node;
   if (--index.live == 0) {
@@ -229,13 +246,23 @@ int CompareKeys(const Pending& a, const Pending& b, bool titleMode) {
         std::string_view(b.node->text).substr(kPrefixBytes));
     return order;
   }
-  const TitleKeyParts pa = SplitTitleKey(a.node->text);
-  const TitleKeyParts pb = SplitTitleKey(b.node->text);
+  if (a.node->text == b.node->text) return 0;  // remakes, mostly
+  const TitleKeyParts pa = MakeParts(a.node->text, a.tableEntry);
+  const TitleKeyParts pb = MakeParts(b.node->text, b.tableEntry);
+  const size_t common = std::min(lengthA, lengthB);
+  if (pa.words.empty() && pb.words.empty()) {
+    for (size_t i = kPrefixBytes; i < common; ++i) {
+      const auto ca = static_cast<uint8_t>(FoldCase(pa.rest[i]));
+      const auto cb = static_cast<uint8_t>(FoldCase(pb.rest[i]));
+      if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return byLength;
+  }
   auto at = [](const TitleKeyParts& k, size_t i) {
     return static_cast<uint8_t>(i < k.words.size() ? k.words[i]
                                                    : FoldCase(k.rest[i - k.words.size()]));
   };
-  for (size_t i = kPrefixBytes; i < std::min(lengthA, lengthB); ++i) {
+  for (size_t i = kPrefixBytes; i < common; ++i) {
     const uint8_t ca = at(pa, i);
     const uint8_t cb = at(pb, i);
     if (ca != cb) return ca < cb ? -1 : 1;
@@ -252,17 +279,18 @@ void LayOut(PickList::Index& index, BucketIndex& bucket, PickNode*& head) {
     const int order = CompareKeys(a, b, titleMode);
     return order != 0 ? order < 0 : a.seq < b.seq;
   };
-  // Sorted as small (first key word, index) pairs; the rest of the key is
-  // looked at only when the first words tie.
-  std::vector<std::pair<uint64_t, uint32_t>>& order = index.order;
+  // Sorted as small items of the first two key words; the rest of the key is
+  // looked at only when those tie.
+  std::vector<SortItem>& order = index.order;
   order.resize(pending.size());
   for (size_t i = 0; i < pending.size(); ++i)
-    order[i] = {pending[i].prefix[0], static_cast<uint32_t>(i)};
-  std::sort(order.begin(), order.end(), [&pending, &less](const auto& a, const auto& b) {
+    order[i] = {pending[i].prefix[0], pending[i].prefix[1], static_cast<uint32_t>(i)};
+  std::sort(order.begin(), order.end(), [&pending, &less](const SortItem& a, const SortItem& b) {
     if (a.first != b.first) return a.first < b.first;
-    return less(pending[a.second], pending[b.second]);
+    if (a.second != b.second) return a.second < b.second;
+    return less(pending[a.index], pending[b.index]);
   });
-  auto at = [&pending, &order](size_t k) -> const Pending& { return pending[order[k].second]; };
+  auto at = [&pending, &order](size_t k) -> const Pending& { return pending[order[k].index]; };
   // Each run in insertion order: a front, and behind it the rest, which only
   // ever grows at its own front (so it is gathered reversed).
   PickNode* tail = nullptr;
@@ -273,7 +301,9 @@ void LayOut(PickList::Index& index, BucketIndex& bucket, PickNode*& head) {
   };
   for (size_t i = 0; i < pending.size();) {
     size_t end = i + 1;
-    while (end < pending.size() && CompareKeys(at(end), at(i), titleMode) == 0) ++end;
+    while (end < pending.size() && order[end].first == order[i].first &&
+           order[end].second == order[i].second && CompareKeys(at(end), at(i), titleMode) == 0)
+      ++end;
     PickNode* front = nullptr;
     rest.clear();
     for (size_t j = i; j < end; ++j) {
