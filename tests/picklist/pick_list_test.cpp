@@ -84,6 +84,7 @@ std::string RandomText(std::mt19937& rng) {
   static const std::string pieces[] = {
       "",  "a",   "A",  "b",     "z",  "Q",  "the ", "2001", "2020", "19", "20", "12:01",
       "12 ", "3", " ",  "!",     "<",  "\xE9", "\x81", "\xFF", "\x01", "m",  "M",
+      std::string(1, '\0'), "Kalomi", "kaLOMI",
       std::string(126, 'M'), std::string(127, 'm'), std::string(64, 'x')};
   std::uniform_int_distribution<size_t> count(0, 4), pick(0, std::size(pieces) - 1);
   std::string text;
