@@ -36,7 +36,7 @@ enum class BucketMode : uint8_t { kEmpty, kTitle, kRaw, kYear, kWalk };
 
 // One insertion not yet laid out: the first 24 bytes of its cut key,
 // big-endian, which decide most comparisons, and the key's length. Keys that
-// tie on those are built again from the node's text.
+// tie on those are compared further from the nodes' texts.
 constexpr size_t kPrefixWords = 3;
 constexpr size_t kPrefixBytes = 8 * kPrefixWords;
 struct Pending {
@@ -153,7 +153,6 @@ void SetPrefix(Pending& p, std::string_view text, const TitleKeyParts* parts) {
 
 // Orders two entries of a bucket by their cut keys.
 int CompareKeys(const Pending& a, const Pending& b, bool titleMode);
-
 
 }  // namespace
 

@@ -29,16 +29,18 @@ struct PickList {
 
   PickNode* head = nullptr;
   // pageStart[p] is the first node of page p, counted from 1; slot 0 unused.
-  // It grows as needed, so no list is cut off after a fixed number of pages.
+  // It grows as needed, up to kMaxPages pages.
   std::vector<PickNode*> pageStart;
   uint16_t pageCount = 0;
   uint16_t lastPageCount = 0;
+  // Each bucket's chain. The chains of entries added with AddEntry are laid
+  // out by ChainBuckets; until then they are held in the index.
   std::array<PickNode*, kBucketCount> buckets{};
   uint16_t entriesPerPage = 46;
 
-  // Every node the list has made and not yet released, chained or detached,
-  // with the per-bucket search structures of the sorted insertion
-  // (pick_list.cpp). Destroying the list frees all of them.
+  // The nodes the list owns, chained, detached or released for reuse, and
+  // what the sorted insertion notes until ChainBuckets lays the buckets out
+  // (pick_list.cpp). Destroying the list frees every node.
   struct Index;
   Index* index = nullptr;
 };
