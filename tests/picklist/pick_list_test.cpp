@@ -148,6 +148,7 @@ TEST(CutPages, CutsAtEntriesPerPageWithoutEmptyPages) {
       {0, 46, 0, 0},     {1, 46, 1, 1},    {46, 46, 1, 46},  {47, 46, 2, 1},
       {92, 46, 2, 46},   {111, 110, 2, 1}, {110, 110, 1, 110},
       {4601, 46, 101, 1},  // past the hundredth page
+      {65536, 1, 65535, 1},  // the last page a 16-bit count can name
   };
   for (const auto& c : cases) {
     PickRig rig;
