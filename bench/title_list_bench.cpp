@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "picklist/loaders.h"
+#include "picklist/oracle_pick_list.h"
 #include "platform/headless.h"
 #include "shell/screen_frame.h"
 #include "store/readers.h"
@@ -159,8 +160,23 @@ void BM_SequentialPass(benchmark::State& state) {
   state.counters["titles"] = static_cast<double>(s.titles);
 }
 
+// The plain walk of each bucket's chain, for comparison (quadratic).
+void BM_WalkInsertion(benchmark::State& state) {
+  Setup& s = SetupFor(state.range(0));
+  for (auto _ : state) {
+    test::OracleList walk;
+    RewindTitles(s.files);
+    for (TextItem item = ReadNextTitle(s.files); item.pos != -1; item = ReadNextTitle(s.files))
+      walk.Add(item.text, item.pos, true);
+    benchmark::DoNotOptimize(walk);
+  }
+  state.SetComplexityN(s.titles);
+  state.counters["titles"] = static_cast<double>(s.titles);
+}
+
 BENCHMARK(BM_TitleList)->Arg(1)->Arg(4)->Arg(16)->Arg(kLimitScale)->Complexity();
 BENCHMARK(BM_SequentialPass)->Arg(1)->Arg(4)->Arg(16)->Arg(kLimitScale)->Complexity();
+BENCHMARK(BM_WalkInsertion)->Arg(1)->Arg(4)->Arg(16)->Complexity();
 
 }  // namespace
 }  // namespace velmora
