@@ -298,7 +298,11 @@ void LayOut(PickList::Index& index, BucketIndex& bucket, PickNode*& head) {
     (tail == nullptr ? head : tail->next) = node;
     tail = node;
   };
+  // The sorted order visits nodes all over memory; fetch a few ahead.
+  constexpr size_t kAhead = 16;
+  for (size_t k = 0; k < std::min(kAhead, pending.size()); ++k) __builtin_prefetch(at(k).node, 1);
   for (size_t i = 0; i < pending.size();) {
+    if (i + kAhead < pending.size()) __builtin_prefetch(at(i + kAhead).node, 1);
     size_t end = i + 1;
     while (end < pending.size() && order[end].first == order[i].first &&
            order[end].second == order[i].second && CompareKeys(at(end), at(i), titleMode) == 0)
