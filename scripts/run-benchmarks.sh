@@ -14,4 +14,5 @@ for program in "$build"/bench/*; do
 done
 echo "== description search"
 "$here/bench-search.sh" "$build" || status=1
+echo "== responsiveness"; "$here/bench-responsiveness.sh" "$build" || status=1
 exit "$status"

@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# Measures what a user waits for in a real terminal (tmux), on the demo
+# catalogue and on one at the format's limits: the bytes sent to the terminal
+# for a highlight move within a title page (Down), a page change (PgDn) and a
+# show's detail screen, and the milliseconds from Enter on a search until the
+# result page (a text with hits) or the no-match box (a text without) is
+# sent. The goal for a move is under 200 bytes.
+#
+# Bytes come from the front end's trace (VELMORA_TRACE_OUTPUT, one line per
+# screen update). Times are taken by a reader that follows the trace without
+# pausing and stamps each line as it arrives; they run from just before tmux
+# is told to send Enter, so they include tmux's delivery of the key, which
+# the "key" column shows on its own (from Down to its update).
+#
+#   scripts/bench-responsiveness.sh [BUILD_DIR] [RUNS]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-build}" && pwd)
+runs=${2:-5}
+program="$build/src/app/velmora"
+tool="$build/src/tools/velmora-catalogue"
+generator="$build/bench/tools/make_big_catalogue"
+work="$build/bench-responsiveness"
+goal=200
+
+if ! command -v tmux >/dev/null; then
+  echo "bench-responsiveness: tmux is not installed; skipped"
+  exit 0
+fi
+for p in "$program" "$tool" "$generator"; do
+  if [[ ! -x $p ]]; then
+    echo "bench-responsiveness: $p is not built" >&2
+    exit 2
+  fi
+done
+
+mkdir -p "$work"
+if [[ ! -f $work/demo/SHOWS.DAT || $root/data/demo.json -nt $work/demo/SHOWS.DAT ||
+      $tool -nt $work/demo/SHOWS.DAT ]]; then
+  rm -rf "$work/demo"
+  "$tool" build "$root/data/demo.json" "$work/demo" >/dev/null
+fi
+if [[ ! -f $work/big/SHOWS.DAT || $generator -nt $work/big/SHOWS.DAT ]]; then
+  rm -rf "$work/big"
+  "$generator" "$work/big" "$work/big-descriptions.txt" >/dev/null
+fi
+
+export LC_ALL=C.UTF-8
+unset TMUX
+socket="velmora-bench-$$"
+printf 'set -g default-terminal tmux-256color\nset -g status off\n' >"$work/tmux.conf"
+reader=""
+cleanup() {
+  if [[ -n $reader ]]; then kill "$reader" 2>/dev/null || true; fi
+  tmux -L "$socket" kill-server >/dev/null 2>&1 || true
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+tm() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
+
+now() { echo "${EPOCHREALTIME/./}"; }
+
+fail() {
+  echo "bench-responsiveness: $*" >&2
+  tm capture-pane -p -t bench >&2 2>/dev/null || true
+  exit 1
+}
+
+# wait_until CONDITION: polls the shell condition for up to a minute.
+wait_until() {
+  local deadline=$((SECONDS + 60))
+  until eval "$1"; do
+    [[ $SECONDS -lt $deadline ]] || fail "timed out waiting for: $1"
+    sleep 0.01
+  done
+}
+
+on_screen() { tm capture-pane -p -t bench | grep -qF -- "$1"; }
+wait_screen() { WANT=$1 wait_until 'on_screen "$WANT"'; }
+
+# Follows the trace and writes each line to the log with the time it came.
+follow_trace() {
+  local chunk partial=""
+  exec 9<"$1"
+  while :; do
+    if IFS= read -r chunk <&9; then
+      echo "$partial$chunk $(now)" >>"$2"
+      partial=""
+    else
+      partial+=$chunk
+    fi
+  done
+}
+
+count() { if [[ -f $1 ]]; then wc -l <"$1"; else echo 0; fi; }
+
+# settle: waits until the log holds every traced update and none has come
+# for 200 ms.
+settle() {
+  local seen last
+  seen=$(count "$log")
+  last=$(now)
+  while :; do
+    sleep 0.02
+    local n
+    n=$(count "$log")
+    if [[ $n != "$seen" ]]; then
+      seen=$n
+      last=$(now)
+    elif [[ $n == "$(count "$trace")" && $(($(now) - last)) -ge 200000 ]]; then
+      return
+    fi
+  done
+}
+
+# step KEYS...: sends the keys after the log's line MARK and leaves in BYTES
+# the bytes sent since, in FIRST and LAST the microseconds from the sending
+# to the first and the last update. The caller waits for the screen first.
+mark() { MARK=$(count "$log"); SENT_AT=$(now); }
+step() { mark; tm send-keys -t bench "$@"; }
+measured() {
+  settle
+  read -r BYTES FIRST LAST < <(tail -n +"$((MARK + 1))" "$log" | awk -v t0="$SENT_AT" '
+    { bytes += $1; if (NR == 1) first = $2; last = $2 }
+    END { printf "%d %d %d\n", bytes, first - t0, last - t0 }')
+}
+
+# The median of the numbers given.
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+ms() { awk -v us="$1" 'BEGIN { printf "%.1f", us / 1000 }'; }
+
+# measure NAME DIR HIT_TEXT MISS_TEXT: one row of the table.
+measure() {
+  local name=$1 dir=$2 hit=$3 miss=$4 i
+  trace="$work/$name.trace"
+  log="$work/$name.log"
+  rm -f "$trace" "$log"
+  : >"$trace"
+  follow_trace "$trace" "$log" &
+  reader=$!
+  tm new-session -d -s bench -x 80 -y 25 -c "$dir" \
+    "env -u NO_COLOR VELMORA_TRACE_OUTPUT=$(printf '%q' "$trace") $(printf '%q' "$program")"
+  wait_screen "HIT ANY KEY TO CONTINUE"
+  tm send-keys -t bench x
+  wait_screen "[Title]"
+  settle
+
+  local downBytes=0 keyTimes=()
+  for ((i = 0; i < runs; ++i)); do
+    step Down
+    measured
+    [[ $BYTES -gt $downBytes ]] && downBytes=$BYTES
+    keyTimes+=("$FIRST")
+  done
+  step PgDn
+  measured
+  local pgdnBytes=$BYTES
+  step Enter
+  wait_screen " Title    : "
+  measured
+  local detailBytes=$BYTES
+  tm send-keys -t bench x
+  wait_screen "[Title]"
+  settle
+
+  local hitTimes=() missTimes=()
+  for ((i = 0; i < runs; ++i)); do
+    tm send-keys -t bench s
+    wait_screen "Enter text to search for:"
+    tm send-keys -t bench -l "$hit"
+    wait_screen "$hit"
+    settle
+    step Enter
+    wait_screen "<RETURN TO PREVIOUS LIST>"
+    measured
+    hitTimes+=("$LAST")
+    tm send-keys -t bench Enter
+    wait_screen "[Title]"
+    settle
+
+    tm send-keys -t bench s
+    wait_screen "Enter text to search for:"
+    tm send-keys -t bench -l "$miss"
+    wait_screen "$miss"
+    settle
+    step Enter
+    wait_screen "No matching text found in descriptions"
+    measured
+    missTimes+=("$LAST")
+    tm send-keys -t bench x
+    wait_screen "[Title]"
+    settle
+  done
+  tm send-keys -t bench q
+  wait_until '! tm has-session -t bench 2>/dev/null'
+  kill "$reader" 2>/dev/null || true
+  wait "$reader" 2>/dev/null || true
+  reader=""
+
+  printf '%-6s %6d %6d %6d %7d %8s %9s %9s\n' "$name" $(($(stat -c %s "$dir/SHOWS.DAT") / 18)) \
+    "$downBytes" "$pgdnBytes" "$detailBytes" "$(ms "$(median "${keyTimes[@]}")")" \
+    "$(ms "$(median "${hitTimes[@]}")")" "$(ms "$(median "${missTimes[@]}")")"
+  [[ $downBytes -lt $goal ]] || DOWN_MISSED=1
+}
+
+DOWN_MISSED=0
+echo "responsiveness in tmux 80x25: bytes sent; milliseconds, median of $runs:"
+printf '%-6s %6s %6s %6s %7s %8s %9s %9s\n' "" shows Down PgDn detail "key ms" "hit ms" "miss ms"
+measure demo "$work/demo" "robot" "xylophone quartet"
+measure big "$work/big" "robot" "xylophone quartet"
+if [[ $DOWN_MISSED == 0 ]]; then
+  echo "a highlight move: under $goal bytes (goal met)"
+else
+  echo "a highlight move: $goal bytes or more (goal missed)"
+  exit 1
+fi
