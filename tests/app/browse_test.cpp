@@ -156,6 +156,26 @@ TEST(Browse, ActorDrillDownReturnsToTheSamePageAndCell) {
   EXPECT_EQ(back.Shown("Reading Actor List"), 1);
 }
 
+// A list switch from a drill-down or a result list lets go of the list set
+// aside: a search afterwards starts from, and leads back to, the new list.
+TEST(Browse, ListSwitchLetsGoOfTheListSetAside) {
+  struct Case {
+    const char* script;
+    const char* same;  // the screen it must leave
+  } cases[] = {
+      {"a Enter t s robot Enter Enter", "t"},
+      {"y Enter a s zebra Enter Any", "a"},
+      {"s robot Enter d PgDn s robot Enter Enter", "d PgDn"},
+      {"d Enter Y s Esc", "d Y"},
+  };
+  for (const Case& c : cases) {
+    Session s(Browsing().Path(), c.script);
+    Session same(Browsing().Path(), c.same);
+    EXPECT_EQ(ScreenText(s.Screen()), ScreenText(same.Screen())) << c.script;
+    EXPECT_EQ(s.Highlighted(), same.Highlighted()) << c.script;
+  }
+}
+
 TEST(Browse, DirectorDrillDownAndReturn) {
   Session down(Browsing().Path(), "d Down Enter");
   EXPECT_EQ(down.Cell(2, 1), "<RETURN TO DIRECTOR LIST>");
