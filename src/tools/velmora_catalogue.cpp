@@ -56,7 +56,7 @@ const char kBuildHelp[] =
     "              \"runtime\": 98, \"director\": \"Surname, Given\",\n"
     "              \"cast\": [\"Surname, Given\"], \"description\": \"...\"}],\n"
     "   \"unlinkedTitles\": [], \"unlinkedActors\": [], \"unlinkedDirectors\": []}\n"
-    "title, year (1 to 65535), genre and rating are required; altTitles holds\n"
+    "title, year (0 to 65535), genre and rating are required; altTitles holds\n"
     "at most two; stars are 0.0 to 25.5 in tenths, runtime 0 (unknown) to 255.\n"
     "Genre and rating are names of the show view's tables. Every text must have\n"
     "a code page 437 form; names and descriptions only codes 1 to 127.\n"
