@@ -150,6 +150,34 @@ TEST(TerminalFrontEndTest, ReadsKeysFromTheTerminal) {
   EXPECT_TRUE(WIFEXITED(run.status));
 }
 
+TEST(TerminalFrontEndTest, AnEscTypedBehindAKeyIsThereForThePollThatTakesNothing) {
+  // A key wait ends on the x and then discards everything typed ahead with
+  // polls that do not wait; the Esc behind the x must be one of them, not a
+  // key left for whatever reads next.
+  PtyRun run = OnPty(
+      [] {
+        std::string error;
+        auto fe = TerminalFrontEnd::Start(error);
+        if (!fe) return "start: " + error;
+        Machine m(*fe, fe.get(), fe->Mode());
+        fe->Attach(m);
+        m.console.Write("ready");
+        std::deque<uint8_t> waited;
+        std::deque<uint8_t> polled;
+        bool pressed = false;
+        while (waited.empty()) fe->Fetch(waited, pressed, true);
+        fe->Fetch(polled, pressed, false);
+        fe->Finish();
+        std::string r;
+        for (uint8_t c : waited) r += std::to_string(c) + ' ';
+        r += '|';
+        for (uint8_t c : polled) r += ' ' + std::to_string(c);
+        return r;
+      },
+      {{"ready", "x\x1b"}});
+  EXPECT_EQ(run.report, "120 | 27");
+}
+
 TEST(TerminalFrontEndTest, RefusesWithoutATerminal) {
   PtyRun run = OnPty([] {
     // Standard input from elsewhere than the terminal.

@@ -358,7 +358,10 @@ void TerminalFrontEnd::Fetch(std::deque<uint8_t>& codes, bool& breakPressed, boo
                               std::chrono::steady_clock::now() - s.lastByte)
                               .count();
       const int left = waited >= kEscWaitMs ? 0 : kEscWaitMs - static_cast<int>(waited);
-      timeout = wait ? left : 0;
+      // Bytes of a key have come in, so a key has been pressed: even a poll
+      // that takes nothing waits out the short wait, and a lone Esc typed
+      // ahead is there to be read (and discarded by a key wait's flush).
+      timeout = left;
       if (left == 0) s.decoder.TimeoutElapsed(keys);
     }
     if (!keys.empty()) timeout = 0;
@@ -398,7 +401,7 @@ void TerminalFrontEnd::Fetch(std::deque<uint8_t>& codes, bool& breakPressed, boo
         s.lastByte = std::chrono::steady_clock::now();
       }
     }
-    if (ready == 0 && s.decoder.Pending() && wait) s.decoder.TimeoutElapsed(keys);
+    if (ready == 0 && s.decoder.Pending()) s.decoder.TimeoutElapsed(keys);
 
     for (const DecodedKey& key : keys) {
       switch (key.kind) {
