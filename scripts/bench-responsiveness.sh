@@ -10,7 +10,8 @@
 # screen update). Times are taken by a reader that follows the trace without
 # pausing and stamps each line as it arrives; they run from just before tmux
 # is told to send Enter, so they include tmux's delivery of the key, which
-# the "key" column shows on its own (from Down to its update).
+# the "key" column shows on its own (from Down to its update); the "(box)"
+# columns leave it out, timing a search from its "Searching..." box.
 #
 #   scripts/bench-responsiveness.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
@@ -119,6 +120,7 @@ settle() {
 mark() { MARK=$(count "$log"); SENT_AT=$(now); }
 step() { mark; tm send-keys -t bench "$@"; }
 measured() {
+  wait_until '[[ $(count "$log") -gt $MARK ]]'
   settle
   read -r BYTES FIRST LAST < <(tail -n +"$((MARK + 1))" "$log" | awk -v t0="$SENT_AT" '
     { bytes += $1; if (NR == 1) first = $2; last = $2 }
@@ -163,7 +165,7 @@ measure() {
   wait_screen "[Title]"
   settle
 
-  local hitTimes=() missTimes=()
+  local hitTimes=() missTimes=() hitWork=() missWork=()
   for ((i = 0; i < runs; ++i)); do
     tm send-keys -t bench s
     wait_screen "Enter text to search for:"
@@ -174,6 +176,7 @@ measure() {
     wait_screen "<RETURN TO PREVIOUS LIST>"
     measured
     hitTimes+=("$LAST")
+    hitWork+=($((LAST - FIRST)))
     tm send-keys -t bench Enter
     wait_screen "[Title]"
     settle
@@ -187,6 +190,7 @@ measure() {
     wait_screen "No matching text found in descriptions"
     measured
     missTimes+=("$LAST")
+    missWork+=($((LAST - FIRST)))
     tm send-keys -t bench x
     wait_screen "[Title]"
     settle
@@ -197,15 +201,16 @@ measure() {
   wait "$reader" 2>/dev/null || true
   reader=""
 
-  printf '%-6s %6d %6d %6d %7d %8s %9s %9s\n' "$name" $(($(stat -c %s "$dir/SHOWS.DAT") / 18)) \
+  printf '%-6s %6d %6d %6d %7d %7s %7s %6s %7s %6s\n' "$name" $(($(stat -c %s "$dir/SHOWS.DAT") / 18)) \
     "$downBytes" "$pgdnBytes" "$detailBytes" "$(ms "$(median "${keyTimes[@]}")")" \
-    "$(ms "$(median "${hitTimes[@]}")")" "$(ms "$(median "${missTimes[@]}")")"
+    "$(ms "$(median "${hitTimes[@]}")")" "$(ms "$(median "${hitWork[@]}")")" \
+    "$(ms "$(median "${missTimes[@]}")")" "$(ms "$(median "${missWork[@]}")")"
   [[ $downBytes -lt $goal ]] || DOWN_MISSED=1
 }
 
 DOWN_MISSED=0
 echo "responsiveness in tmux 80x25: bytes sent; milliseconds, median of $runs:"
-printf '%-6s %6s %6s %6s %7s %8s %9s %9s\n' "" shows Down PgDn detail "key ms" "hit ms" "miss ms"
+printf '%-6s %6s %6s %6s %7s %7s %7s %6s %7s %6s\n' "" shows Down PgDn detail "key ms" "hit ms" "(box)" "miss ms" "(box)"
 measure demo "$work/demo" "robot" "xylophone quartet"
 measure big "$work/big" "robot" "xylophone quartet"
 if [[ $DOWN_MISSED == 0 ]]; then
