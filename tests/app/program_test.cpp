@@ -121,6 +121,30 @@ TEST_F(ProgramTest, ReadOnlyFilesAndDirectoryAreReadAndLeftAlone) {
   EXPECT_EQ(Snapshot(), before);
 }
 
+// How many of the process's open files are in dir.
+int OpenFilesIn(const fs::path& dir) {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (fs::read_symlink(e.path(), ec).parent_path() == dir) ++n;
+  }
+  return n;
+}
+
+TEST_F(ProgramTest, OutOfMemoryEndsWith100AndTheExitHookHasClosedTheFiles) {
+  WriteBytes(dir / "TITLES.DAT", std::string("\0\0\x01z", 4));
+  // No heap for even one entry of the title list the browser starts with.
+  keys.Key(' ').Key(' ');
+  machine = std::make_unique<Machine>(keys, nullptr, kModeColour, 0);
+  // An exit hook from before the start runs after the data files' own.
+  int openAtEarlierHook = -1;
+  machine->process.AddExitHook([&] { openAtEarlierHook = OpenFilesIn(fs::canonical(dir)); });
+  EXPECT_EQ(RunProgram(*machine, dir.string()), 100);
+  EXPECT_TRUE(keys.Empty());  // the title screen's key and the box's
+  EXPECT_EQ(RowText(machine->screen, 15), "");  // the box is cleared away
+  EXPECT_EQ(openAtEarlierHook, 0);
+}
+
 TEST_F(ProgramTest, CtrlBreakAtTheTitleScreenEndsWith255AndKeepsTheScreen) {
   keys.Break();
   machine = std::make_unique<Machine>(keys, nullptr, kModeColour);
