@@ -37,8 +37,10 @@ class Reader {
   Reader(const Json& object, int show, std::string title, BuildError& error)
       : object_(object), show_(show), title_(std::move(title)), error_(error) {}
 
+  // Field names and values of the source in a message are made printable,
+  // so that nothing of the source acts on the terminal.
   bool Fail(const std::string& field, const std::string& reason) {
-    error_ = BuildError{show_, title_, field, reason};
+    error_ = BuildError{show_, title_, PrintableUtf8(field), PrintableUtf8(reason)};
     return false;
   }
 
@@ -171,7 +173,7 @@ bool CatalogueFromJson(std::string_view text, CatalogueSpec& spec, BuildError& e
   try {
     root = Json::parse(text);
   } catch (const Json::parse_error& e) {
-    error = BuildError{-1, "", "", std::string("not valid JSON: ") + e.what()};
+    error = BuildError{-1, "", "", "not valid JSON: " + PrintableUtf8(e.what())};
     return false;
   }
   if (!root.is_object()) {

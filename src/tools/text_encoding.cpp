@@ -154,4 +154,26 @@ bool Utf8ToCp437(std::string_view utf8, std::string& out, std::string& reason) {
   return true;
 }
 
+std::string PrintableUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  char escape[16];
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t at = i;
+    int64_t cp = NextCodePoint(text, i);
+    if (cp < 0) {
+      std::snprintf(escape, sizeof escape, "<0x%02X>", static_cast<uint8_t>(text[at]));
+      out += escape;
+      i = at + 1;
+    } else if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
+      std::snprintf(escape, sizeof escape, "<U+%04X>", static_cast<unsigned>(cp));
+      out += escape;
+    } else {
+      out.append(text.substr(at, i - at));
+    }
+  }
+  return out;
+}
+
 }  // namespace velmora

@@ -36,4 +36,10 @@ std::string Cp437ToUtf8(std::string_view text);
 // character that code page 437 cannot show.
 bool Utf8ToCp437(std::string_view utf8, std::string& out, std::string& reason);
 
+// Text meant for the terminal with nothing in it that a terminal would act
+// on: control characters (below 32, 127, and U+0080 to U+009F) become
+// "<U+00XX>", bytes that are not well-formed UTF-8 become "<0xXX>"; all else
+// stays as it is.
+std::string PrintableUtf8(std::string_view text);
+
 }  // namespace velmora

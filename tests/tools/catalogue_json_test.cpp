@@ -82,6 +82,9 @@ TEST(CatalogueJson, RefusesWhatCannotBeStored) {
        "show 1 \"Two\": field \"altTitles[0]\": character U+1F680 has no code page 437 form"},
       {base + R"(, "alt_titles": [])", "show 1 \"Two\": field \"alt_titles\": unknown field"},
       {base + R"(, "\u001b[2J": 1)", "show 1 \"Two\": field \"\\u001b[2J\": unknown field"},
+      {R"("title": "Two", "year": 1970, "genre": "\u009b2J", "rating": "R")",
+       "show 1 \"Two\": field \"genre\": unknown genre \"<U+009B>2J\""},
+      {base + R"(, "\u009b2J": 1)", "show 1 \"Two\": field \"<U+009B>2J\": unknown field"},
   };
   for (const Case& c : cases) {
     const std::string json = R"({"shows": [{"title": "One", "year": 1960, "genre": "Horror",)"
@@ -113,6 +116,15 @@ TEST(CatalogueJson, RefusesACatalogueOfTheWrongShape) {
   BuildError error;
   EXPECT_FALSE(CatalogueFromJson(R"({"shows": [)", spec, error));
   EXPECT_EQ(error.Message().rfind("not valid JSON: ", 0), 0u) << error.Message();
+  // The parser's message quotes the source: bytes that would act on a
+  // terminal do not come through.
+  for (const char* json : {"{\"shows\": [\x1B[2J", "{\"shows\": [{\"title\": \"\x9B" "2J"}) {
+    EXPECT_FALSE(CatalogueFromJson(json, spec, error));
+    for (char c : error.Message()) {
+      const auto b = static_cast<uint8_t>(c);
+      EXPECT_TRUE(b >= 0x20 && b != 0x7F && (b < 0x80 || b > 0x9F)) << error.Message();
+    }
+  }
 }
 
 // Build, dump, build again: the dump is the source in its normal form, and

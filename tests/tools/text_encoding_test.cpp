@@ -92,5 +92,19 @@ TEST(TextEncoding, Utf8WithoutACodePage437FormIsRefused) {
   }
 }
 
+TEST(TextEncoding, PrintableUtf8LeavesNothingATerminalWouldActOn) {
+  struct Case {
+    const char* text;
+    const char* printable;
+  };
+  const Case cases[] = {
+      {"plain, M\xC3\xA9li\xC3\xA8s \xE2\x98\xBA", "plain, M\xC3\xA9li\xC3\xA8s \xE2\x98\xBA"},
+      {"a\x1B[2Jb\x7F", "a<U+001B>[2Jb<U+007F>"},
+      {"\xC2\x9B" "31m \xC2\xA0", "<U+009B>31m \xC2\xA0"},  // C1 CSI; no-break space stays
+      {"\x9B" "31m \xFF \xC3", "<0x9B>31m <0xFF> <0xC3>"},     // bytes that are not UTF-8
+  };
+  for (const Case& c : cases) EXPECT_EQ(PrintableUtf8(c.text), c.printable) << c.printable;
+}
+
 }  // namespace
 }  // namespace velmora
