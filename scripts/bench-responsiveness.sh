@@ -54,6 +54,7 @@ reader=""
 cleanup() {
   if [[ -n $reader ]]; then kill "$reader" 2>/dev/null || true; fi
   tmux -L "$socket" kill-server >/dev/null 2>&1 || true
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
