@@ -21,6 +21,8 @@
 #include "picklist/pick_list.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -36,16 +38,19 @@ enum class BucketMode : uint8_t { kEmpty, kTitle, kRaw, kYear, kWalk };
 
 // One insertion not yet laid out: the first 24 bytes of its cut key,
 // big-endian, which decide most comparisons, and the key's length. Keys that
-// tie on those are compared further from the nodes' texts.
+// tie on those are compared further from the texts. The entry's text waits in
+// the index's text store; its node is made when the bucket is laid out, so the
+// nodes of a laid-out list follow one another in memory in list order.
 constexpr size_t kPrefixWords = 3;
 constexpr size_t kPrefixBytes = 8 * kPrefixWords;
 struct Pending {
   uint64_t prefix[kPrefixWords];
   uint32_t keyLength;
-  uint32_t seq;
-  bool behindFront;  // right behind its run's front, else in front of it
+  uint32_t textAt;     // where the text starts in the text store
+  int32_t value;
+  uint8_t textLength;
   uint8_t tableEntry;  // 1 + the TitleKeyTable entry that made the key, or 0
-  PickNode* node;
+  bool behindFront;    // right behind its run's front, else in front of it
 };
 
 struct SortItem {
@@ -56,10 +61,10 @@ struct SortItem {
 
 struct BucketIndex {
   BucketMode mode = BucketMode::kEmpty;
-  std::vector<Pending> pending;
-  Pending smallest{};                 // the entry of the bucket's smallest cut key
-  bool frontKeyLonger = false;        // the head's whole key is longer than its cut key
-  PickNode* tail = nullptr;           // the chain's last node, once laid out
+  std::vector<Pending> pending;      // in insertion order
+  uint32_t smallest = 0;             // the pending entry of the bucket's smallest cut key
+  bool frontKeyLonger = false;       // the head's whole key is longer than its cut key
+  PickNode* tail = nullptr;          // the chain's last node, once laid out
   std::map<std::string, PickNode*, std::less<>> years;  // year texts to their nodes
 };
 
@@ -131,6 +136,13 @@ std::string StoredKey(const PickNode& node, bool titleMode) {
   return titleMode ? TitleSortKey(node.text) : node.text;
 }
 
+uint64_t BigEndianWord(const char* bytes) {
+  uint64_t v;
+  std::memcpy(&v, bytes, sizeof v);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
+}
+
 // The cut key's first bytes as big-endian words, zero-padded, and its length;
 // parts is the title key of text in title mode, null in raw mode.
 void SetPrefix(Pending& p, std::string_view text, const TitleKeyParts* parts) {
@@ -144,15 +156,8 @@ void SetPrefix(Pending& p, std::string_view text, const TitleKeyParts* parts) {
     p.keyLength = static_cast<uint32_t>(text.size());
     std::copy_n(text.data(), std::min(text.size(), kPrefixBytes), bytes);
   }
-  for (size_t w = 0; w < kPrefixWords; ++w) {
-    uint64_t v = 0;
-    for (size_t i = 0; i < 8; ++i) v = (v << 8) | static_cast<uint8_t>(bytes[8 * w + i]);
-    p.prefix[w] = v;
-  }
+  for (size_t w = 0; w < kPrefixWords; ++w) p.prefix[w] = BigEndianWord(bytes + 8 * w);
 }
-
-// Orders two entries of a bucket by their cut keys.
-int CompareKeys(const Pending& a, const Pending& b, bool titleMode);
 
 }  // namespace
 
@@ -168,9 +173,11 @@ struct PickList::Index {
   size_t live = 0;
 
   std::array<BucketIndex, kBucketCount> buckets;
+  std::string texts;            // the texts of the pending insertions, one after another
   std::vector<SortItem> order;  // LayOut's sort
-  std::string keyA;  // a key built for the walk
-  uint32_t seq = 0;
+  std::vector<uint32_t> rest;   // LayOut's run behind its front
+  std::string keyA;             // a key built for the walk
+  Shell* shell = nullptr;       // for the out-of-memory end of a lay-out
 };
 
 namespace {
@@ -180,39 +187,56 @@ PickList::Index& IndexOf(PickList& list) {
   return *list.index;
 }
 
-// Takes the node's size from the budget and makes it; ends the program when
-// the budget or the machine has too little memory.
+// Takes the size from the budget; ends the program when too little is free.
+void TakeOrEnd(Heap& heap, Shell& shell, size_t size) {
+  if (size > heap.MemAvail() || !heap.Take(size)) OutOfMemoryEnd(shell);
+}
+
+// A node from the free chain or the next place of the chunks; it counts as
+// live. Throws bad_alloc when a chunk cannot be had.
+PickNode* TakeNode(PickList::Index& index) {
+  PickNode* node;
+  if (index.freeNodes != nullptr) {
+    node = index.freeNodes;
+    index.freeNodes = node->next;
+  } else {
+    if (index.chunk == index.chunks.size() || index.used == kChunkNodes) {
+      if (index.chunk < index.chunks.size()) ++index.chunk;
+      index.used = 0;
+      if (index.chunk == index.chunks.size())
+        index.chunks.push_back(std::make_unique<PickNode[]>(kChunkNodes));
+    }
+    node = &index.chunks[index.chunk][index.used++];
+  }
+  node->next = nullptr;
+  ++index.live;
+  return node;
+}
+
+// Puts a node that was never linked back on the free chain.
+void DropNode(PickList::Index& index, PickNode* node) {
+  node->next = index.freeNodes;
+  index.freeNodes = node;
+  --index.live;
+}
+
+// A node holding the text and value, its size taken from the budget; ends the
+// program when the budget or the machine has too little memory.
 PickNode* NewNode(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value) {
   const size_t size = NodeSize(text);
-  if (size > heap.MemAvail() || !heap.Take(size)) OutOfMemoryEnd(shell);
+  TakeOrEnd(heap, shell, size);
   bool failed = false;
   PickNode* node = nullptr;
   try {
     PickList::Index& index = IndexOf(list);
-    if (index.freeNodes != nullptr) {
-      node = index.freeNodes;
-      index.freeNodes = node->next;
-    } else {
-      if (index.chunk == index.chunks.size() || index.used == kChunkNodes) {
-        if (index.chunk < index.chunks.size()) ++index.chunk;
-        index.used = 0;
-        if (index.chunk == index.chunks.size())
-          index.chunks.push_back(std::make_unique<PickNode[]>(kChunkNodes));
-      }
-      node = &index.chunks[index.chunk][index.used++];
-    }
-    node->next = nullptr;
+    node = TakeNode(index);
     node->value = value;
     node->text.assign(text);
-    ++index.live;
   } catch (const std::bad_alloc&) {
     failed = true;
   }
   if (failed) {
-    if (node != nullptr) {
-      node->next = list.index->freeNodes;
-      list.index->freeNodes = node;
-    }
+    if (node != nullptr) DropNode(*list.index, node);
     heap.Give(size);
     OutOfMemoryEnd(shell);
   }
@@ -223,16 +247,20 @@ void ReleaseNode(PickList& list, Heap& heap, PickNode* node) {
   PickList::Index& index = *list.index;
   heap.Give(NodeSize(node->text));
   // The text stays until the node is handed out again; nothing reads it.
-  node->next = index.freeNodes;
-  index.freeNodes = node;
-  if (--index.live == 0) {
+  DropNode(index, node);
+  if (index.live == 0) {
     index.freeNodes = nullptr;
     index.chunk = 0;
     index.used = 0;
   }
 }
 
-int CompareKeys(const Pending& a, const Pending& b, bool titleMode) {
+std::string_view TextOf(const PickList::Index& index, const Pending& p) {
+  return std::string_view(index.texts).substr(p.textAt, p.textLength);
+}
+
+// Orders two entries of a bucket by their cut keys.
+int CompareKeys(const PickList::Index& index, const Pending& a, const Pending& b, bool titleMode) {
   for (size_t w = 0; w < kPrefixWords; ++w)
     if (a.prefix[w] != b.prefix[w]) return a.prefix[w] < b.prefix[w] ? -1 : 1;
   const size_t lengthA = a.keyLength;
@@ -240,14 +268,12 @@ int CompareKeys(const Pending& a, const Pending& b, bool titleMode) {
   const int byLength = (lengthA > lengthB) - (lengthA < lengthB);
   // Keys that fit the prefix differ at most in trailing zero bytes.
   if (lengthA <= kPrefixBytes || lengthB <= kPrefixBytes) return byLength;
-  if (!titleMode) {
-    const int order = std::string_view(a.node->text).substr(kPrefixBytes).compare(
-        std::string_view(b.node->text).substr(kPrefixBytes));
-    return order;
-  }
-  if (a.node->text == b.node->text) return 0;  // remakes, mostly
-  const TitleKeyParts pa = MakeParts(a.node->text, a.tableEntry);
-  const TitleKeyParts pb = MakeParts(b.node->text, b.tableEntry);
+  const std::string_view textA = TextOf(index, a);
+  const std::string_view textB = TextOf(index, b);
+  if (!titleMode) return textA.substr(kPrefixBytes).compare(textB.substr(kPrefixBytes));
+  if (textA == textB) return 0;  // remakes, mostly
+  const TitleKeyParts pa = MakeParts(textA, a.tableEntry);
+  const TitleKeyParts pb = MakeParts(textB, b.tableEntry);
   const size_t common = std::min(lengthA, lengthB);
   if (pa.words.empty() && pb.words.empty()) {
     for (size_t i = kPrefixBytes; i < common; ++i) {
@@ -269,56 +295,61 @@ int CompareKeys(const Pending& a, const Pending& b, bool titleMode) {
   return byLength;
 }
 
-// Sorts a bucket's pending insertions and links them into its chain.
+// Sorts a bucket's pending insertions, makes their nodes in list order and
+// links them into its chain.
 void LayOut(PickList::Index& index, BucketIndex& bucket, PickNode*& head) {
   std::vector<Pending>& pending = bucket.pending;
   if (pending.empty()) return;
   const bool titleMode = bucket.mode == BucketMode::kTitle;
-  auto less = [titleMode](const Pending& a, const Pending& b) {
-    const int order = CompareKeys(a, b, titleMode);
-    return order != 0 ? order < 0 : a.seq < b.seq;
-  };
   // Sorted as small items of the first two key words; the rest of the key is
-  // looked at only when those tie.
+  // looked at only when those tie, and equal keys keep their insertion order.
   std::vector<SortItem>& order = index.order;
   order.resize(pending.size());
   for (size_t i = 0; i < pending.size(); ++i)
     order[i] = {pending[i].prefix[0], pending[i].prefix[1], static_cast<uint32_t>(i)};
-  std::sort(order.begin(), order.end(), [&pending, &less](const SortItem& a, const SortItem& b) {
-    if (a.first != b.first) return a.first < b.first;
-    if (a.second != b.second) return a.second < b.second;
-    return less(pending[a.index], pending[b.index]);
-  });
-  auto at = [&pending, &order](size_t k) -> const Pending& { return pending[order[k].index]; };
-  // Each run in insertion order: a front, and behind it the rest, which only
-  // ever grows at its own front (so it is gathered reversed).
+  std::sort(order.begin(), order.end(),
+            [&index, &pending, titleMode](const SortItem& a, const SortItem& b) {
+              if (a.first != b.first) return a.first < b.first;
+              if (a.second != b.second) return a.second < b.second;
+              const int o = CompareKeys(index, pending[a.index], pending[b.index], titleMode);
+              return o != 0 ? o < 0 : a.index < b.index;
+            });
   PickNode* tail = nullptr;
-  std::vector<PickNode*> rest;
-  auto link = [&head, &tail](PickNode* node) {
+  auto link = [&index, &pending, &head, &tail](uint32_t i) {
+    PickNode* node = TakeNode(index);
+    node->value = pending[i].value;
+    node->text.assign(TextOf(index, pending[i]));
     (tail == nullptr ? head : tail->next) = node;
     tail = node;
   };
-  // The sorted order visits nodes all over memory; fetch a few ahead.
-  constexpr size_t kAhead = 16;
-  for (size_t k = 0; k < std::min(kAhead, pending.size()); ++k) __builtin_prefetch(at(k).node, 1);
-  for (size_t i = 0; i < pending.size();) {
-    if (i + kAhead < pending.size()) __builtin_prefetch(at(i + kAhead).node, 1);
+  // Each run of equal keys in insertion order: a front, and behind it the
+  // rest, which only ever grows at its own front (so it is gathered reversed).
+  std::vector<uint32_t>& rest = index.rest;
+  for (size_t i = 0; i < order.size();) {
     size_t end = i + 1;
-    while (end < pending.size() && order[end].first == order[i].first &&
-           order[end].second == order[i].second && CompareKeys(at(end), at(i), titleMode) == 0)
+    while (end < order.size() && order[end].first == order[i].first &&
+           order[end].second == order[i].second &&
+           CompareKeys(index, pending[order[end].index], pending[order[i].index], titleMode) == 0)
       ++end;
-    PickNode* front = nullptr;
+    if (end == i + 1) {
+      link(order[i].index);
+      i = end;
+      continue;
+    }
+    bool haveFront = false;
+    uint32_t front = 0;
     rest.clear();
     for (size_t j = i; j < end; ++j) {
-      const Pending& p = at(j);
-      if (!p.behindFront && front != nullptr) rest.push_back(front);
-      if (p.behindFront) {
-        rest.push_back(p.node);
-      } else {
-        front = p.node;
+      const uint32_t p = order[j].index;
+      if (pending[p].behindFront) {
+        rest.push_back(p);
+        continue;
       }
+      if (haveFront) rest.push_back(front);
+      front = p;
+      haveFront = true;
     }
-    link(front);
+    if (haveFront) link(front);
     for (auto it = rest.rbegin(); it != rest.rend(); ++it) link(*it);
     i = end;
   }
@@ -357,20 +388,23 @@ bool WalkInsertYear(PickNode*& head, PickNode* node) {
   return true;
 }
 
-// Notes where the entry lands in its run (see the top of the file); parts is
-// the entry's title key in title mode, null in raw mode.
-void Defer(PickList::Index& index, BucketIndex& bucket, PickNode* node,
+// Notes the entry and where it lands in its run (see the top of the file);
+// parts is the entry's title key in title mode, null in raw mode.
+void Defer(PickList::Index& index, BucketIndex& bucket, std::string_view text, int32_t value,
            const TitleKeyParts* parts) {
   const bool titleMode = parts != nullptr;
   Pending p;
-  SetPrefix(p, node->text, parts);
-  p.seq = index.seq++;
-  p.node = node;
+  SetPrefix(p, text, parts);
+  p.textAt = static_cast<uint32_t>(index.texts.size());
+  p.textLength = static_cast<uint8_t>(text.size());
+  p.value = value;
   p.behindFront = false;
+  index.texts.append(text);
   const bool keyCut = titleMode && parts->whole > kNewKeyLength;
-  const int order = bucket.pending.empty() ? -1 : CompareKeys(p, bucket.smallest, titleMode);
+  const int order =
+      bucket.pending.empty() ? -1 : CompareKeys(index, p, bucket.pending[bucket.smallest], titleMode);
   if (order < 0) {
-    bucket.smallest = p;
+    bucket.smallest = static_cast<uint32_t>(bucket.pending.size());
     bucket.frontKeyLonger = keyCut;
   } else if (order == 0) {
     if (bucket.frontKeyLonger) {
@@ -419,11 +453,29 @@ PickList::~PickList() { delete index; }
 
 void FreeList(PickList& list, Heap& heap) {
   if (list.head == nullptr) return;
-  while (list.head != nullptr) {
-    PickNode* node = list.head;
-    list.head = node->next;
-    ReleaseNode(list, heap, node);
+  PickList::Index& index = *list.index;
+  // One sweep: the sizes are summed and given back at once, and the chain
+  // becomes the free chain, or is dropped with the chunks' places when no
+  // other node is live.
+  size_t bytes = 0;
+  size_t count = 0;
+  PickNode* last = list.head;
+  for (PickNode* node = list.head; node != nullptr; node = node->next) {
+    bytes += NodeSize(node->text);
+    ++count;
+    last = node;
   }
+  heap.Give(bytes);
+  index.live -= count;
+  if (index.live == 0) {
+    index.freeNodes = nullptr;
+    index.chunk = 0;
+    index.used = 0;
+  } else {
+    last->next = index.freeNodes;
+    index.freeNodes = list.head;
+  }
+  list.head = nullptr;
   // The bucket heads pointed into the released chain.
   ClearBuckets(list);
 }
@@ -437,7 +489,7 @@ void ClearBuckets(PickList& list) {
     bucket.years.clear();
     bucket.tail = nullptr;
   }
-  list.index->seq = 0;
+  list.index->texts.clear();
 }
 
 std::string TitleSortKey(std::string_view text) {
@@ -456,14 +508,18 @@ std::string TitleSortKey(std::string_view text) {
 void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value,
               bool titleMode) {
   text = text.substr(0, kMaxTextLength);
-  PickNode* node = NewNode(list, heap, shell, text, value);
-  PickList::Index& index = *list.index;
+  const size_t size = NodeSize(text);
+  TakeOrEnd(heap, shell, size);
   bool failed = false;
+  bool placed = false;  // the entry holds its size: noted, or in a node
+  PickNode* loose = nullptr;  // a node not yet linked
   try {
-    std::string_view first = node->text;
+    PickList::Index& index = IndexOf(list);
+    index.shell = &shell;
     TitleKeyParts parts;
+    std::string_view first = text;
     if (titleMode) {
-      parts = SplitTitleKey(node->text);
+      parts = SplitTitleKey(text);
       first = parts.words.empty() ? parts.rest : parts.words;
     }
     const size_t b = BucketOf(first);
@@ -471,21 +527,31 @@ void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, i
     BucketIndex& bucket =
         Prepare(index, b, head, titleMode ? BucketMode::kTitle : BucketMode::kRaw);
     if (bucket.mode == BucketMode::kWalk) {
-      CutKey(node->text, titleMode, index.keyA);
-      WalkInsert(head, node, index.keyA, titleMode);
+      loose = TakeNode(index);
+      loose->value = value;
+      loose->text.assign(text);
+      CutKey(text, titleMode, index.keyA);
+      WalkInsert(head, loose, index.keyA, titleMode);
+      loose = nullptr;
     } else {
-      Defer(index, bucket, node, titleMode ? &parts : nullptr);
+      Defer(index, bucket, text, value, titleMode ? &parts : nullptr);
     }
+    placed = true;
   } catch (const std::bad_alloc&) {
     failed = true;
   }
-  if (failed) OutOfMemoryEnd(shell);
+  if (failed) {
+    if (loose != nullptr) DropNode(*list.index, loose);
+    if (!placed) heap.Give(size);
+    OutOfMemoryEnd(shell);
+  }
 }
 
 void AddYearEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value) {
   text = text.substr(0, kMaxTextLength);
   PickNode* node = NewNode(list, heap, shell, text, value);
   PickList::Index& index = *list.index;
+  index.shell = &shell;
   bool failed = false;
   bool linked = false;
   try {
@@ -502,8 +568,15 @@ void AddYearEntry(PickList& list, Heap& heap, Shell& shell, std::string_view tex
 
 void ChainBuckets(PickList& list) {
   if (list.index != nullptr) {
-    for (size_t b = 0; b < kBucketCount; ++b)
-      LayOut(*list.index, list.index->buckets[b], list.buckets[b]);
+    PickList::Index& index = *list.index;
+    bool failed = false;
+    try {
+      for (size_t b = 0; b < kBucketCount; ++b) LayOut(index, index.buckets[b], list.buckets[b]);
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+    if (failed) OutOfMemoryEnd(*index.shell);
+    index.texts.clear();
   }
   list.head = nullptr;
   PickNode* tail = nullptr;
