@@ -48,13 +48,22 @@ std::string ExpectedTitleScreen() {
 }
 
 TEST(OpenScreen, DrawsTheFrameAndTitleScreen) {
-  for (int mode : {kModeColour, kModeMono}) {
+  struct Case {
+    int mode;
+    char kind;
+    uint16_t segment;
+  };
+  // The 40- and 80-column colour modes are 'C'; the black-and-white modes
+  // are 'M' but keep the colour adapter's screen memory.
+  for (Case c : {Case{kModeColour, 'C', 0xB800}, Case{kModeMono, 'M', 0xB000},
+                 Case{2, 'M', 0xB800}, Case{1, 'C', 0xB800}, Case{0, 'M', 0xB800}}) {
+    const int mode = c.mode;
     Rig rig(mode);
     rig.keys.Key('x');
     OpenScreen(rig.shell);
     EXPECT_EQ(ScreenText(rig.screen()), ExpectedTitleScreen()) << "mode " << mode;
-    EXPECT_EQ(rig.shell.displayKind, mode == kModeColour ? 'C' : 'M');
-    EXPECT_EQ(rig.shell.screenSegment, mode == kModeColour ? 0xB800 : 0xB000);
+    EXPECT_EQ(rig.shell.displayKind, c.kind) << "mode " << mode;
+    EXPECT_EQ(rig.shell.screenSegment, c.segment) << "mode " << mode;
     // The InnerWindow is in force with its cursor below the prompt.
     EXPECT_EQ(rig.machine.console.WindowLeft(), 2);
     EXPECT_EQ(rig.machine.console.WindowBottom(), 24);
