@@ -164,7 +164,16 @@ TEST(CatalogueJson, TheDemoCataloguesSurviveBuildAndDump) {
   if (sources.empty()) GTEST_SKIP() << "no demo catalogue in " << data;
   for (const auto& source : sources) {
     SCOPED_TRACE(source.string());
-    ExpectRoundTrip(test::ReadBytes(source));
+    const std::string bytes = test::ReadBytes(source);
+    ExpectRoundTrip(bytes);
+    // The demo source is kept in the dump's own form, so a dump of the built
+    // catalogue gives back the file byte for byte.
+    CatalogueSpec spec;
+    BuildError error;
+    ASSERT_TRUE(CatalogueFromJson(bytes, spec, error)) << error.Message();
+    std::string normal = CatalogueToJson(spec);
+    if (!normal.ends_with('\n')) normal += '\n';
+    EXPECT_EQ(normal, bytes);
   }
 }
 
