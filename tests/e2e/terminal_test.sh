@@ -69,6 +69,8 @@ scenario_break() {
   # The screen as it was, with ^C at the cursor.
   e2e_screen | grep -q '^║\^C *║$' || e2e_fail "no ^C left on the screen"
   e2e_screen | grep -qF "HIT ANY KEY TO CONTINUE" || e2e_fail "the title screen is gone"
+  # The rows below the cursor too: the help line in the bottom border.
+  e2e_screen | grep -q '^╚.*ENTER to select\]═╝$' || e2e_fail "the rows below ^C are gone"
   e2e_stty_unchanged
 }
 

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -176,6 +177,30 @@ TEST(TerminalFrontEndTest, AnEscTypedBehindAKeyIsThereForThePollThatTakesNothing
       },
       {{"ready", "x\x1b"}});
   EXPECT_EQ(run.report, "120 | 27");
+}
+
+TEST(TerminalFrontEndTest, TheEndLeavesTheRowsBelowTheCursorToo) {
+  // A break in the browser ends with the hidden cursor near the top of a
+  // full screen: the whole screen stays, the shell's prompt below it.
+  PtyRun run = OnPty([] {
+    std::string error;
+    auto fe = TerminalFrontEnd::Start(error);
+    if (!fe) return "start: " + error;
+    Machine m(*fe, fe.get(), fe->Mode());
+    fe->Attach(m);
+    m.console.Write("top");
+    m.console.GotoXY(1, 25);
+    m.console.Write("bottom");
+    m.console.GotoXY(1, 2);
+    fe->Finish();
+    return std::string("done");
+  });
+  ASSERT_EQ(run.report, "done");
+  const std::string left = run.output.substr(run.output.rfind("\x1b[2J"));
+  EXPECT_EQ(left.find("top"), 4u);
+  EXPECT_NE(left.find("bottom"), std::string::npos);
+  // Every row down to the last ended by a line end, the blank ones between kept.
+  EXPECT_EQ(std::count(left.begin(), left.end(), '\n'), kScreenRows);
 }
 
 TEST(TerminalFrontEndTest, RefusesWithoutATerminal) {

@@ -443,19 +443,32 @@ void TerminalFrontEnd::Finish() {
   s.finished = true;
   s.out = "\x1b[0m\x1b[?25h\x1b[H\x1b[2J";
   if (s.machine != nullptr) {
-    // What the screen last showed stays on the terminal: its rows above the
-    // cursor's row, and that row up to its last non-blank, in their colours.
+    // What the screen last showed stays on the terminal: every row down to
+    // the cursor's row or to the last row that holds something, whichever is
+    // lower (a break leaves the whole screen, wherever the hidden cursor
+    // stood), each up to its last non-blank, in their colours; the shell's
+    // prompt follows below.
     const TextScreen& screen = s.machine->screen;
-    const int cursorRow = std::min(std::max(s.machine->console.CursorRow(), 0), kScreenRows - 1);
-    s.attr = 0x07;
-    for (int row = 0; row <= cursorRow; ++row) {
+    auto rowEnd = [&screen](int row) {
       int end = kScreenColumns;
       while (end > 0) {
         const uint8_t ch = screen.At(end - 1, row).ch;
         if (ch != ' ' && ch != 0 && ch != 255) break;
         --end;
       }
-      if (row == cursorRow && end == 0) break;
+      return end;
+    };
+    int lastRow = std::min(std::max(s.machine->console.CursorRow(), 0), kScreenRows - 1);
+    for (int row = kScreenRows - 1; row > lastRow; --row) {
+      if (rowEnd(row) > 0) {
+        lastRow = row;
+        break;
+      }
+    }
+    s.attr = 0x07;
+    for (int row = 0; row <= lastRow; ++row) {
+      const int end = rowEnd(row);
+      if (row == lastRow && end == 0) break;
       for (int col = 0; col < end; ++col) {
         const Cell cell = screen.At(col, row);
         s.SetAttr(cell.attr);
