@@ -26,7 +26,9 @@ class TerminalFrontEnd : public KeySource, public Display {
   // Connects the machine whose screen is shown and whose process a signal ends.
   void Attach(Machine& machine);
 
-  // Reads and decodes the keys that have come in. SIGTERM, SIGHUP and SIGINT
+  // Reads and decodes the keys that have come in; without wait it still lets
+  // the short wait after an Esc run out (at most 40 ms), so that a lone Esc
+  // that has come in counts as a key. SIGTERM, SIGHUP and SIGINT
   // end the attached machine's process with 128 + the signal's number; the
   // terminal going away (end of input, a read error) ends it with 129, as a
   // hang-up. Ctrl-Z suspends; a resize or resume redraws the whole screen.
