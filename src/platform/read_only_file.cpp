@@ -61,7 +61,9 @@ std::string FindFileIgnoringCase(const std::string& dir, const std::string& name
 
 bool ReadOnlyFile::OpenPath(const std::string& path) {
   Close();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  // O_NONBLOCK: a FIFO or device under a catalogue name must not keep the
+  // open waiting; it is refused below, and reads of a regular file ignore it.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -121,6 +121,15 @@ TEST_F(ProgramTest, ReadOnlyFilesAndDirectoryAreReadAndLeftAlone) {
   EXPECT_EQ(Snapshot(), before);
 }
 
+TEST_F(ProgramTest, AFifoInPlaceOfADataFileIsLeftUnopenedAndNotWaitedOn) {
+  ASSERT_EQ(::mkfifo((dir / "SHOWS.DAT").c_str(), 0644), 0);
+  ::alarm(10);  // an open that waits for a writer ends the test run instead of hanging it
+  EXPECT_EQ(Run(), 0);
+  ::alarm(0);
+  EXPECT_TRUE(fs::is_fifo(dir / "SHOWS.DAT"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 8);
+}
+
 // How many of the process's open files are in dir.
 int OpenFilesIn(const fs::path& dir) {
   int n = 0;
