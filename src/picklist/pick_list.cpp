@@ -43,9 +43,16 @@ enum class BucketMode : uint8_t { kEmpty, kTitle, kRaw, kYear, kWalk };
 // nodes of a laid-out list follow one another in memory in list order.
 constexpr size_t kPrefixWords = 3;
 constexpr size_t kPrefixBytes = 8 * kPrefixWords;
+// What is sorted: the key's prefix and length, and the entry's place in the
+// bucket's insertion order.
 struct Pending {
   uint64_t prefix[kPrefixWords];
   uint32_t keyLength;
+  uint32_t seq;
+};
+
+// The rest of a pending entry, by its seq.
+struct PendingEntry {
   uint32_t textAt;     // where the text starts in the text store
   int32_t value;
   uint8_t textLength;
@@ -53,16 +60,11 @@ struct Pending {
   bool behindFront;    // right behind its run's front, else in front of it
 };
 
-struct SortItem {
-  uint64_t first;
-  uint64_t second;
-  uint32_t index;  // into the bucket's pending insertions
-};
-
 struct BucketIndex {
   BucketMode mode = BucketMode::kEmpty;
-  std::vector<Pending> pending;      // in insertion order
-  uint32_t smallest = 0;             // the pending entry of the bucket's smallest cut key
+  std::vector<Pending> pending;      // in insertion order until the lay-out sorts them
+  std::vector<PendingEntry> entries;
+  Pending smallest{};                // the entry of the bucket's smallest cut key
   bool frontKeyLonger = false;       // the head's whole key is longer than its cut key
   PickNode* tail = nullptr;          // the chain's last node, once laid out
   std::map<std::string, PickNode*, std::less<>> years;  // year texts to their nodes
@@ -98,17 +100,17 @@ TitleKeyParts MakeParts(std::string_view text, uint8_t tableEntry) {
   return parts;
 }
 
+// The table's prefixes are digits and a colon, which upper-casing leaves as
+// they are, so they are matched against the text itself.
 TitleKeyParts SplitTitleKey(std::string_view text) {
   if (!text.empty() && text.front() >= '0' && text.front() <= '9') {
     for (size_t e = 0; e < TitleKeyTable.size(); ++e) {
       const std::string_view prefix = TitleKeyTable[e].prefix;
-      if (text.size() < prefix.size()) continue;
-      size_t i = 0;
-      while (i < prefix.size() && FoldCase(text[i]) == prefix[i]) ++i;
-      if (i == prefix.size()) return MakeParts(text, static_cast<uint8_t>(e + 1));
+      if (prefix.front() == text.front() && text.starts_with(prefix))
+        return MakeParts(text, static_cast<uint8_t>(e + 1));
     }
   }
-  return MakeParts(text, 0);
+  return {{}, text, std::min(kMaxTextLength, text.size()), 0};
 }
 
 // Writes the key's first n bytes (n no more than its length).
@@ -136,27 +138,53 @@ std::string StoredKey(const PickNode& node, bool titleMode) {
   return titleMode ? TitleSortKey(node.text) : node.text;
 }
 
-uint64_t BigEndianWord(const char* bytes) {
+uint64_t LoadWord(const char* bytes) {
   uint64_t v;
   std::memcpy(&v, bytes, sizeof v);
+  return v;
+}
+
+uint64_t BigEndian(uint64_t v) {
   if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
   return v;
+}
+
+// FoldCase on each of the eight bytes of a word.
+uint64_t FoldCaseWord(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  const uint64_t low7 = w & (0x7F * kOnes);
+  const uint64_t fromA = low7 + (0x80 - 'a') * kOnes;     // top bit: low7 >= 'a'
+  const uint64_t pastZ = low7 + (0x80 - 'z' - 1) * kOnes;  // top bit: low7 > 'z'
+  const uint64_t lower = fromA & ~pastZ & ~w & (0x80 * kOnes);
+  return w ^ (lower >> 2);
 }
 
 // The cut key's first bytes as big-endian words, zero-padded, and its length;
 // parts is the title key of text in title mode, null in raw mode.
 void SetPrefix(Pending& p, std::string_view text, const TitleKeyParts* parts) {
   char bytes[kPrefixBytes] = {};
-  p.tableEntry = 0;
-  if (parts != nullptr) {
-    p.tableEntry = parts->tableEntry;
+  const char* from = bytes;
+  const bool fold = parts != nullptr;
+  if (fold && !parts->words.empty()) {
+    // The table's words are upper-case already; the whole prefix is folded.
     p.keyLength = static_cast<uint32_t>(std::min(kNewKeyLength, parts->whole));
-    WriteTitleKey(*parts, std::min<size_t>(kPrefixBytes, p.keyLength), bytes);
+    const size_t fromWords = std::min(kPrefixBytes, parts->words.size());
+    std::memcpy(bytes, parts->words.data(), fromWords);
+    std::memcpy(bytes + fromWords, parts->rest.data(),
+                std::min(kPrefixBytes - fromWords, parts->rest.size()));
   } else {
-    p.keyLength = static_cast<uint32_t>(text.size());
-    std::copy_n(text.data(), std::min(text.size(), kPrefixBytes), bytes);
+    // The key starts as the text does, upper-cased in title mode.
+    p.keyLength = static_cast<uint32_t>(fold ? std::min(kNewKeyLength, text.size()) : text.size());
+    if (text.size() >= kPrefixBytes) {
+      from = text.data();
+    } else {
+      std::memcpy(bytes, text.data(), text.size());
+    }
   }
-  for (size_t w = 0; w < kPrefixWords; ++w) p.prefix[w] = BigEndianWord(bytes + 8 * w);
+  for (size_t w = 0; w < kPrefixWords; ++w) {
+    const uint64_t word = LoadWord(from + 8 * w);
+    p.prefix[w] = BigEndian(fold ? FoldCaseWord(word) : word);
+  }
 }
 
 }  // namespace
@@ -174,7 +202,7 @@ struct PickList::Index {
 
   std::array<BucketIndex, kBucketCount> buckets;
   std::string texts;            // the texts of the pending insertions, one after another
-  std::vector<SortItem> order;  // LayOut's sort
+  std::vector<Pending> sortSpace;  // LayOut's sort
   std::vector<uint32_t> rest;   // LayOut's run behind its front
   std::string keyA;             // a key built for the walk
   Shell* shell = nullptr;       // for the out-of-memory end of a lay-out
@@ -255,25 +283,24 @@ void ReleaseNode(PickList& list, Heap& heap, PickNode* node) {
   }
 }
 
-std::string_view TextOf(const PickList::Index& index, const Pending& p) {
-  return std::string_view(index.texts).substr(p.textAt, p.textLength);
+std::string_view TextOf(const PickList::Index& index, const PendingEntry& e) {
+  return std::string_view(index.texts).substr(e.textAt, e.textLength);
 }
 
-// Orders two entries of a bucket by their cut keys.
-int CompareKeys(const PickList::Index& index, const Pending& a, const Pending& b, bool titleMode) {
-  for (size_t w = 0; w < kPrefixWords; ++w)
-    if (a.prefix[w] != b.prefix[w]) return a.prefix[w] < b.prefix[w] ? -1 : 1;
+// Orders two keys that agree in their prefixes and are both longer.
+[[gnu::noinline]] int CompareLongKeys(const PickList::Index& index, const BucketIndex& bucket,
+                                      const Pending& a, const Pending& b, bool titleMode) {
   const size_t lengthA = a.keyLength;
   const size_t lengthB = b.keyLength;
   const int byLength = (lengthA > lengthB) - (lengthA < lengthB);
-  // Keys that fit the prefix differ at most in trailing zero bytes.
-  if (lengthA <= kPrefixBytes || lengthB <= kPrefixBytes) return byLength;
-  const std::string_view textA = TextOf(index, a);
-  const std::string_view textB = TextOf(index, b);
+  const PendingEntry& ea = bucket.entries[a.seq];
+  const PendingEntry& eb = bucket.entries[b.seq];
+  const std::string_view textA = TextOf(index, ea);
+  const std::string_view textB = TextOf(index, eb);
   if (!titleMode) return textA.substr(kPrefixBytes).compare(textB.substr(kPrefixBytes));
   if (textA == textB) return 0;  // remakes, mostly
-  const TitleKeyParts pa = MakeParts(textA, a.tableEntry);
-  const TitleKeyParts pb = MakeParts(textB, b.tableEntry);
+  const TitleKeyParts pa = MakeParts(textA, ea.tableEntry);
+  const TitleKeyParts pb = MakeParts(textB, eb.tableEntry);
   const size_t common = std::min(lengthA, lengthB);
   if (pa.words.empty() && pb.words.empty()) {
     for (size_t i = kPrefixBytes; i < common; ++i) {
@@ -295,44 +322,109 @@ int CompareKeys(const PickList::Index& index, const Pending& a, const Pending& b
   return byLength;
 }
 
+// Orders two entries of a bucket by their cut keys.
+inline int CompareKeys(const PickList::Index& index, const BucketIndex& bucket, const Pending& a,
+                       const Pending& b, bool titleMode) {
+  for (size_t w = 0; w < kPrefixWords; ++w)
+    if (a.prefix[w] != b.prefix[w]) return a.prefix[w] < b.prefix[w] ? -1 : 1;
+  // Keys that fit the prefix differ at most in trailing zero bytes.
+  if (a.keyLength <= kPrefixBytes || b.keyLength <= kPrefixBytes)
+    return (a.keyLength > b.keyLength) - (a.keyLength < b.keyLength);
+  return CompareLongKeys(index, bucket, a, b, titleMode);
+}
+
+// Sorts pending entries by key, then insertion order.
+struct PendingOrder {
+  const PickList::Index& index;
+  const BucketIndex& bucket;
+  bool titleMode;
+  bool operator()(const Pending& a, const Pending& b) const {
+    const int order = CompareKeys(index, bucket, a, b, titleMode);
+    return order != 0 ? order < 0 : a.seq < b.seq;
+  }
+};
+
+// Below this many entries a range is sorted by comparisons.
+constexpr size_t kRadixMin = 48;
+
+void InsertionSort(Pending* a, size_t n, const PendingOrder& less) {
+  for (size_t i = 1; i < n; ++i) {
+    const Pending item = a[i];
+    size_t j = i;
+    for (; j > 0 && less(item, a[j - 1]); --j) a[j] = a[j - 1];
+    a[j] = item;
+  }
+}
+
+// Sorts a[0..n) whose keys agree in their first `depth` prefix bytes: byte by
+// byte from the front while a range is large, each distribution stable; the
+// rest by comparisons. tmp holds n entries.
+void RadixSort(Pending* a, Pending* tmp, size_t n, size_t depth, const PendingOrder& less) {
+  for (;;) {
+    if (n < kRadixMin) {
+      InsertionSort(a, n, less);
+      return;
+    }
+    if (depth == kPrefixBytes) {
+      std::sort(a, a + n, less);
+      return;
+    }
+    const size_t word = depth / 8;
+    const unsigned shift = 56 - 8 * static_cast<unsigned>(depth % 8);
+    auto byteOf = [word, shift](const Pending& p) {
+      return static_cast<size_t>((p.prefix[word] >> shift) & 0xFF);
+    };
+    uint32_t count[256] = {};
+    for (size_t i = 0; i < n; ++i) ++count[byteOf(a[i])];
+    if (count[byteOf(a[0])] == n) {  // one byte value: on to the next byte
+      ++depth;
+      continue;
+    }
+    uint32_t next[256];
+    uint32_t sum = 0;
+    for (size_t v = 0; v < 256; ++v) {
+      next[v] = sum;
+      sum += count[v];
+    }
+    for (size_t i = 0; i < n; ++i) tmp[next[byteOf(a[i])]++] = a[i];
+    std::copy_n(tmp, n, a);
+    size_t start = 0;
+    for (size_t v = 0; v < 256; ++v) {
+      if (count[v] > 1) RadixSort(a + start, tmp, count[v], depth + 1, less);
+      start += count[v];
+    }
+    return;
+  }
+}
+
 // Sorts a bucket's pending insertions, makes their nodes in list order and
 // links them into its chain.
 void LayOut(PickList::Index& index, BucketIndex& bucket, PickNode*& head) {
   std::vector<Pending>& pending = bucket.pending;
   if (pending.empty()) return;
   const bool titleMode = bucket.mode == BucketMode::kTitle;
-  // Sorted as small items of the first two key words; the rest of the key is
-  // looked at only when those tie, and equal keys keep their insertion order.
-  std::vector<SortItem>& order = index.order;
-  order.resize(pending.size());
-  for (size_t i = 0; i < pending.size(); ++i)
-    order[i] = {pending[i].prefix[0], pending[i].prefix[1], static_cast<uint32_t>(i)};
-  std::sort(order.begin(), order.end(),
-            [&index, &pending, titleMode](const SortItem& a, const SortItem& b) {
-              if (a.first != b.first) return a.first < b.first;
-              if (a.second != b.second) return a.second < b.second;
-              const int o = CompareKeys(index, pending[a.index], pending[b.index], titleMode);
-              return o != 0 ? o < 0 : a.index < b.index;
-            });
+  const PendingOrder less{index, bucket, titleMode};
+  index.sortSpace.resize(pending.size());
+  RadixSort(pending.data(), index.sortSpace.data(), pending.size(), 0, less);
   PickNode* tail = nullptr;
-  auto link = [&index, &pending, &head, &tail](uint32_t i) {
+  auto link = [&index, &bucket, &head, &tail](uint32_t seq) {
+    const PendingEntry& e = bucket.entries[seq];
     PickNode* node = TakeNode(index);
-    node->value = pending[i].value;
-    node->text.assign(TextOf(index, pending[i]));
+    node->value = e.value;
+    node->text.assign(TextOf(index, e));
     (tail == nullptr ? head : tail->next) = node;
     tail = node;
   };
   // Each run of equal keys in insertion order: a front, and behind it the
   // rest, which only ever grows at its own front (so it is gathered reversed).
   std::vector<uint32_t>& rest = index.rest;
-  for (size_t i = 0; i < order.size();) {
+  for (size_t i = 0; i < pending.size();) {
     size_t end = i + 1;
-    while (end < order.size() && order[end].first == order[i].first &&
-           order[end].second == order[i].second &&
-           CompareKeys(index, pending[order[end].index], pending[order[i].index], titleMode) == 0)
+    while (end < pending.size() &&
+           CompareKeys(index, bucket, pending[end], pending[i], titleMode) == 0)
       ++end;
     if (end == i + 1) {
-      link(order[i].index);
+      link(pending[i].seq);
       i = end;
       continue;
     }
@@ -340,13 +432,13 @@ void LayOut(PickList::Index& index, BucketIndex& bucket, PickNode*& head) {
     uint32_t front = 0;
     rest.clear();
     for (size_t j = i; j < end; ++j) {
-      const uint32_t p = order[j].index;
-      if (pending[p].behindFront) {
-        rest.push_back(p);
+      const uint32_t seq = pending[j].seq;
+      if (bucket.entries[seq].behindFront) {
+        rest.push_back(seq);
         continue;
       }
       if (haveFront) rest.push_back(front);
-      front = p;
+      front = seq;
       haveFront = true;
     }
     if (haveFront) link(front);
@@ -356,6 +448,7 @@ void LayOut(PickList::Index& index, BucketIndex& bucket, PickNode*& head) {
   tail->next = nullptr;
   bucket.tail = tail;
   pending.clear();
+  bucket.entries.clear();
   bucket.mode = BucketMode::kWalk;  // an entry added after this walks the chain
 }
 
@@ -395,22 +488,23 @@ void Defer(PickList::Index& index, BucketIndex& bucket, std::string_view text, i
   const bool titleMode = parts != nullptr;
   Pending p;
   SetPrefix(p, text, parts);
-  p.textAt = static_cast<uint32_t>(index.texts.size());
-  p.textLength = static_cast<uint8_t>(text.size());
-  p.value = value;
-  p.behindFront = false;
+  p.seq = static_cast<uint32_t>(bucket.entries.size());
+  PendingEntry e{static_cast<uint32_t>(index.texts.size()), value,
+                 static_cast<uint8_t>(text.size()), titleMode ? parts->tableEntry : uint8_t{0},
+                 false};
   index.texts.append(text);
+  bucket.entries.push_back(e);
   const bool keyCut = titleMode && parts->whole > kNewKeyLength;
   const int order =
-      bucket.pending.empty() ? -1 : CompareKeys(index, p, bucket.pending[bucket.smallest], titleMode);
+      bucket.pending.empty() ? -1 : CompareKeys(index, bucket, p, bucket.smallest, titleMode);
   if (order < 0) {
-    bucket.smallest = static_cast<uint32_t>(bucket.pending.size());
+    bucket.smallest = p;
     bucket.frontKeyLonger = keyCut;
   } else if (order == 0) {
     if (bucket.frontKeyLonger) {
       bucket.frontKeyLonger = keyCut;  // the new entry is the head now
     } else {
-      p.behindFront = true;
+      bucket.entries.back().behindFront = true;
     }
   }
   bucket.pending.push_back(p);
@@ -486,6 +580,7 @@ void ClearBuckets(PickList& list) {
   for (BucketIndex& bucket : list.index->buckets) {
     bucket.mode = BucketMode::kEmpty;
     bucket.pending.clear();
+    bucket.entries.clear();
     bucket.years.clear();
     bucket.tail = nullptr;
   }
