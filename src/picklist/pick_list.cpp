@@ -64,7 +64,7 @@ struct BucketIndex {
   BucketMode mode = BucketMode::kEmpty;
   std::vector<Pending> pending;      // in insertion order until the lay-out sorts them
   std::vector<PendingEntry> entries;
-  Pending smallest{};                // the entry of the bucket's smallest cut key
+  uint32_t smallest = 0;             // the pending entry of the bucket's smallest cut key
   bool frontKeyLonger = false;       // the head's whole key is longer than its cut key
   PickNode* tail = nullptr;          // the chain's last node, once laid out
   std::map<std::string, PickNode*, std::less<>> years;  // year texts to their nodes
@@ -356,44 +356,65 @@ void InsertionSort(Pending* a, size_t n, const PendingOrder& less) {
   }
 }
 
+// The first prefix byte, from `depth` on, in which the keys of a[0..n) do
+// not all agree, or kPrefixBytes.
+size_t FirstDifference(const Pending* a, size_t n, size_t depth) {
+  for (size_t w = depth / 8; w < kPrefixWords; ++w) {
+    uint64_t differ = 0;
+    for (size_t i = 1; i < n; ++i) differ |= a[i].prefix[w] ^ a[0].prefix[w];
+    differ &= ~uint64_t{0} >> (8 * (depth % 8 * (w == depth / 8)));  // bytes before depth agree
+    if (differ != 0) return 8 * w + static_cast<size_t>(std::countl_zero(differ)) / 8;
+  }
+  return kPrefixBytes;
+}
+
 // Sorts a[0..n) whose keys agree in their first `depth` prefix bytes: byte by
 // byte from the front while a range is large, each distribution stable; the
-// rest by comparisons. tmp holds n entries.
-void RadixSort(Pending* a, Pending* tmp, size_t n, size_t depth, const PendingOrder& less) {
-  for (;;) {
+// rest by comparisons. The sorted entries end in `out`, which is a or tmp;
+// both hold n entries.
+void RadixSort(Pending* a, Pending* tmp, Pending* out, size_t n, size_t depth,
+               const PendingOrder& less) {
+  if (n >= kRadixMin) depth = FirstDifference(a, n, depth);
+  if (n < kRadixMin || depth == kPrefixBytes) {
     if (n < kRadixMin) {
       InsertionSort(a, n, less);
-      return;
-    }
-    if (depth == kPrefixBytes) {
+    } else {
       std::sort(a, a + n, less);
-      return;
     }
-    const size_t word = depth / 8;
-    const unsigned shift = 56 - 8 * static_cast<unsigned>(depth % 8);
-    auto byteOf = [word, shift](const Pending& p) {
-      return static_cast<size_t>((p.prefix[word] >> shift) & 0xFF);
-    };
-    uint32_t count[256] = {};
-    for (size_t i = 0; i < n; ++i) ++count[byteOf(a[i])];
-    if (count[byteOf(a[0])] == n) {  // one byte value: on to the next byte
-      ++depth;
-      continue;
-    }
-    uint32_t next[256];
-    uint32_t sum = 0;
-    for (size_t v = 0; v < 256; ++v) {
-      next[v] = sum;
-      sum += count[v];
-    }
-    for (size_t i = 0; i < n; ++i) tmp[next[byteOf(a[i])]++] = a[i];
-    std::copy_n(tmp, n, a);
-    size_t start = 0;
-    for (size_t v = 0; v < 256; ++v) {
-      if (count[v] > 1) RadixSort(a + start, tmp, count[v], depth + 1, less);
-      start += count[v];
-    }
+    if (out != a) std::copy_n(a, n, out);
     return;
+  }
+  const size_t word = depth / 8;
+  const unsigned shift = 56 - 8 * static_cast<unsigned>(depth % 8);
+  auto byteOf = [word, shift](const Pending& p) {
+    return static_cast<size_t>((p.prefix[word] >> shift) & 0xFF);
+  };
+  uint32_t count[256] = {};
+  size_t low = 255;
+  size_t high = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const size_t v = byteOf(a[i]);
+    ++count[v];
+    low = std::min(low, v);
+    high = std::max(high, v);
+  }
+  uint32_t next[256];
+  uint32_t sum = 0;
+  for (size_t v = low; v <= high; ++v) {
+    next[v] = sum;
+    sum += count[v];
+  }
+  for (size_t i = 0; i < n; ++i) tmp[next[byteOf(a[i])]++] = a[i];
+  // The ranges now lie in tmp; each is sorted on from there into out.
+  size_t start = 0;
+  for (size_t v = low; v <= high; ++v) {
+    const size_t c = count[v];
+    if (c == 1) {
+      if (out != tmp) out[start] = tmp[start];
+    } else if (c > 1) {
+      RadixSort(tmp + start, a + start, out + start, c, depth + 1, less);
+    }
+    start += c;
   }
 }
 
@@ -405,7 +426,16 @@ void LayOut(PickList::Index& index, BucketIndex& bucket, PickNode*& head) {
   const bool titleMode = bucket.mode == BucketMode::kTitle;
   const PendingOrder less{index, bucket, titleMode};
   index.sortSpace.resize(pending.size());
-  RadixSort(pending.data(), index.sortSpace.data(), pending.size(), 0, less);
+  RadixSort(pending.data(), index.sortSpace.data(), pending.data(), pending.size(), 0, less);
+  // The sorted order reads the entries and their texts all over the store;
+  // fetch a few ahead.
+  constexpr size_t kAhead = 8;
+  auto fetch = [&index, &bucket, &pending](size_t k) {
+    if (k + 2 * kAhead < pending.size())
+      __builtin_prefetch(&bucket.entries[pending[k + 2 * kAhead].seq]);
+    if (k + kAhead < pending.size())
+      __builtin_prefetch(index.texts.data() + bucket.entries[pending[k + kAhead].seq].textAt);
+  };
   PickNode* tail = nullptr;
   auto link = [&index, &bucket, &head, &tail](uint32_t seq) {
     const PendingEntry& e = bucket.entries[seq];
@@ -419,6 +449,7 @@ void LayOut(PickList::Index& index, BucketIndex& bucket, PickNode*& head) {
   // rest, which only ever grows at its own front (so it is gathered reversed).
   std::vector<uint32_t>& rest = index.rest;
   for (size_t i = 0; i < pending.size();) {
+    fetch(i);
     size_t end = i + 1;
     while (end < pending.size() &&
            CompareKeys(index, bucket, pending[end], pending[i], titleMode) == 0)
@@ -486,28 +517,30 @@ bool WalkInsertYear(PickNode*& head, PickNode* node) {
 void Defer(PickList::Index& index, BucketIndex& bucket, std::string_view text, int32_t value,
            const TitleKeyParts* parts) {
   const bool titleMode = parts != nullptr;
-  Pending p;
-  SetPrefix(p, text, parts);
-  p.seq = static_cast<uint32_t>(bucket.entries.size());
-  PendingEntry e{static_cast<uint32_t>(index.texts.size()), value,
-                 static_cast<uint8_t>(text.size()), titleMode ? parts->tableEntry : uint8_t{0},
-                 false};
+  const auto seq = static_cast<uint32_t>(bucket.pending.size());
+  PendingEntry& e = bucket.entries.emplace_back();
+  e.textAt = static_cast<uint32_t>(index.texts.size());
+  e.value = value;
+  e.textLength = static_cast<uint8_t>(text.size());
+  e.tableEntry = titleMode ? parts->tableEntry : uint8_t{0};
+  e.behindFront = false;
   index.texts.append(text);
-  bucket.entries.push_back(e);
+  Pending& p = bucket.pending.emplace_back();
+  SetPrefix(p, text, parts);
+  p.seq = seq;
   const bool keyCut = titleMode && parts->whole > kNewKeyLength;
   const int order =
-      bucket.pending.empty() ? -1 : CompareKeys(index, bucket, p, bucket.smallest, titleMode);
+      seq == 0 ? -1 : CompareKeys(index, bucket, p, bucket.pending[bucket.smallest], titleMode);
   if (order < 0) {
-    bucket.smallest = p;
+    bucket.smallest = seq;
     bucket.frontKeyLonger = keyCut;
   } else if (order == 0) {
     if (bucket.frontKeyLonger) {
       bucket.frontKeyLonger = keyCut;  // the new entry is the head now
     } else {
-      bucket.entries.back().behindFront = true;
+      e.behindFront = true;
     }
   }
-  bucket.pending.push_back(p);
 }
 
 // Returns false when the text is already there.
