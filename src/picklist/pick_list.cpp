@@ -102,8 +102,8 @@ TitleKeyParts MakeParts(std::string_view text, uint8_t tableEntry) {
 
 // The table's prefixes are digits and a colon, which upper-casing leaves as
 // they are, so they are matched against the text itself.
-TitleKeyParts SplitTitleKey(std::string_view text) {
-  if (!text.empty() && text.front() >= '0' && text.front() <= '9') {
+inline TitleKeyParts SplitTitleKey(std::string_view text) {
+  if (!text.empty() && text.front() >= '0' && text.front() <= '9') [[unlikely]] {
     for (size_t e = 0; e < TitleKeyTable.size(); ++e) {
       const std::string_view prefix = TitleKeyTable[e].prefix;
       if (prefix.front() == text.front() && text.starts_with(prefix))
@@ -159,6 +159,24 @@ uint64_t FoldCaseWord(uint64_t w) {
   return w ^ (lower >> 2);
 }
 
+// Bytes at..at+8 of the text as a word in memory order, zero past its end;
+// nothing outside the text is read.
+uint64_t LoadPadded(std::string_view text, size_t at) {
+  const size_t size = text.size();
+  if (at + 8 <= size) return LoadWord(text.data() + at);
+  if (at >= size) return 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (size >= 8) return LoadWord(text.data() + size - 8) >> (8 * (at + 8 - size));
+    uint64_t v = 0;
+    for (size_t i = size; i > at; --i) v = (v << 8) | static_cast<uint8_t>(text[i - 1]);
+    return v;
+  } else {
+    char bytes[8] = {};
+    std::memcpy(bytes, text.data() + at, size - at);
+    return LoadWord(bytes);
+  }
+}
+
 // The cut key's first bytes as big-endian words, zero-padded, and its length;
 // parts is the title key of text in title mode, null in raw mode.
 void SetPrefix(Pending& p, std::string_view text, const TitleKeyParts* parts) {
@@ -175,11 +193,11 @@ void SetPrefix(Pending& p, std::string_view text, const TitleKeyParts* parts) {
   } else {
     // The key starts as the text does, upper-cased in title mode.
     p.keyLength = static_cast<uint32_t>(fold ? std::min(kNewKeyLength, text.size()) : text.size());
-    if (text.size() >= kPrefixBytes) {
-      from = text.data();
-    } else {
-      std::memcpy(bytes, text.data(), text.size());
+    for (size_t w = 0; w < kPrefixWords; ++w) {
+      const uint64_t word = LoadPadded(text, 8 * w);
+      p.prefix[w] = BigEndian(fold ? FoldCaseWord(word) : word);
     }
+    return;
   }
   for (size_t w = 0; w < kPrefixWords; ++w) {
     const uint64_t word = LoadWord(from + 8 * w);
@@ -288,38 +306,36 @@ std::string_view TextOf(const PickList::Index& index, const PendingEntry& e) {
 }
 
 // Orders two keys that agree in their prefixes and are both longer.
+// The cut key behind its prefix, as text: in title mode the table's words are
+// shorter than the prefix, so the key goes on as the text does, upper-cased.
+std::string_view KeyTail(const PickList::Index& index, const BucketIndex& bucket,
+                         const Pending& p, bool titleMode) {
+  const PendingEntry& e = bucket.entries[p.seq];
+  size_t skip = kPrefixBytes;
+  if (titleMode && e.tableEntry != 0) {
+    const TitleKeyEntry& entry = TitleKeyTable[e.tableEntry - 1u];
+    skip = kPrefixBytes - entry.words.size() + entry.prefix.size();
+  }
+  return TextOf(index, e).substr(skip, p.keyLength - kPrefixBytes);
+}
+
+// Orders two keys that agree in their prefixes and are both longer, a word
+// at a time.
 [[gnu::noinline]] int CompareLongKeys(const PickList::Index& index, const BucketIndex& bucket,
                                       const Pending& a, const Pending& b, bool titleMode) {
-  const size_t lengthA = a.keyLength;
-  const size_t lengthB = b.keyLength;
-  const int byLength = (lengthA > lengthB) - (lengthA < lengthB);
-  const PendingEntry& ea = bucket.entries[a.seq];
-  const PendingEntry& eb = bucket.entries[b.seq];
-  const std::string_view textA = TextOf(index, ea);
-  const std::string_view textB = TextOf(index, eb);
-  if (!titleMode) return textA.substr(kPrefixBytes).compare(textB.substr(kPrefixBytes));
-  if (textA == textB) return 0;  // remakes, mostly
-  const TitleKeyParts pa = MakeParts(textA, ea.tableEntry);
-  const TitleKeyParts pb = MakeParts(textB, eb.tableEntry);
-  const size_t common = std::min(lengthA, lengthB);
-  if (pa.words.empty() && pb.words.empty()) {
-    for (size_t i = kPrefixBytes; i < common; ++i) {
-      const auto ca = static_cast<uint8_t>(FoldCase(pa.rest[i]));
-      const auto cb = static_cast<uint8_t>(FoldCase(pb.rest[i]));
-      if (ca != cb) return ca < cb ? -1 : 1;
+  const std::string_view tailA = KeyTail(index, bucket, a, titleMode);
+  const std::string_view tailB = KeyTail(index, bucket, b, titleMode);
+  const size_t common = std::min(tailA.size(), tailB.size());
+  for (size_t i = 0; i < common; i += 8) {
+    uint64_t wa = LoadPadded(tailA.substr(0, common), i);
+    uint64_t wb = LoadPadded(tailB.substr(0, common), i);
+    if (titleMode) {
+      wa = FoldCaseWord(wa);
+      wb = FoldCaseWord(wb);
     }
-    return byLength;
+    if (wa != wb) return BigEndian(wa) < BigEndian(wb) ? -1 : 1;
   }
-  auto at = [](const TitleKeyParts& k, size_t i) {
-    return static_cast<uint8_t>(i < k.words.size() ? k.words[i]
-                                                   : FoldCase(k.rest[i - k.words.size()]));
-  };
-  for (size_t i = kPrefixBytes; i < common; ++i) {
-    const uint8_t ca = at(pa, i);
-    const uint8_t cb = at(pb, i);
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  return byLength;
+  return (tailA.size() > tailB.size()) - (tailA.size() < tailB.size());
 }
 
 // Orders two entries of a bucket by their cut keys.
