@@ -106,8 +106,10 @@ inline TitleKeyParts SplitTitleKey(std::string_view text) {
   if (!text.empty() && text.front() >= '0' && text.front() <= '9') [[unlikely]] {
     for (size_t e = 0; e < TitleKeyTable.size(); ++e) {
       const std::string_view prefix = TitleKeyTable[e].prefix;
-      if (prefix.front() == text.front() && text.starts_with(prefix))
-        return MakeParts(text, static_cast<uint8_t>(e + 1));
+      if (prefix.front() != text.front() || text.size() < prefix.size()) continue;
+      size_t i = 1;
+      while (i < prefix.size() && text[i] == prefix[i]) ++i;
+      if (i == prefix.size()) return MakeParts(text, static_cast<uint8_t>(e + 1));
     }
   }
   return {{}, text, std::min(kMaxTextLength, text.size()), 0};
@@ -219,7 +221,10 @@ struct PickList::Index {
   size_t live = 0;
 
   std::array<BucketIndex, kBucketCount> buckets;
-  std::string texts;            // the texts of the pending insertions, one after another
+  // The texts of the pending insertions, one after another: the first
+  // textsUsed bytes (the store only grows, so its bytes are not cleared).
+  std::vector<char> texts;
+  size_t textsUsed = 0;
   std::vector<Pending> sortSpace;  // LayOut's sort
   std::vector<uint32_t> rest;   // LayOut's run behind its front
   std::string keyA;             // a key built for the walk
@@ -302,7 +307,7 @@ void ReleaseNode(PickList& list, Heap& heap, PickNode* node) {
 }
 
 std::string_view TextOf(const PickList::Index& index, const PendingEntry& e) {
-  return std::string_view(index.texts).substr(e.textAt, e.textLength);
+  return {index.texts.data() + e.textAt, e.textLength};
 }
 
 // Orders two keys that agree in their prefixes and are both longer.
@@ -535,12 +540,15 @@ void Defer(PickList::Index& index, BucketIndex& bucket, std::string_view text, i
   const bool titleMode = parts != nullptr;
   const auto seq = static_cast<uint32_t>(bucket.pending.size());
   PendingEntry& e = bucket.entries.emplace_back();
-  e.textAt = static_cast<uint32_t>(index.texts.size());
+  e.textAt = static_cast<uint32_t>(index.textsUsed);
   e.value = value;
   e.textLength = static_cast<uint8_t>(text.size());
   e.tableEntry = titleMode ? parts->tableEntry : uint8_t{0};
   e.behindFront = false;
-  index.texts.append(text);
+  if (index.texts.size() - index.textsUsed < text.size())
+    index.texts.resize(std::max(2 * index.texts.size(), size_t{4096}));
+  if (!text.empty()) std::memcpy(index.texts.data() + index.textsUsed, text.data(), text.size());
+  index.textsUsed += text.size();
   Pending& p = bucket.pending.emplace_back();
   SetPrefix(p, text, parts);
   p.seq = seq;
@@ -633,7 +641,7 @@ void ClearBuckets(PickList& list) {
     bucket.years.clear();
     bucket.tail = nullptr;
   }
-  list.index->texts.clear();
+  list.index->textsUsed = 0;
 }
 
 std::string TitleSortKey(std::string_view text) {
@@ -720,7 +728,7 @@ void ChainBuckets(PickList& list) {
       failed = true;
     }
     if (failed) OutOfMemoryEnd(*index.shell);
-    index.texts.clear();
+    index.textsUsed = 0;
   }
   list.head = nullptr;
   PickNode* tail = nullptr;
