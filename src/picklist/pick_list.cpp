@@ -368,11 +368,16 @@ struct PendingOrder {
 // Below this many entries a range is sorted by comparisons.
 constexpr size_t kRadixMin = 48;
 
-void InsertionSort(Pending* a, size_t n, const PendingOrder& less) {
+// The keys of a[0..n) agree in the prefix words before `word`.
+void InsertionSort(Pending* a, size_t n, size_t word, const PendingOrder& less) {
+  auto before = [word, &less](const Pending& x, const Pending& y) {
+    if (x.prefix[word] != y.prefix[word]) return x.prefix[word] < y.prefix[word];
+    return less(x, y);
+  };
   for (size_t i = 1; i < n; ++i) {
     const Pending item = a[i];
     size_t j = i;
-    for (; j > 0 && less(item, a[j - 1]); --j) a[j] = a[j - 1];
+    for (; j > 0 && before(item, a[j - 1]); --j) a[j] = a[j - 1];
     a[j] = item;
   }
 }
@@ -398,7 +403,7 @@ void RadixSort(Pending* a, Pending* tmp, Pending* out, size_t n, size_t depth,
   if (n >= kRadixMin) depth = FirstDifference(a, n, depth);
   if (n < kRadixMin || depth == kPrefixBytes) {
     if (n < kRadixMin) {
-      InsertionSort(a, n, less);
+      InsertionSort(a, n, std::min(depth / 8, kPrefixWords - 1), less);
     } else {
       std::sort(a, a + n, less);
     }
