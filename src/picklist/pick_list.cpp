@@ -100,13 +100,28 @@ TitleKeyParts MakeParts(std::string_view text, uint8_t tableEntry) {
   return parts;
 }
 
+// For each digit, the table entries whose prefix starts with it, in table
+// order, ended by 0xFF.
+constexpr size_t kMaxEntriesPerDigit = TitleKeyTable.size();
+constexpr auto kEntriesByDigit = [] {
+  std::array<std::array<uint8_t, kMaxEntriesPerDigit + 1>, 10> byDigit{};
+  for (auto& entries : byDigit) entries.fill(0xFF);
+  std::array<size_t, 10> count{};
+  for (size_t e = 0; e < TitleKeyTable.size(); ++e) {
+    const auto digit = static_cast<size_t>(TitleKeyTable[e].prefix.front() - '0');
+    byDigit[digit][count[digit]++] = static_cast<uint8_t>(e);
+  }
+  return byDigit;
+}();
+
 // The table's prefixes are digits and a colon, which upper-casing leaves as
 // they are, so they are matched against the text itself.
 inline TitleKeyParts SplitTitleKey(std::string_view text) {
   if (!text.empty() && text.front() >= '0' && text.front() <= '9') [[unlikely]] {
-    for (size_t e = 0; e < TitleKeyTable.size(); ++e) {
+    for (const uint8_t e : kEntriesByDigit[static_cast<size_t>(text.front() - '0')]) {
+      if (e == 0xFF) break;
       const std::string_view prefix = TitleKeyTable[e].prefix;
-      if (prefix.front() != text.front() || text.size() < prefix.size()) continue;
+      if (text.size() < prefix.size()) continue;
       size_t i = 1;
       while (i < prefix.size() && text[i] == prefix[i]) ++i;
       if (i == prefix.size()) return MakeParts(text, static_cast<uint8_t>(e + 1));
