@@ -415,30 +415,38 @@ size_t FirstDifference(const Pending* a, size_t n, size_t depth) {
 // both hold n entries.
 void RadixSort(Pending* a, Pending* tmp, Pending* out, size_t n, size_t depth,
                const PendingOrder& less) {
-  if (n >= kRadixMin) depth = FirstDifference(a, n, depth);
-  if (n < kRadixMin || depth == kPrefixBytes) {
-    if (n < kRadixMin) {
-      InsertionSort(a, n, std::min(depth / 8, kPrefixWords - 1), less);
-    } else {
-      std::sort(a, a + n, less);
+  uint32_t count[256];
+  size_t low = 0;
+  size_t high = 0;
+  for (;;) {
+    if (n < kRadixMin || depth == kPrefixBytes) {
+      if (n < kRadixMin) {
+        InsertionSort(a, n, std::min(depth / 8, kPrefixWords - 1), less);
+      } else {
+        std::sort(a, a + n, less);
+      }
+      if (out != a) std::copy_n(a, n, out);
+      return;
     }
-    if (out != a) std::copy_n(a, n, out);
-    return;
+    const size_t word = depth / 8;
+    const unsigned shift = 56 - 8 * static_cast<unsigned>(depth % 8);
+    std::fill_n(count, 256, 0u);
+    low = 255;
+    high = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const auto v = static_cast<size_t>((a[i].prefix[word] >> shift) & 0xFF);
+      ++count[v];
+      low = std::min(low, v);
+      high = std::max(high, v);
+    }
+    if (low != high) break;
+    depth = FirstDifference(a, n, depth + 1);  // one byte value: on to where they differ
   }
   const size_t word = depth / 8;
   const unsigned shift = 56 - 8 * static_cast<unsigned>(depth % 8);
   auto byteOf = [word, shift](const Pending& p) {
     return static_cast<size_t>((p.prefix[word] >> shift) & 0xFF);
   };
-  uint32_t count[256] = {};
-  size_t low = 255;
-  size_t high = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const size_t v = byteOf(a[i]);
-    ++count[v];
-    low = std::min(low, v);
-    high = std::max(high, v);
-  }
   uint32_t next[256];
   uint32_t sum = 0;
   for (size_t v = low; v <= high; ++v) {
