@@ -566,25 +566,31 @@ bool WalkInsertYear(PickNode*& head, PickNode* node) {
 void Defer(PickList::Index& index, BucketIndex& bucket, std::string_view text, int32_t value,
            const TitleKeyParts* parts) {
   const bool titleMode = parts != nullptr;
-  const auto seq = static_cast<uint32_t>(bucket.pending.size());
+  // Each step that can fail comes before the ones that depend on it, so a
+  // failed insertion leaves nothing that a later one would read.
+  if (index.texts.size() - index.textsUsed < text.size()) {
+    // Entries find their texts by 32-bit places.
+    if (index.texts.size() > (size_t{1} << 31)) throw std::bad_alloc();
+    index.texts.resize(std::max(2 * index.texts.size(), size_t{4096}));
+  }
+  const auto seq = static_cast<uint32_t>(bucket.entries.size());
   PendingEntry& e = bucket.entries.emplace_back();
   e.textAt = static_cast<uint32_t>(index.textsUsed);
   e.value = value;
   e.textLength = static_cast<uint8_t>(text.size());
   e.tableEntry = titleMode ? parts->tableEntry : uint8_t{0};
   e.behindFront = false;
-  if (index.texts.size() - index.textsUsed < text.size())
-    index.texts.resize(std::max(2 * index.texts.size(), size_t{4096}));
   if (!text.empty()) std::memcpy(index.texts.data() + index.textsUsed, text.data(), text.size());
   index.textsUsed += text.size();
   Pending& p = bucket.pending.emplace_back();
   SetPrefix(p, text, parts);
   p.seq = seq;
+  const auto at = static_cast<uint32_t>(bucket.pending.size() - 1);
   const bool keyCut = titleMode && parts->whole > kNewKeyLength;
   const int order =
-      seq == 0 ? -1 : CompareKeys(index, bucket, p, bucket.pending[bucket.smallest], titleMode);
+      at == 0 ? -1 : CompareKeys(index, bucket, p, bucket.pending[bucket.smallest], titleMode);
   if (order < 0) {
-    bucket.smallest = seq;
+    bucket.smallest = at;
     bucket.frontKeyLonger = keyCut;
   } else if (order == 0) {
     if (bucket.frontKeyLonger) {
