@@ -383,17 +383,19 @@ struct PendingOrder {
 // Below this many entries a range is sorted by comparisons.
 constexpr size_t kRadixMin = 48;
 
-// The keys of a[0..n) agree in the prefix words before `word`.
-void InsertionSort(Pending* a, size_t n, size_t word, const PendingOrder& less) {
+// Sorts a[0..n) into out[0..n), which may be a itself; the keys agree in the
+// prefix words before `word`.
+void InsertionSort(const Pending* a, Pending* out, size_t n, size_t word,
+                   const PendingOrder& less) {
   auto before = [word, &less](const Pending& x, const Pending& y) {
     if (x.prefix[word] != y.prefix[word]) return x.prefix[word] < y.prefix[word];
     return less(x, y);
   };
-  for (size_t i = 1; i < n; ++i) {
+  for (size_t i = 0; i < n; ++i) {
     const Pending item = a[i];
     size_t j = i;
-    for (; j > 0 && before(item, a[j - 1]); --j) a[j] = a[j - 1];
-    a[j] = item;
+    for (; j > 0 && before(item, out[j - 1]); --j) out[j] = out[j - 1];
+    out[j] = item;
   }
 }
 
@@ -421,10 +423,10 @@ void RadixSort(Pending* a, Pending* tmp, Pending* out, size_t n, size_t depth,
   for (;;) {
     if (n < kRadixMin || depth == kPrefixBytes) {
       if (n < kRadixMin) {
-        InsertionSort(a, n, std::min(depth / 8, kPrefixWords - 1), less);
-      } else {
-        std::sort(a, a + n, less);
+        InsertionSort(a, out, n, std::min(depth / 8, kPrefixWords - 1), less);
+        return;
       }
+      std::sort(a, a + n, less);
       if (out != a) std::copy_n(a, n, out);
       return;
     }
