@@ -43,15 +43,7 @@ enum class BucketMode : uint8_t { kEmpty, kTitle, kRaw, kYear, kWalk };
 // nodes of a laid-out list follow one another in memory in list order.
 constexpr size_t kPrefixWords = 3;
 constexpr size_t kPrefixBytes = 8 * kPrefixWords;
-// What is sorted: the key's prefix and length, and the entry's place in the
-// bucket's insertion order.
-struct Pending {
-  uint64_t prefix[kPrefixWords];
-  uint32_t keyLength;
-  uint32_t seq;
-};
-
-// The rest of a pending entry, by its seq.
+// The entry itself.
 struct PendingEntry {
   uint32_t textAt;     // where the text starts in the text store
   int32_t value;
@@ -60,10 +52,18 @@ struct PendingEntry {
   bool behindFront;    // right behind its run's front, else in front of it
 };
 
+// What is sorted: the key's prefix and length, the entry's place in the
+// bucket's insertion order, and the entry.
+struct Pending {
+  uint64_t prefix[kPrefixWords];
+  uint32_t keyLength;
+  uint32_t seq;
+  PendingEntry entry;
+};
+
 struct BucketIndex {
   BucketMode mode = BucketMode::kEmpty;
   std::vector<Pending> pending;      // in insertion order until the lay-out sorts them
-  std::vector<PendingEntry> entries;
   uint32_t smallest = 0;             // the pending entry of the bucket's smallest cut key
   bool frontKeyLonger = false;       // the head's whole key is longer than its cut key
   PickNode* tail = nullptr;          // the chain's last node, once laid out
@@ -325,12 +325,10 @@ std::string_view TextOf(const PickList::Index& index, const PendingEntry& e) {
   return {index.texts.data() + e.textAt, e.textLength};
 }
 
-// Orders two keys that agree in their prefixes and are both longer.
 // The cut key behind its prefix, as text: in title mode the table's words are
 // shorter than the prefix, so the key goes on as the text does, upper-cased.
-std::string_view KeyTail(const PickList::Index& index, const BucketIndex& bucket,
-                         const Pending& p, bool titleMode) {
-  const PendingEntry& e = bucket.entries[p.seq];
+std::string_view KeyTail(const PickList::Index& index, const Pending& p, bool titleMode) {
+  const PendingEntry& e = p.entry;
   size_t skip = kPrefixBytes;
   if (titleMode && e.tableEntry != 0) {
     const TitleKeyEntry& entry = TitleKeyTable[e.tableEntry - 1u];
@@ -341,10 +339,10 @@ std::string_view KeyTail(const PickList::Index& index, const BucketIndex& bucket
 
 // Orders two keys that agree in their prefixes and are both longer, a word
 // at a time.
-[[gnu::noinline]] int CompareLongKeys(const PickList::Index& index, const BucketIndex& bucket,
-                                      const Pending& a, const Pending& b, bool titleMode) {
-  const std::string_view tailA = KeyTail(index, bucket, a, titleMode);
-  const std::string_view tailB = KeyTail(index, bucket, b, titleMode);
+[[gnu::noinline]] int CompareLongKeys(const PickList::Index& index, const Pending& a,
+                                      const Pending& b, bool titleMode) {
+  const std::string_view tailA = KeyTail(index, a, titleMode);
+  const std::string_view tailB = KeyTail(index, b, titleMode);
   const size_t common = std::min(tailA.size(), tailB.size());
   for (size_t i = 0; i < common; i += 8) {
     uint64_t wa = LoadPadded(tailA.substr(0, common), i);
@@ -359,23 +357,22 @@ std::string_view KeyTail(const PickList::Index& index, const BucketIndex& bucket
 }
 
 // Orders two entries of a bucket by their cut keys.
-inline int CompareKeys(const PickList::Index& index, const BucketIndex& bucket, const Pending& a,
-                       const Pending& b, bool titleMode) {
+inline int CompareKeys(const PickList::Index& index, const Pending& a, const Pending& b,
+                       bool titleMode) {
   for (size_t w = 0; w < kPrefixWords; ++w)
     if (a.prefix[w] != b.prefix[w]) return a.prefix[w] < b.prefix[w] ? -1 : 1;
   // Keys that fit the prefix differ at most in trailing zero bytes.
   if (a.keyLength <= kPrefixBytes || b.keyLength <= kPrefixBytes)
     return (a.keyLength > b.keyLength) - (a.keyLength < b.keyLength);
-  return CompareLongKeys(index, bucket, a, b, titleMode);
+  return CompareLongKeys(index, a, b, titleMode);
 }
 
 // Sorts pending entries by key, then insertion order.
 struct PendingOrder {
   const PickList::Index& index;
-  const BucketIndex& bucket;
   bool titleMode;
   bool operator()(const Pending& a, const Pending& b) const {
-    const int order = CompareKeys(index, bucket, a, b, titleMode);
+    const int order = CompareKeys(index, a, b, titleMode);
     return order != 0 ? order < 0 : a.seq < b.seq;
   }
 };
@@ -475,21 +472,19 @@ void LayOut(PickList::Index& index, BucketIndex& bucket, PickNode*& head) {
   std::vector<Pending>& pending = bucket.pending;
   if (pending.empty()) return;
   const bool titleMode = bucket.mode == BucketMode::kTitle;
-  const PendingOrder less{index, bucket, titleMode};
+  const PendingOrder less{index, titleMode};
   index.sortSpace.resize(pending.size());
   RadixSort(pending.data(), index.sortSpace.data(), pending.data(), pending.size(), 0, less);
   // The sorted order reads the entries and their texts all over the store;
   // fetch a few ahead.
   constexpr size_t kAhead = 8;
-  auto fetch = [&index, &bucket, &pending](size_t k) {
-    if (k + 2 * kAhead < pending.size())
-      __builtin_prefetch(&bucket.entries[pending[k + 2 * kAhead].seq]);
+  auto fetch = [&index, &pending](size_t k) {
     if (k + kAhead < pending.size())
-      __builtin_prefetch(index.texts.data() + bucket.entries[pending[k + kAhead].seq].textAt);
+      __builtin_prefetch(index.texts.data() + pending[k + kAhead].entry.textAt);
   };
   PickNode* tail = nullptr;
-  auto link = [&index, &bucket, &head, &tail](uint32_t seq) {
-    const PendingEntry& e = bucket.entries[seq];
+  auto link = [&index, &pending, &head, &tail](uint32_t j) {
+    const PendingEntry& e = pending[j].entry;
     PickNode* node = TakeNode(index);
     node->value = e.value;
     node->text.assign(TextOf(index, e));
@@ -503,24 +498,24 @@ void LayOut(PickList::Index& index, BucketIndex& bucket, PickNode*& head) {
     fetch(i);
     size_t end = i + 1;
     while (end < pending.size() &&
-           CompareKeys(index, bucket, pending[end], pending[i], titleMode) == 0)
+           CompareKeys(index, pending[end], pending[i], titleMode) == 0)
       ++end;
     if (end == i + 1) {
-      link(pending[i].seq);
+      link(static_cast<uint32_t>(i));
       i = end;
       continue;
     }
     bool haveFront = false;
     uint32_t front = 0;
     rest.clear();
-    for (size_t j = i; j < end; ++j) {
-      const uint32_t seq = pending[j].seq;
-      if (bucket.entries[seq].behindFront) {
-        rest.push_back(seq);
+    for (size_t k = i; k < end; ++k) {
+      const auto j = static_cast<uint32_t>(k);
+      if (pending[j].entry.behindFront) {
+        rest.push_back(j);
         continue;
       }
       if (haveFront) rest.push_back(front);
-      front = seq;
+      front = j;
       haveFront = true;
     }
     if (haveFront) link(front);
@@ -530,7 +525,6 @@ void LayOut(PickList::Index& index, BucketIndex& bucket, PickNode*& head) {
   tail->next = nullptr;
   bucket.tail = tail;
   pending.clear();
-  bucket.entries.clear();
   bucket.mode = BucketMode::kWalk;  // an entry added after this walks the chain
 }
 
@@ -575,8 +569,9 @@ void Defer(PickList::Index& index, BucketIndex& bucket, std::string_view text, i
     if (index.texts.size() > (size_t{1} << 31)) throw std::bad_alloc();
     index.texts.resize(std::max(2 * index.texts.size(), size_t{4096}));
   }
-  const auto seq = static_cast<uint32_t>(bucket.entries.size());
-  PendingEntry& e = bucket.entries.emplace_back();
+  const auto seq = static_cast<uint32_t>(bucket.pending.size());
+  Pending& p = bucket.pending.emplace_back();
+  PendingEntry& e = p.entry;
   e.textAt = static_cast<uint32_t>(index.textsUsed);
   e.value = value;
   e.textLength = static_cast<uint8_t>(text.size());
@@ -584,13 +579,12 @@ void Defer(PickList::Index& index, BucketIndex& bucket, std::string_view text, i
   e.behindFront = false;
   if (!text.empty()) std::memcpy(index.texts.data() + index.textsUsed, text.data(), text.size());
   index.textsUsed += text.size();
-  Pending& p = bucket.pending.emplace_back();
   SetPrefix(p, text, parts);
   p.seq = seq;
-  const auto at = static_cast<uint32_t>(bucket.pending.size() - 1);
+  const auto at = seq;
   const bool keyCut = titleMode && parts->whole > kNewKeyLength;
   const int order =
-      at == 0 ? -1 : CompareKeys(index, bucket, p, bucket.pending[bucket.smallest], titleMode);
+      at == 0 ? -1 : CompareKeys(index, p, bucket.pending[bucket.smallest], titleMode);
   if (order < 0) {
     bucket.smallest = at;
     bucket.frontKeyLonger = keyCut;
@@ -673,7 +667,6 @@ void ClearBuckets(PickList& list) {
   for (BucketIndex& bucket : list.index->buckets) {
     bucket.mode = BucketMode::kEmpty;
     bucket.pending.clear();
-    bucket.entries.clear();
     bucket.years.clear();
     bucket.tail = nullptr;
   }
