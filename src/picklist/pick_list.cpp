@@ -43,7 +43,7 @@ enum class BucketMode : uint8_t { kEmpty, kTitle, kRaw, kYear, kWalk };
 // nodes of a laid-out list follow one another in memory in list order.
 constexpr size_t kPrefixWords = 3;
 constexpr size_t kPrefixBytes = 8 * kPrefixWords;
-// The entry itself.
+// What a pending insertion adds to the list.
 struct PendingEntry {
   uint32_t textAt;     // where the text starts in the text store
   int32_t value;
