@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace velmora {
 
@@ -12,5 +13,7 @@ char Cp437ToAscii(uint8_t byte);
 // The byte whose glyph is the code point, or -1 when code page 437 has none.
 // Printable ASCII maps to itself; the control-range glyphs map to 1 to 31 and 127.
 int UnicodeToCp437(char32_t codePoint);
+// Appends the code point in UTF-8.
+void AppendUtf8(std::string& out, char32_t codePoint);
 
 }  // namespace velmora

@@ -54,19 +54,6 @@ class Coder {
   std::array<std::vector<int>, 256> byFirst_;
 };
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // The next code point of well-formed UTF-8 at i, moving i past it; -1 when
 // the bytes there are not well-formed.
 int64_t NextCodePoint(std::string_view s, size_t& i) {
