@@ -43,23 +43,25 @@ enum class BucketMode : uint8_t { kEmpty, kTitle, kRaw, kYear, kWalk };
 // nodes of a laid-out list follow one another in memory in list order.
 constexpr size_t kPrefixWords = 3;
 constexpr size_t kPrefixBytes = 8 * kPrefixWords;
-// What a pending insertion adds to the list.
+// What a pending insertion adds to the list. The entry's value is stored in
+// the text store right in front of its text.
 struct PendingEntry {
   uint32_t textAt;     // where the text starts in the text store
-  int32_t value;
   uint8_t textLength;
   uint8_t tableEntry;  // 1 + the TitleKeyTable entry that made the key, or 0
   bool behindFront;    // right behind its run's front, else in front of it
+  uint8_t keyLength;   // the cut key's length, at most 255
 };
 
-// What is sorted: the key's prefix and length, the entry's place in the
-// bucket's insertion order, and the entry.
+// What is sorted: the key's prefix and length, and the entry; 32 bytes, so
+// the sort moves little. Equal keys keep their insertion order because every
+// step of the sort is stable.
 struct Pending {
   uint64_t prefix[kPrefixWords];
-  uint32_t keyLength;
-  uint32_t seq;
   PendingEntry entry;
 };
+static_assert(sizeof(Pending) == 32);
+constexpr size_t kValueBytes = sizeof(int32_t);
 
 struct BucketIndex {
   BucketMode mode = BucketMode::kEmpty;
@@ -202,14 +204,15 @@ void SetPrefix(Pending& p, std::string_view text, const TitleKeyParts* parts) {
   const bool fold = parts != nullptr;
   if (fold && !parts->words.empty()) {
     // The table's words are upper-case already; the whole prefix is folded.
-    p.keyLength = static_cast<uint32_t>(std::min(kNewKeyLength, parts->whole));
+    p.entry.keyLength = static_cast<uint8_t>(std::min(kNewKeyLength, parts->whole));
     const size_t fromWords = std::min(kPrefixBytes, parts->words.size());
     std::memcpy(bytes, parts->words.data(), fromWords);
     std::memcpy(bytes + fromWords, parts->rest.data(),
                 std::min(kPrefixBytes - fromWords, parts->rest.size()));
   } else {
     // The key starts as the text does, upper-cased in title mode.
-    p.keyLength = static_cast<uint32_t>(fold ? std::min(kNewKeyLength, text.size()) : text.size());
+    p.entry.keyLength =
+        static_cast<uint8_t>(fold ? std::min(kNewKeyLength, text.size()) : text.size());
     for (size_t w = 0; w < kPrefixWords; ++w) {
       const uint64_t word = LoadPadded(text, 8 * w);
       p.prefix[w] = BigEndian(fold ? FoldCaseWord(word) : word);
@@ -334,7 +337,7 @@ std::string_view KeyTail(const PickList::Index& index, const Pending& p, bool ti
     const TitleKeyEntry& entry = TitleKeyTable[e.tableEntry - 1u];
     skip = kPrefixBytes - entry.words.size() + entry.prefix.size();
   }
-  return TextOf(index, e).substr(skip, p.keyLength - kPrefixBytes);
+  return TextOf(index, e).substr(skip, p.entry.keyLength - kPrefixBytes);
 }
 
 // Orders two keys that agree in their prefixes and are both longer, a word
@@ -362,18 +365,17 @@ inline int CompareKeys(const PickList::Index& index, const Pending& a, const Pen
   for (size_t w = 0; w < kPrefixWords; ++w)
     if (a.prefix[w] != b.prefix[w]) return a.prefix[w] < b.prefix[w] ? -1 : 1;
   // Keys that fit the prefix differ at most in trailing zero bytes.
-  if (a.keyLength <= kPrefixBytes || b.keyLength <= kPrefixBytes)
-    return (a.keyLength > b.keyLength) - (a.keyLength < b.keyLength);
+  if (a.entry.keyLength <= kPrefixBytes || b.entry.keyLength <= kPrefixBytes)
+    return (a.entry.keyLength > b.entry.keyLength) - (a.entry.keyLength < b.entry.keyLength);
   return CompareLongKeys(index, a, b, titleMode);
 }
 
-// Sorts pending entries by key, then insertion order.
+// Orders pending entries by key; the sorts that use it are stable.
 struct PendingOrder {
   const PickList::Index& index;
   bool titleMode;
   bool operator()(const Pending& a, const Pending& b) const {
-    const int order = CompareKeys(index, a, b, titleMode);
-    return order != 0 ? order < 0 : a.seq < b.seq;
+    return CompareKeys(index, a, b, titleMode) < 0;
   }
 };
 
@@ -423,7 +425,7 @@ void RadixSort(Pending* a, Pending* tmp, Pending* out, size_t n, size_t depth,
         InsertionSort(a, out, n, std::min(depth / 8, kPrefixWords - 1), less);
         return;
       }
-      std::sort(a, a + n, less);
+      std::stable_sort(a, a + n, less);
       if (out != a) std::copy_n(a, n, out);
       return;
     }
@@ -486,7 +488,7 @@ void LayOut(PickList::Index& index, BucketIndex& bucket, PickNode*& head) {
   auto link = [&index, &pending, &head, &tail](uint32_t j) {
     const PendingEntry& e = pending[j].entry;
     PickNode* node = TakeNode(index);
-    node->value = e.value;
+    std::memcpy(&node->value, index.texts.data() + e.textAt - kValueBytes, kValueBytes);
     node->text.assign(TextOf(index, e));
     (tail == nullptr ? head : tail->next) = node;
     tail = node;
@@ -564,24 +566,23 @@ void Defer(PickList::Index& index, BucketIndex& bucket, std::string_view text, i
   const bool titleMode = parts != nullptr;
   // Each step that can fail comes before the ones that depend on it, so a
   // failed insertion leaves nothing that a later one would read.
-  if (index.texts.size() - index.textsUsed < text.size()) {
+  if (index.texts.size() - index.textsUsed < kValueBytes + text.size()) {
     // Entries find their texts by 32-bit places.
     if (index.texts.size() > (size_t{1} << 31)) throw std::bad_alloc();
     index.texts.resize(std::max(2 * index.texts.size(), size_t{4096}));
   }
-  const auto seq = static_cast<uint32_t>(bucket.pending.size());
+  const auto at = static_cast<uint32_t>(bucket.pending.size());
   Pending& p = bucket.pending.emplace_back();
   PendingEntry& e = p.entry;
+  std::memcpy(index.texts.data() + index.textsUsed, &value, kValueBytes);
+  index.textsUsed += kValueBytes;
   e.textAt = static_cast<uint32_t>(index.textsUsed);
-  e.value = value;
   e.textLength = static_cast<uint8_t>(text.size());
   e.tableEntry = titleMode ? parts->tableEntry : uint8_t{0};
   e.behindFront = false;
   if (!text.empty()) std::memcpy(index.texts.data() + index.textsUsed, text.data(), text.size());
   index.textsUsed += text.size();
   SetPrefix(p, text, parts);
-  p.seq = seq;
-  const auto at = seq;
   const bool keyCut = titleMode && parts->whole > kNewKeyLength;
   const int order =
       at == 0 ? -1 : CompareKeys(index, p, bucket.pending[bucket.smallest], titleMode);
