@@ -29,8 +29,10 @@ run: build
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-bench: build
-	@scripts/run-benchmarks.sh $(BUILD)
+# Benchmarks measure an optimised build of their own.
+bench:
+	@$(MAKE) --no-print-directory build BUILD=$(BUILD)-release TYPE=Release
+	@scripts/run-benchmarks.sh $(BUILD)-release
 
 fuzz:
 	@scripts/ensure-deps.sh --fuzz
@@ -40,4 +42,4 @@ install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	@rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz
+	@rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-release
