@@ -168,6 +168,24 @@ uint64_t BigEndian(uint64_t v) {
   return v;
 }
 
+// Copies n bytes, n at most 255, in fixed-size moves that may overlap one
+// another but stay inside both ranges; a plain copy of a length known only at
+// run time costs more than the texts themselves.
+void CopyText(char* to, const char* from, size_t n) {
+  if (n >= 16) {
+    for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else {
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
 // FoldCase on each of the eight bytes of a word.
 uint64_t FoldCaseWord(uint64_t w) {
   constexpr uint64_t kOnes = 0x0101010101010101u;
@@ -489,7 +507,10 @@ void LayOut(PickList::Index& index, BucketIndex& bucket, PickNode*& head) {
     const PendingEntry& e = pending[j].entry;
     PickNode* node = TakeNode(index);
     std::memcpy(&node->value, index.texts.data() + e.textAt - kValueBytes, kValueBytes);
-    node->text.assign(TextOf(index, e));
+    // A reused node's text keeps its buffer, and a list rebuilt from the same
+    // source gives it a text of the same length.
+    node->text.resize(e.textLength);
+    CopyText(node->text.data(), index.texts.data() + e.textAt, e.textLength);
     (tail == nullptr ? head : tail->next) = node;
     tail = node;
   };
@@ -580,7 +601,7 @@ void Defer(PickList::Index& index, BucketIndex& bucket, std::string_view text, i
   e.textLength = static_cast<uint8_t>(text.size());
   e.tableEntry = titleMode ? parts->tableEntry : uint8_t{0};
   e.behindFront = false;
-  if (!text.empty()) std::memcpy(index.texts.data() + index.textsUsed, text.data(), text.size());
+  CopyText(index.texts.data() + index.textsUsed, text.data(), text.size());
   index.textsUsed += text.size();
   SetPrefix(p, text, parts);
   const bool keyCut = titleMode && parts->whole > kNewKeyLength;
