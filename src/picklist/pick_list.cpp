@@ -39,14 +39,14 @@ enum class BucketMode : uint8_t { kEmpty, kTitle, kRaw, kYear, kWalk };
 // One insertion not yet laid out: the first 24 bytes of its cut key,
 // big-endian, which decide most comparisons, and the key's length. Keys that
 // tie on those are compared further from the texts. The entry's text waits in
-// the index's text store; its node is made when the bucket is laid out, so the
+// its load's text blocks; its node is made when the bucket is laid out, so the
 // nodes of a laid-out list follow one another in memory in list order.
 constexpr size_t kPrefixWords = 3;
 constexpr size_t kPrefixBytes = 8 * kPrefixWords;
 // What a pending insertion adds to the list. The entry's value is stored in
-// the text store right in front of its text.
+// the text blocks right in front of its text.
 struct PendingEntry {
-  uint32_t textAt;     // where the text starts in the text store
+  uint32_t textAt;     // where the text starts in the current load
   uint8_t textLength;
   uint8_t tableEntry;  // 1 + the TitleKeyTable entry that made the key, or 0
   bool behindFront;    // right behind its run's front, else in front of it
@@ -73,6 +73,12 @@ struct BucketIndex {
 };
 
 constexpr size_t kChunkNodes = 1024;
+
+// Text blocks are 64 KiB, so a text's place is its block's number in its load
+// and its offset, in one 32-bit word.
+constexpr unsigned kBlockShift = 16;
+constexpr size_t kTextBlock = size_t{1} << kBlockShift;
+constexpr uint32_t kNoLoad = ~uint32_t{0};
 
 char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -154,7 +160,7 @@ void CutKey(std::string_view text, bool titleMode, std::string& out) {
 }
 
 std::string StoredKey(const PickNode& node, bool titleMode) {
-  return titleMode ? TitleSortKey(node.text) : node.text;
+  return titleMode ? TitleSortKey(node.text) : std::string(node.text);
 }
 
 uint64_t LoadWord(const char* bytes) {
@@ -257,10 +263,21 @@ struct PickList::Index {
   size_t live = 0;
 
   std::array<BucketIndex, kBucketCount> buckets;
-  // The texts of the pending insertions, one after another: the first
-  // textsUsed bytes (the store only grows, so its bytes are not cleared).
-  std::vector<char> texts;
-  size_t textsUsed = 0;
+  // The texts, each with its entry's value in front of it, are written once
+  // into the blocks of the load they belong to; blocks never move, so the
+  // nodes view their texts in place. A load runs from its first text to the
+  // next ClearBuckets; its blocks are kept while any of its nodes is live (a
+  // detached list outlives the loads after it) and then go to the spares.
+  struct Load {
+    std::vector<std::unique_ptr<char[]>> blocks;
+    size_t used = kTextBlock;  // bytes of the last block written
+    size_t live = 0;           // its nodes handed out and not released
+  };
+  std::vector<Load> loads;
+  std::vector<uint32_t> freeLoads;  // places in loads to use again
+  std::vector<std::unique_ptr<char[]>> spareBlocks;
+  size_t blockCount = 0;            // every block made, so spareBlocks can hold them all
+  uint32_t current = kNoLoad;       // the load texts are written to
   std::vector<Pending> sortSpace;  // LayOut's sort
   std::vector<uint32_t> rest;   // LayOut's run behind its front
   std::string keyA;             // a key built for the walk
@@ -279,8 +296,73 @@ void TakeOrEnd(Heap& heap, Shell& shell, size_t size) {
   if (size > heap.MemAvail() || !heap.Take(size)) OutOfMemoryEnd(shell);
 }
 
+using Load = PickList::Index::Load;
+
+// The load texts are written to, begun when there is none.
+Load& CurrentLoad(PickList::Index& index) {
+  if (index.current == kNoLoad) {
+    if (index.freeLoads.empty()) {
+      if (index.loads.size() >= kNoLoad) throw std::bad_alloc();
+      // Room for every place, so giving one back cannot fail.
+      index.freeLoads.reserve(index.loads.size() + 1);
+      index.loads.emplace_back();
+      index.freeLoads.push_back(static_cast<uint32_t>(index.loads.size() - 1));
+    }
+    index.current = index.freeLoads.back();
+    index.freeLoads.pop_back();
+  }
+  return index.loads[index.current];
+}
+
+// Gives a load with no live node back: its blocks become spares.
+void RetireLoad(PickList::Index& index, uint32_t id) {
+  Load& load = index.loads[id];
+  for (auto& block : load.blocks) index.spareBlocks.push_back(std::move(block));
+  load.blocks.clear();
+  load.used = kTextBlock;
+  index.freeLoads.push_back(id);
+}
+
+const char* TextAt(const Load& load, uint32_t at) {
+  return load.blocks[at >> kBlockShift].get() + (at & (kTextBlock - 1));
+}
+
+// Writes the value and the text into the current load; returns the text's
+// place. Throws bad_alloc when a block cannot be had.
+uint32_t PutText(PickList::Index& index, std::string_view text, int32_t value) {
+  Load& load = CurrentLoad(index);
+  const size_t need = kValueBytes + text.size();
+  // A text ends before its block does, so its offset fits the place.
+  if (kTextBlock - load.used <= need) {
+    if (load.blocks.size() >= (size_t{1} << (32 - kBlockShift))) throw std::bad_alloc();
+    load.blocks.reserve(load.blocks.size() + 1);
+    std::unique_ptr<char[]> block;
+    if (!index.spareBlocks.empty()) {
+      block = std::move(index.spareBlocks.back());
+      index.spareBlocks.pop_back();
+    } else {
+      index.spareBlocks.reserve(index.blockCount + 1);
+      block.reset(new char[kTextBlock]);
+      ++index.blockCount;
+    }
+    load.blocks.push_back(std::move(block));
+    load.used = 0;
+  }
+  char* to = load.blocks.back().get() + load.used;
+  std::memcpy(to, &value, kValueBytes);
+  CopyText(to + kValueBytes, text.data(), text.size());
+  const auto at = static_cast<uint32_t>(((load.blocks.size() - 1) << kBlockShift) |
+                                        (load.used + kValueBytes));
+  load.used += need;
+  return at;
+}
+
+std::string_view StoredText(const PickList::Index& index, uint32_t at, size_t length) {
+  return {TextAt(index.loads[index.current], at), length};
+}
+
 // A node from the free chain or the next place of the chunks; it counts as
-// live. Throws bad_alloc when a chunk cannot be had.
+// live, in the current load. Throws bad_alloc when a chunk cannot be had.
 PickNode* TakeNode(PickList::Index& index) {
   PickNode* node;
   if (index.freeNodes != nullptr) {
@@ -296,12 +378,22 @@ PickNode* TakeNode(PickList::Index& index) {
     node = &index.chunks[index.chunk][index.used++];
   }
   node->next = nullptr;
+  node->load = index.current;
+  ++index.loads[index.current].live;
   ++index.live;
   return node;
 }
 
+// Counts a node of a load as released; the load is given back once none of
+// its nodes is live and no more texts go into it.
+void ReleaseFromLoad(PickList::Index& index, const PickNode& node) {
+  if (--index.loads[node.load].live == 0 && node.load != index.current)
+    RetireLoad(index, node.load);
+}
+
 // Puts a node that was never linked back on the free chain.
 void DropNode(PickList::Index& index, PickNode* node) {
+  ReleaseFromLoad(index, *node);
   node->next = index.freeNodes;
   index.freeNodes = node;
   --index.live;
@@ -316,9 +408,10 @@ PickNode* NewNode(PickList& list, Heap& heap, Shell& shell, std::string_view tex
   PickNode* node = nullptr;
   try {
     PickList::Index& index = IndexOf(list);
+    const uint32_t at = PutText(index, text, value);
     node = TakeNode(index);
     node->value = value;
-    node->text.assign(text);
+    node->text = StoredText(index, at, text.size());
   } catch (const std::bad_alloc&) {
     failed = true;
   }
@@ -333,7 +426,6 @@ PickNode* NewNode(PickList& list, Heap& heap, Shell& shell, std::string_view tex
 void ReleaseNode(PickList& list, Heap& heap, PickNode* node) {
   PickList::Index& index = *list.index;
   heap.Give(NodeSize(node->text));
-  // The text stays until the node is handed out again; nothing reads it.
   DropNode(index, node);
   if (index.live == 0) {
     index.freeNodes = nullptr;
@@ -342,8 +434,9 @@ void ReleaseNode(PickList& list, Heap& heap, PickNode* node) {
   }
 }
 
+// A pending entry's text, in the current load.
 std::string_view TextOf(const PickList::Index& index, const PendingEntry& e) {
-  return {index.texts.data() + e.textAt, e.textLength};
+  return StoredText(index, e.textAt, e.textLength);
 }
 
 // The cut key behind its prefix, as text: in title mode the table's words are
@@ -498,19 +591,18 @@ void LayOut(PickList::Index& index, BucketIndex& bucket, PickNode*& head) {
   // The sorted order reads the entries and their texts all over the store;
   // fetch a few ahead.
   constexpr size_t kAhead = 8;
-  auto fetch = [&index, &pending](size_t k) {
+  const Load& load = index.loads[index.current];
+  auto fetch = [&load, &pending](size_t k) {
     if (k + kAhead < pending.size())
-      __builtin_prefetch(index.texts.data() + pending[k + kAhead].entry.textAt);
+      __builtin_prefetch(TextAt(load, pending[k + kAhead].entry.textAt));
   };
   PickNode* tail = nullptr;
-  auto link = [&index, &pending, &head, &tail](uint32_t j) {
+  auto link = [&index, &load, &pending, &head, &tail](uint32_t j) {
     const PendingEntry& e = pending[j].entry;
     PickNode* node = TakeNode(index);
-    std::memcpy(&node->value, index.texts.data() + e.textAt - kValueBytes, kValueBytes);
-    // A reused node's text keeps its buffer, and a list rebuilt from the same
-    // source gives it a text of the same length.
-    node->text.resize(e.textLength);
-    CopyText(node->text.data(), index.texts.data() + e.textAt, e.textLength);
+    const char* text = TextAt(load, e.textAt);
+    std::memcpy(&node->value, text - kValueBytes, kValueBytes);
+    node->text = {text, e.textLength};  // the node views its text where it was stored
     (tail == nullptr ? head : tail->next) = node;
     tail = node;
   };
@@ -587,22 +679,14 @@ void Defer(PickList::Index& index, BucketIndex& bucket, std::string_view text, i
   const bool titleMode = parts != nullptr;
   // Each step that can fail comes before the ones that depend on it, so a
   // failed insertion leaves nothing that a later one would read.
-  if (index.texts.size() - index.textsUsed < kValueBytes + text.size()) {
-    // Entries find their texts by 32-bit places.
-    if (index.texts.size() > (size_t{1} << 31)) throw std::bad_alloc();
-    index.texts.resize(std::max(2 * index.texts.size(), size_t{4096}));
-  }
+  const uint32_t textAt = PutText(index, text, value);
   const auto at = static_cast<uint32_t>(bucket.pending.size());
   Pending& p = bucket.pending.emplace_back();
   PendingEntry& e = p.entry;
-  std::memcpy(index.texts.data() + index.textsUsed, &value, kValueBytes);
-  index.textsUsed += kValueBytes;
-  e.textAt = static_cast<uint32_t>(index.textsUsed);
+  e.textAt = textAt;
   e.textLength = static_cast<uint8_t>(text.size());
   e.tableEntry = titleMode ? parts->tableEntry : uint8_t{0};
   e.behindFront = false;
-  CopyText(index.texts.data() + index.textsUsed, text.data(), text.size());
-  index.textsUsed += text.size();
   SetPrefix(p, text, parts);
   const bool keyCut = titleMode && parts->whole > kNewKeyLength;
   const int order =
@@ -666,6 +750,7 @@ void FreeList(PickList& list, Heap& heap) {
   for (PickNode* node = list.head; node != nullptr; node = node->next) {
     bytes += NodeSize(node->text);
     ++count;
+    ReleaseFromLoad(index, *node);  // only the text's length is read from here on
     last = node;
   }
   heap.Give(bytes);
@@ -692,7 +777,14 @@ void ClearBuckets(PickList& list) {
     bucket.years.clear();
     bucket.tail = nullptr;
   }
-  list.index->textsUsed = 0;
+  // No more texts go into the current load; it is given back now if none of
+  // its nodes is live, else with its last one.
+  PickList::Index& index = *list.index;
+  if (index.current != kNoLoad) {
+    const uint32_t id = index.current;
+    index.current = kNoLoad;
+    if (index.loads[id].live == 0) RetireLoad(index, id);
+  }
 }
 
 std::string TitleSortKey(std::string_view text) {
@@ -730,9 +822,10 @@ void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, i
     BucketIndex& bucket =
         Prepare(index, b, head, titleMode ? BucketMode::kTitle : BucketMode::kRaw);
     if (bucket.mode == BucketMode::kWalk) {
+      const uint32_t at = PutText(index, text, value);
       loose = TakeNode(index);
       loose->value = value;
-      loose->text.assign(text);
+      loose->text = StoredText(index, at, text.size());
       CutKey(text, titleMode, index.keyA);
       WalkInsert(head, loose, index.keyA, titleMode);
       loose = nullptr;
@@ -779,7 +872,6 @@ void ChainBuckets(PickList& list) {
       failed = true;
     }
     if (failed) OutOfMemoryEnd(*index.shell);
-    index.textsUsed = 0;
   }
   list.head = nullptr;
   PickNode* tail = nullptr;

@@ -16,7 +16,8 @@ namespace velmora {
 struct PickNode {
   PickNode* next = nullptr;
   int32_t value = 0;
-  std::string text;  // code page 437, 0 to 255 bytes
+  uint32_t load = 0;      // which load's text storage holds the text (pick_list.cpp)
+  std::string_view text;  // code page 437, 0 to 255 bytes, owned by the list
 };
 
 inline constexpr int kBucketCount = 27;  // the other bucket, then 'A' to 'Z'

@@ -60,13 +60,13 @@ struct PickRig {
 
 inline std::vector<OracleEntry> Entries(const PickNode* node) {
   std::vector<OracleEntry> out;
-  for (; node != nullptr; node = node->next) out.push_back({node->text, node->value});
+  for (; node != nullptr; node = node->next) out.push_back({std::string(node->text), node->value});
   return out;
 }
 
 inline std::vector<std::string> Texts(const PickNode* node) {
   std::vector<std::string> out;
-  for (; node != nullptr; node = node->next) out.push_back(node->text);
+  for (; node != nullptr; node = node->next) out.emplace_back(node->text);
   return out;
 }
 
