@@ -44,7 +44,9 @@ std::string ReadEntryAt(DataFile& f, int64_t pos, TextKind kind) {
   f.pos = pos + 1 + length;
   std::string text =
       store_detail::XorBytes(std::string_view(stored, got), store_detail::ScrambleKey(length));
-  return kind == TextKind::kName ? store_detail::ExpandName(text) : text;
+  // Titles are returned as they are, without a copy.
+  if (kind == TextKind::kName) return store_detail::ExpandName(text);
+  return text;
 }
 
 TextItem ReadNextEntry(DataFile& f, TextKind kind) {

@@ -88,12 +88,7 @@ int64_t NextCodePoint(std::string_view s, size_t& i) {
 
 }  // namespace
 
-std::string Scramble(std::string_view text) {
-  const auto key = static_cast<uint8_t>(text.size() == 32 ? 33 : text.size());
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(static_cast<uint8_t>(c) ^ key);
-  return out;
-}
+std::string Scramble(std::string_view text) { return Unscramble(text); }
 
 std::string CompressName(std::string_view name) {
   static const Coder coder(NameDictionary, kNameCodeFirst, kNameCodeLast);
