@@ -62,15 +62,21 @@ e2e_fail() {
   exit 1
 }
 
-e2e_start() {
-  local size=80x25 from=""
+# Takes the options -s SIZE and -c DIR (a catalogue to copy in), makes a
+# fresh run directory and session name, and ends the previous session.
+# E2E_SIZE is the window size; E2E_SHIFT how many arguments the options took.
+e2e_new_run() {
+  E2E_SIZE=80x25
+  E2E_SHIFT=0
+  local from=""
   while [ $# -ge 2 ]; do
     case $1 in
-      -s) size=$2 ;;
+      -s) E2E_SIZE=$2 ;;
       -c) from=$2 ;;
       *) break ;;
     esac
     shift 2
+    E2E_SHIFT=$((E2E_SHIFT + 2))
   done
   E2E_RUNS=$((E2E_RUNS + 1))
   E2E_RUN=$E2E_TMP/run$E2E_RUNS
@@ -81,6 +87,12 @@ e2e_start() {
   fi
   [ -n "${E2E_SESSION:-}" ] && e2e_tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1
   E2E_SESSION=run$E2E_RUNS
+}
+
+e2e_start() {
+  e2e_new_run "$@"
+  shift "$E2E_SHIFT"
+  local size=$E2E_SIZE
   # The pane records the terminal's settings, runs the program, records its
   # exit code and then waits, so that what it left on the screen can be read.
   local quoted="" arg
@@ -103,24 +115,9 @@ PANE
 }
 
 e2e_start_shell() {
-  local size=80x25 from=""
-  while [ $# -ge 2 ]; do
-    case $1 in
-      -s) size=$2 ;;
-      -c) from=$2 ;;
-      *) break ;;
-    esac
-    shift 2
-  done
-  E2E_RUNS=$((E2E_RUNS + 1))
-  E2E_RUN=$E2E_TMP/run$E2E_RUNS
-  E2E_WORK=$E2E_RUN/work
-  mkdir -p "$E2E_WORK"
-  if [ -n "$from" ]; then
-    cp "$from"/* "$E2E_WORK"/ || e2e_fail "cannot copy $from"
-  fi
-  [ -n "${E2E_SESSION:-}" ] && e2e_tmux kill-session -t "$E2E_SESSION" >/dev/null 2>&1
-  E2E_SESSION=run$E2E_RUNS
+  e2e_new_run "$@"
+  shift "$E2E_SHIFT"
+  local size=$E2E_SIZE
   e2e_tmux new-session -d -s "$E2E_SESSION" -x "${size%x*}" -y "${size#*x}" -c "$E2E_WORK" \
     "env -u NO_COLOR -u VELMORA_TRACE_OUTPUT LC_ALL=C.UTF-8 PS1='$ ' bash --norc --noprofile -i" ||
     e2e_fail "tmux did not start"
