@@ -36,39 +36,49 @@ namespace {
 
 enum class BucketMode : uint8_t { kEmpty, kTitle, kRaw, kYear, kWalk };
 
-// One insertion not yet laid out: the first 24 bytes of its cut key,
-// big-endian, which decide most comparisons, and the key's length. Keys that
-// tie on those are compared further from the texts. The entry's text waits in
-// its load's text blocks; its node is made when the bucket is laid out, so the
-// nodes of a laid-out list follow one another in memory in list order.
-constexpr size_t kPrefixWords = 3;
-constexpr size_t kPrefixBytes = 8 * kPrefixWords;
-// What a pending insertion adds to the list. The entry's value is stored in
-// the text blocks right in front of its text.
-struct PendingEntry {
-  uint32_t textAt;     // where the text starts in the current load
+// One insertion not yet laid out: its record in the load's text blocks, an
+// 8-byte header followed by the text. Its node is made when the bucket is
+// laid out, so the nodes of a laid-out list follow one another in memory in
+// list order.
+struct EntryHeader {
+  int32_t value;
   uint8_t textLength;
   uint8_t tableEntry;  // 1 + the TitleKeyTable entry that made the key, or 0
-  bool behindFront;    // right behind its run's front, else in front of it
   uint8_t keyLength;   // the cut key's length, at most 255
+  bool behindFront;    // right behind its run's front, else in front of it
 };
+static_assert(sizeof(EntryHeader) == 8);
 
-// What is sorted: the key's prefix and length, and the entry; 32 bytes, so
-// the sort moves little. Equal keys keep their insertion order because every
-// step of the sort is stable.
-struct Pending {
-  uint64_t prefix[kPrefixWords];
-  PendingEntry entry;
+const char* TextOf(const EntryHeader* h) { return reinterpret_cast<const char*>(h + 1); }
+
+// What is sorted: eight bytes of an entry's cut key, big-endian and zero past
+// the key's end, from a depth the sort keeps track of (the first eight until
+// the sort begins), and the entry's record: 16 bytes, so the sort moves
+// little. Keys that tie on their eight bytes are refilled from the records.
+// Equal keys keep their insertion order because every step of the sort is
+// stable. Records are 8-aligned; the lowest bit of `record` says, once
+// sorted, that the key equals the one before it.
+struct SortItem {
+  uint64_t chunk;
+  uintptr_t record;
 };
-static_assert(sizeof(Pending) == 32);
-constexpr size_t kValueBytes = sizeof(int32_t);
+static_assert(sizeof(SortItem) == 16);
+constexpr size_t kChunkBytes = sizeof(uint64_t);
+constexpr uintptr_t kSameAsPrevious = 1;
+
+const EntryHeader* HeaderOf(const SortItem& item) {
+  return reinterpret_cast<const EntryHeader*>(item.record & ~kSameAsPrevious);
+}
+void MarkSame(SortItem& item, bool same) {
+  item.record = (item.record & ~kSameAsPrevious) | static_cast<uintptr_t>(same);
+}
 
 struct BucketIndex {
   BucketMode mode = BucketMode::kEmpty;
-  std::vector<Pending> pending;      // in insertion order until the lay-out sorts them
-  uint32_t smallest = 0;             // the pending entry of the bucket's smallest cut key
-  bool frontKeyLonger = false;       // the head's whole key is longer than its cut key
-  PickNode* tail = nullptr;          // the chain's last node, once laid out
+  std::vector<SortItem> items;  // one per entry, in insertion order until the lay-out sorts them
+  uint32_t smallest = 0;        // the item of the bucket's smallest cut key
+  bool frontKeyLonger = false;  // the head's whole key is longer than its cut key
+  PickNode* tail = nullptr;     // the chain's last node, once laid out
   std::map<std::string, PickNode*, std::less<>> years;  // year texts to their nodes
 };
 
@@ -220,34 +230,63 @@ uint64_t LoadPadded(std::string_view text, size_t at) {
   }
 }
 
-// The cut key's first bytes as big-endian words, zero-padded, and its length;
-// parts is the title key of text in title mode, null in raw mode.
-void SetPrefix(Pending& p, std::string_view text, const TitleKeyParts* parts) {
-  char bytes[kPrefixBytes] = {};
-  const char* from = bytes;
-  const bool fold = parts != nullptr;
-  if (fold && !parts->words.empty()) {
-    // The table's words are upper-case already; the whole prefix is folded.
-    p.entry.keyLength = static_cast<uint8_t>(std::min(kNewKeyLength, parts->whole));
-    const size_t fromWords = std::min(kPrefixBytes, parts->words.size());
-    std::memcpy(bytes, parts->words.data(), fromWords);
-    std::memcpy(bytes + fromWords, parts->rest.data(),
-                std::min(kPrefixBytes - fromWords, parts->rest.size()));
-  } else {
-    // The key starts as the text does, upper-cased in title mode.
-    p.entry.keyLength =
-        static_cast<uint8_t>(fold ? std::min(kNewKeyLength, text.size()) : text.size());
-    for (size_t w = 0; w < kPrefixWords; ++w) {
-      const uint64_t word = LoadPadded(text, 8 * w);
-      p.prefix[w] = BigEndian(fold ? FoldCaseWord(word) : word);
+// For each value of EntryHeader::tableEntry, the length of the table's
+// words that begin the key and of the prefix of the text they replace.
+constexpr auto kWordsLength = [] {
+  std::array<uint8_t, TitleKeyTable.size() + 1> lengths{};
+  for (size_t e = 0; e < TitleKeyTable.size(); ++e)
+    lengths[e + 1] = static_cast<uint8_t>(TitleKeyTable[e].words.size());
+  return lengths;
+}();
+constexpr auto kPrefixLength = [] {
+  std::array<uint8_t, TitleKeyTable.size() + 1> lengths{};
+  for (size_t e = 0; e < TitleKeyTable.size(); ++e)
+    lengths[e + 1] = static_cast<uint8_t>(TitleKeyTable[e].prefix.size());
+  return lengths;
+}();
+
+// Key bytes at..at+8 of an entry inside the table's words, byte by byte.
+[[gnu::noinline]] uint64_t ChunkInWords(const EntryHeader& e, size_t at) {
+  const std::string_view words = TitleKeyTable[e.tableEntry - 1u].words;
+  // A cut key is never shorter than the words, which are far below the cut.
+  const std::string_view rest(TextOf(&e) + kPrefixLength[e.tableEntry], e.keyLength - words.size());
+  char bytes[kChunkBytes] = {};
+  for (size_t i = 0; i < kChunkBytes; ++i) {
+    const size_t k = at + i;
+    if (k < words.size()) {
+      bytes[i] = words[k];
+    } else if (k - words.size() < rest.size()) {
+      bytes[i] = rest[k - words.size()];
     }
-    return;
   }
-  for (size_t w = 0; w < kPrefixWords; ++w) {
-    const uint64_t word = LoadWord(from + 8 * w);
-    p.prefix[w] = BigEndian(fold ? FoldCaseWord(word) : word);
-  }
+  return LoadWord(bytes);
 }
+
+// Key bytes at..at+8 of an entry as a big-endian word, zero past the key's
+// end; upper-cased in title mode (the table's words are upper-case already).
+// Behind the words the key goes on as the text does, and a stored text is
+// followed by at least eight bytes of its block, so that part is one load and
+// a mask.
+inline uint64_t ChunkAt(const EntryHeader& e, bool titleMode, size_t at) {
+  const size_t words = kWordsLength[e.tableEntry];
+  uint64_t word;
+  if (at < words) [[unlikely]] {
+    word = ChunkInWords(e, at);
+  } else {
+    const size_t from = at - words;
+    const size_t restLength = e.keyLength - words;
+    if (from >= restLength) return 0;
+    const char* rest = TextOf(&e) + kPrefixLength[e.tableEntry];
+    if constexpr (std::endian::native == std::endian::little) {
+      word = LoadWord(rest + from);
+      if (restLength - from < kChunkBytes) word &= (uint64_t{1} << (8 * (restLength - from))) - 1;
+    } else {
+      word = LoadPadded({rest, restLength}, from);
+    }
+  }
+  return BigEndian(titleMode ? FoldCaseWord(word) : word);
+}
+
 
 }  // namespace
 
@@ -278,8 +317,8 @@ struct PickList::Index {
   std::vector<std::unique_ptr<char[]>> spareBlocks;
   size_t blockCount = 0;            // every block made, so spareBlocks can hold them all
   uint32_t current = kNoLoad;       // the load texts are written to
-  std::vector<Pending> sortSpace;  // LayOut's sort
-  std::vector<uint32_t> rest;   // LayOut's run behind its front
+  std::vector<SortItem> sortSpace;  // LayOut's sort
+  std::vector<const EntryHeader*> rest;  // LayOut's run behind its front
   std::string keyA;             // a key built for the walk
   Shell* shell = nullptr;       // for the out-of-memory end of a lay-out
 };
@@ -323,18 +362,22 @@ void RetireLoad(PickList::Index& index, uint32_t id) {
   index.freeLoads.push_back(id);
 }
 
-const char* TextAt(const Load& load, uint32_t at) {
-  return load.blocks[at >> kBlockShift].get() + (at & (kTextBlock - 1));
-}
+// Each text in a block is followed by at least this many bytes of the block
+// (see ChunkAt).
+constexpr size_t kTextSlack = kChunkBytes;
+// A load's texts stay below 4 GiB.
+constexpr size_t kMaxBlocksPerLoad = size_t{1} << 16;
 
-// Writes the value and the text into the current load; returns the text's
-// place. Throws bad_alloc when a block cannot be had.
-uint32_t PutText(PickList::Index& index, std::string_view text, int32_t value) {
+// Writes a record into the current load: an EntryHeader, aligned, and the
+// text right behind it; returns the header. Throws bad_alloc when a block
+// cannot be had.
+EntryHeader* PutRecord(PickList::Index& index, std::string_view text) {
   Load& load = CurrentLoad(index);
-  const size_t need = kValueBytes + text.size();
-  // A text ends before its block does, so its offset fits the place.
-  if (kTextBlock - load.used <= need) {
-    if (load.blocks.size() >= (size_t{1} << (32 - kBlockShift))) throw std::bad_alloc();
+  constexpr size_t kAlign = alignof(EntryHeader);
+  size_t at = (load.used + kAlign - 1) & ~(kAlign - 1);
+  const size_t need = sizeof(EntryHeader) + text.size() + kTextSlack;
+  if (at > kTextBlock || kTextBlock - at < need) {
+    if (load.blocks.size() >= kMaxBlocksPerLoad) throw std::bad_alloc();
     load.blocks.reserve(load.blocks.size() + 1);
     std::unique_ptr<char[]> block;
     if (!index.spareBlocks.empty()) {
@@ -342,23 +385,17 @@ uint32_t PutText(PickList::Index& index, std::string_view text, int32_t value) {
       index.spareBlocks.pop_back();
     } else {
       index.spareBlocks.reserve(index.blockCount + 1);
-      block.reset(new char[kTextBlock]);
+      block.reset(new char[kTextBlock]());  // zeroed, so the slack is never undefined
       ++index.blockCount;
     }
     load.blocks.push_back(std::move(block));
-    load.used = 0;
+    at = 0;
   }
-  char* to = load.blocks.back().get() + load.used;
-  std::memcpy(to, &value, kValueBytes);
-  CopyText(to + kValueBytes, text.data(), text.size());
-  const auto at = static_cast<uint32_t>(((load.blocks.size() - 1) << kBlockShift) |
-                                        (load.used + kValueBytes));
-  load.used += need;
-  return at;
-}
-
-std::string_view StoredText(const PickList::Index& index, uint32_t at, size_t length) {
-  return {TextAt(index.loads[index.current], at), length};
+  char* record = load.blocks.back().get() + at;
+  auto* header = new (record) EntryHeader{};
+  CopyText(record + sizeof(EntryHeader), text.data(), text.size());
+  load.used = at + sizeof(EntryHeader) + text.size();
+  return header;
 }
 
 // A node from the free chain or the next place of the chunks; it counts as
@@ -408,10 +445,10 @@ PickNode* NewNode(PickList& list, Heap& heap, Shell& shell, std::string_view tex
   PickNode* node = nullptr;
   try {
     PickList::Index& index = IndexOf(list);
-    const uint32_t at = PutText(index, text, value);
+    const EntryHeader* record = PutRecord(index, text);
     node = TakeNode(index);
     node->value = value;
-    node->text = StoredText(index, at, text.size());
+    node->text = {TextOf(record), text.size()};
   } catch (const std::bad_alloc&) {
     failed = true;
   }
@@ -434,146 +471,126 @@ void ReleaseNode(PickList& list, Heap& heap, PickNode* node) {
   }
 }
 
-// A pending entry's text, in the current load.
-std::string_view TextOf(const PickList::Index& index, const PendingEntry& e) {
-  return StoredText(index, e.textAt, e.textLength);
-}
-
-// The cut key behind its prefix, as text: in title mode the table's words are
-// shorter than the prefix, so the key goes on as the text does, upper-cased.
-std::string_view KeyTail(const PickList::Index& index, const Pending& p, bool titleMode) {
-  const PendingEntry& e = p.entry;
-  size_t skip = kPrefixBytes;
-  if (titleMode && e.tableEntry != 0) {
-    const TitleKeyEntry& entry = TitleKeyTable[e.tableEntry - 1u];
-    skip = kPrefixBytes - entry.words.size() + entry.prefix.size();
+// Orders two entries whose cut keys agree before byte `at`.
+int CompareFrom(const EntryHeader& a, const EntryHeader& b, bool titleMode, size_t at) {
+  const size_t end = std::max(a.keyLength, b.keyLength);
+  for (; at < end; at += kChunkBytes) {
+    const uint64_t x = ChunkAt(a, titleMode, at);
+    const uint64_t y = ChunkAt(b, titleMode, at);
+    if (x != y) return x < y ? -1 : 1;
   }
-  return TextOf(index, e).substr(skip, p.entry.keyLength - kPrefixBytes);
+  return (a.keyLength > b.keyLength) - (a.keyLength < b.keyLength);
 }
 
-// Orders two keys that agree in their prefixes and are both longer, a word
-// at a time.
-[[gnu::noinline]] int CompareLongKeys(const PickList::Index& index, const Pending& a,
-                                      const Pending& b, bool titleMode) {
-  const std::string_view tailA = KeyTail(index, a, titleMode);
-  const std::string_view tailB = KeyTail(index, b, titleMode);
-  const size_t common = std::min(tailA.size(), tailB.size());
-  for (size_t i = 0; i < common; i += 8) {
-    uint64_t wa = LoadPadded(tailA.substr(0, common), i);
-    uint64_t wb = LoadPadded(tailB.substr(0, common), i);
-    if (titleMode) {
-      wa = FoldCaseWord(wa);
-      wb = FoldCaseWord(wb);
-    }
-    if (wa != wb) return BigEndian(wa) < BigEndian(wb) ? -1 : 1;
-  }
-  return (tailA.size() > tailB.size()) - (tailA.size() < tailB.size());
+// Orders two items whose chunks hold their key bytes from `depth` on.
+inline int CompareItems(const SortItem& a, const SortItem& b, size_t depth, bool titleMode) {
+  if (a.chunk != b.chunk) return a.chunk < b.chunk ? -1 : 1;
+  return CompareFrom(*HeaderOf(a), *HeaderOf(b), titleMode, depth + kChunkBytes);
 }
 
-// Orders two entries of a bucket by their cut keys.
-inline int CompareKeys(const PickList::Index& index, const Pending& a, const Pending& b,
-                       bool titleMode) {
-  for (size_t w = 0; w < kPrefixWords; ++w)
-    if (a.prefix[w] != b.prefix[w]) return a.prefix[w] < b.prefix[w] ? -1 : 1;
-  // Keys that fit the prefix differ at most in trailing zero bytes.
-  if (a.entry.keyLength <= kPrefixBytes || b.entry.keyLength <= kPrefixBytes)
-    return (a.entry.keyLength > b.entry.keyLength) - (a.entry.keyLength < b.entry.keyLength);
-  return CompareLongKeys(index, a, b, titleMode);
-}
+// Up to this many entries a range is sorted by comparisons.
+constexpr size_t kInsertionMax = 16;
 
-// Orders pending entries by key; the sorts that use it are stable.
-struct PendingOrder {
-  const PickList::Index& index;
-  bool titleMode;
-  bool operator()(const Pending& a, const Pending& b) const {
-    return CompareKeys(index, a, b, titleMode) < 0;
-  }
-};
-
-// Below this many entries a range is sorted by comparisons.
-constexpr size_t kRadixMin = 48;
-
-// Sorts a[0..n) into out[0..n), which may be a itself; the keys agree in the
-// prefix words before `word`.
-void InsertionSort(const Pending* a, Pending* out, size_t n, size_t word,
-                   const PendingOrder& less) {
-  auto before = [word, &less](const Pending& x, const Pending& y) {
-    if (x.prefix[word] != y.prefix[word]) return x.prefix[word] < y.prefix[word];
-    return less(x, y);
-  };
+// Sorts a[0..n) into out[0..n), which may be a itself, and marks the items
+// whose key equals the one before; the chunks hold the key bytes from `depth`
+// on. An item is compared with each one it passes and with the one it stops
+// behind, and is smaller than the one it stops in front of.
+void InsertionSort(const SortItem* a, SortItem* out, size_t n, size_t depth, bool titleMode) {
   for (size_t i = 0; i < n; ++i) {
-    const Pending item = a[i];
+    SortItem item = a[i];
     size_t j = i;
-    for (; j > 0 && before(item, out[j - 1]); --j) out[j] = out[j - 1];
+    int order = 1;
+    while (j > 0 && (order = CompareItems(item, out[j - 1], depth, titleMode)) < 0) {
+      out[j] = out[j - 1];
+      --j;
+    }
+    MarkSame(item, j > 0 && order == 0);
     out[j] = item;
+    if (j < i) MarkSame(out[j + 1], false);
   }
 }
 
-// The first prefix byte, from `depth` on, in which the keys of a[0..n) do
-// not all agree, or kPrefixBytes.
-size_t FirstDifference(const Pending* a, size_t n, size_t depth) {
-  for (size_t w = depth / 8; w < kPrefixWords; ++w) {
-    uint64_t differ = 0;
-    for (size_t i = 1; i < n; ++i) differ |= a[i].prefix[w] ^ a[0].prefix[w];
-    differ &= ~uint64_t{0} >> (8 * (depth % 8 * (w == depth / 8)));  // bytes before depth agree
-    if (differ != 0) return 8 * w + static_cast<size_t>(std::countl_zero(differ)) / 8;
-  }
-  return kPrefixBytes;
+// Sorts a[0..n), whose keys agree through their whole length and are no
+// longer than the chunks reached, by length, into out (a or another buffer).
+void SortByLength(SortItem* a, SortItem* out, size_t n) {
+  auto length = [](const SortItem& s) { return HeaderOf(s)->keyLength; };
+  std::stable_sort(a, a + n,
+                   [&length](const SortItem& x, const SortItem& y) { return length(x) < length(y); });
+  for (size_t i = 0; i < n; ++i) MarkSame(a[i], i > 0 && length(a[i]) == length(a[i - 1]));
+  if (out != a) std::copy_n(a, n, out);
 }
 
-// Sorts a[0..n) whose keys agree in their first `depth` prefix bytes: byte by
-// byte from the front while a range is large, each distribution stable; the
-// rest by comparisons. The sorted entries end in `out`, which is a or tmp;
-// both hold n entries.
-void RadixSort(Pending* a, Pending* tmp, Pending* out, size_t n, size_t depth,
-               const PendingOrder& less) {
+// Sorts a[0..n), whose keys agree before byte `byte` of their chunks (which
+// hold the key bytes from `depth` on), and marks the items whose key equals
+// the one before: byte by byte from the front while a range is large, each
+// distribution stable, chunks refilled from the records when their bytes are
+// used up; small ranges by comparisons. The sorted items end in `out`, which
+// is a or tmp; both hold n items.
+void RadixSort(SortItem* a, SortItem* tmp, SortItem* out, size_t n, size_t depth, size_t byte,
+               bool titleMode) {
   uint32_t count[256];
   size_t low = 0;
   size_t high = 0;
   for (;;) {
-    if (n < kRadixMin || depth == kPrefixBytes) {
-      if (n < kRadixMin) {
-        InsertionSort(a, out, n, std::min(depth / 8, kPrefixWords - 1), less);
-        return;
-      }
-      std::stable_sort(a, a + n, less);
-      if (out != a) std::copy_n(a, n, out);
+    if (n <= kInsertionMax) {
+      InsertionSort(a, out, n, depth, titleMode);
       return;
     }
-    const size_t word = depth / 8;
-    const unsigned shift = 56 - 8 * static_cast<unsigned>(depth % 8);
-    std::fill_n(count, 256, 0u);
-    low = 255;
-    high = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const auto v = static_cast<size_t>((a[i].prefix[word] >> shift) & 0xFF);
-      ++count[v];
-      low = std::min(low, v);
-      high = std::max(high, v);
+    if (byte < kChunkBytes) {
+      uint64_t differ = 0;
+      const uint64_t first = a[0].chunk;
+      for (size_t i = 1; i < n; ++i) differ |= a[i].chunk ^ first;
+      differ &= ~uint64_t{0} >> (8 * byte);  // the bytes before agree
+      if (differ != 0) {
+        byte = static_cast<size_t>(std::countl_zero(differ)) / 8;  // the first that differs
+        const unsigned shift = 56 - 8 * static_cast<unsigned>(byte);
+        std::fill_n(count, 256, 0u);
+        low = 255;
+        high = 0;
+        for (size_t i = 0; i < n; ++i) {
+          const auto v = static_cast<size_t>((a[i].chunk >> shift) & 0xFF);
+          ++count[v];
+          low = std::min(low, v);
+          high = std::max(high, v);
+        }
+        break;
+      }
     }
-    if (low != high) break;
-    depth = FirstDifference(a, n, depth + 1);  // one byte value: on to where they differ
+    // The chunks agree: the next key bytes are loaded, unless every key ends
+    // before them, when only the lengths are left to order by.
+    depth += kChunkBytes;
+    byte = 0;
+    size_t longest = 0;
+    constexpr size_t kAhead = 16;  // the records lie all over the blocks
+    for (size_t i = 0; i < n; ++i) {
+      if (i + kAhead < n) __builtin_prefetch(HeaderOf(a[i + kAhead]));
+      const EntryHeader& e = *HeaderOf(a[i]);
+      longest = std::max<size_t>(longest, e.keyLength);
+      a[i].chunk = ChunkAt(e, titleMode, depth);
+    }
+    if (longest <= depth) {
+      SortByLength(a, out, n);
+      return;
+    }
   }
-  const size_t word = depth / 8;
-  const unsigned shift = 56 - 8 * static_cast<unsigned>(depth % 8);
-  auto byteOf = [word, shift](const Pending& p) {
-    return static_cast<size_t>((p.prefix[word] >> shift) & 0xFF);
-  };
+  const unsigned shift = 56 - 8 * static_cast<unsigned>(byte);
   uint32_t next[256];
   uint32_t sum = 0;
   for (size_t v = low; v <= high; ++v) {
     next[v] = sum;
     sum += count[v];
   }
-  for (size_t i = 0; i < n; ++i) tmp[next[byteOf(a[i])]++] = a[i];
-  // The ranges now lie in tmp; each is sorted on from there into out.
+  for (size_t i = 0; i < n; ++i) tmp[next[(a[i].chunk >> shift) & 0xFF]++] = a[i];
+  // The ranges now lie in tmp; each is sorted on from there into out. The
+  // first item of each differs from the items before it.
   size_t start = 0;
   for (size_t v = low; v <= high; ++v) {
     const size_t c = count[v];
     if (c == 1) {
+      MarkSame(tmp[start], false);
       if (out != tmp) out[start] = tmp[start];
     } else if (c > 1) {
-      RadixSort(tmp + start, a + start, out + start, c, depth + 1, less);
+      RadixSort(tmp + start, a + start, out + start, c, depth, byte + 1, titleMode);
     }
     start += c;
   }
@@ -582,64 +599,53 @@ void RadixSort(Pending* a, Pending* tmp, Pending* out, size_t n, size_t depth,
 // Sorts a bucket's pending insertions, makes their nodes in list order and
 // links them into its chain.
 void LayOut(PickList::Index& index, BucketIndex& bucket, PickNode*& head) {
-  std::vector<Pending>& pending = bucket.pending;
-  if (pending.empty()) return;
-  const bool titleMode = bucket.mode == BucketMode::kTitle;
-  const PendingOrder less{index, titleMode};
-  index.sortSpace.resize(pending.size());
-  RadixSort(pending.data(), index.sortSpace.data(), pending.data(), pending.size(), 0, less);
-  // The sorted order reads the entries and their texts all over the store;
-  // fetch a few ahead.
+  std::vector<SortItem>& items = bucket.items;
+  if (items.empty()) return;
+  index.sortSpace.resize(items.size());
+  RadixSort(items.data(), index.sortSpace.data(), items.data(), items.size(), 0, 0,
+            bucket.mode == BucketMode::kTitle);
+  // The sorted order reads the records all over the blocks; fetch a few
+  // ahead.
   constexpr size_t kAhead = 8;
-  const Load& load = index.loads[index.current];
-  auto fetch = [&load, &pending](size_t k) {
-    if (k + kAhead < pending.size())
-      __builtin_prefetch(TextAt(load, pending[k + kAhead].entry.textAt));
-  };
   PickNode* tail = nullptr;
-  auto link = [&index, &load, &pending, &head, &tail](uint32_t j) {
-    const PendingEntry& e = pending[j].entry;
+  auto link = [&index, &head, &tail](const EntryHeader* e) {
     PickNode* node = TakeNode(index);
-    const char* text = TextAt(load, e.textAt);
-    std::memcpy(&node->value, text - kValueBytes, kValueBytes);
-    node->text = {text, e.textLength};  // the node views its text where it was stored
+    node->value = e->value;
+    node->text = {TextOf(e), e->textLength};  // the node views its text where it was stored
     (tail == nullptr ? head : tail->next) = node;
     tail = node;
   };
   // Each run of equal keys in insertion order: a front, and behind it the
   // rest, which only ever grows at its own front (so it is gathered reversed).
-  std::vector<uint32_t>& rest = index.rest;
-  for (size_t i = 0; i < pending.size();) {
-    fetch(i);
+  std::vector<const EntryHeader*>& rest = index.rest;
+  const size_t n = items.size();
+  for (size_t i = 0; i < n;) {
+    if (i + kAhead < n) __builtin_prefetch(HeaderOf(items[i + kAhead]));
     size_t end = i + 1;
-    while (end < pending.size() &&
-           CompareKeys(index, pending[end], pending[i], titleMode) == 0)
-      ++end;
+    while (end < n && (items[end].record & kSameAsPrevious) != 0) ++end;
     if (end == i + 1) {
-      link(static_cast<uint32_t>(i));
+      link(HeaderOf(items[i]));
       i = end;
       continue;
     }
-    bool haveFront = false;
-    uint32_t front = 0;
+    const EntryHeader* front = nullptr;
     rest.clear();
     for (size_t k = i; k < end; ++k) {
-      const auto j = static_cast<uint32_t>(k);
-      if (pending[j].entry.behindFront) {
-        rest.push_back(j);
+      const EntryHeader* e = HeaderOf(items[k]);
+      if (e->behindFront) {
+        rest.push_back(e);
         continue;
       }
-      if (haveFront) rest.push_back(front);
-      front = j;
-      haveFront = true;
+      if (front != nullptr) rest.push_back(front);
+      front = e;
     }
-    if (haveFront) link(front);
+    if (front != nullptr) link(front);
     for (auto it = rest.rbegin(); it != rest.rend(); ++it) link(*it);
     i = end;
   }
   tail->next = nullptr;
   bucket.tail = tail;
-  pending.clear();
+  items.clear();
   bucket.mode = BucketMode::kWalk;  // an entry added after this walks the chain
 }
 
@@ -677,20 +683,22 @@ bool WalkInsertYear(PickNode*& head, PickNode* node) {
 void Defer(PickList::Index& index, BucketIndex& bucket, std::string_view text, int32_t value,
            const TitleKeyParts* parts) {
   const bool titleMode = parts != nullptr;
+  std::vector<SortItem>& items = bucket.items;
   // Each step that can fail comes before the ones that depend on it, so a
   // failed insertion leaves nothing that a later one would read.
-  const uint32_t textAt = PutText(index, text, value);
-  const auto at = static_cast<uint32_t>(bucket.pending.size());
-  Pending& p = bucket.pending.emplace_back();
-  PendingEntry& e = p.entry;
-  e.textAt = textAt;
-  e.textLength = static_cast<uint8_t>(text.size());
-  e.tableEntry = titleMode ? parts->tableEntry : uint8_t{0};
-  e.behindFront = false;
-  SetPrefix(p, text, parts);
+  EntryHeader* e = PutRecord(index, text);
+  e->value = value;
+  e->textLength = static_cast<uint8_t>(text.size());
+  e->tableEntry = titleMode ? parts->tableEntry : uint8_t{0};
+  e->keyLength =
+      static_cast<uint8_t>(titleMode ? std::min(kNewKeyLength, parts->whole) : text.size());
+  e->behindFront = false;
+  const auto at = static_cast<uint32_t>(items.size());
+  SortItem& item = items.emplace_back();
+  item.chunk = ChunkAt(*e, titleMode, 0);
+  item.record = reinterpret_cast<uintptr_t>(e);
   const bool keyCut = titleMode && parts->whole > kNewKeyLength;
-  const int order =
-      at == 0 ? -1 : CompareKeys(index, p, bucket.pending[bucket.smallest], titleMode);
+  const int order = at == 0 ? -1 : CompareItems(item, items[bucket.smallest], 0, titleMode);
   if (order < 0) {
     bucket.smallest = at;
     bucket.frontKeyLonger = keyCut;
@@ -698,7 +706,7 @@ void Defer(PickList::Index& index, BucketIndex& bucket, std::string_view text, i
     if (bucket.frontKeyLonger) {
       bucket.frontKeyLonger = keyCut;  // the new entry is the head now
     } else {
-      e.behindFront = true;
+      e->behindFront = true;
     }
   }
 }
@@ -773,7 +781,7 @@ void ClearBuckets(PickList& list) {
   if (list.index == nullptr) return;
   for (BucketIndex& bucket : list.index->buckets) {
     bucket.mode = BucketMode::kEmpty;
-    bucket.pending.clear();
+    bucket.items.clear();
     bucket.years.clear();
     bucket.tail = nullptr;
   }
@@ -822,10 +830,10 @@ void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, i
     BucketIndex& bucket =
         Prepare(index, b, head, titleMode ? BucketMode::kTitle : BucketMode::kRaw);
     if (bucket.mode == BucketMode::kWalk) {
-      const uint32_t at = PutText(index, text, value);
+      const EntryHeader* record = PutRecord(index, text);
       loose = TakeNode(index);
       loose->value = value;
-      loose->text = StoredText(index, at, text.size());
+      loose->text = {TextOf(record), text.size()};
       CutKey(text, titleMode, index.keyA);
       WalkInsert(head, loose, index.keyA, titleMode);
       loose = nullptr;
