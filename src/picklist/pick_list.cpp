@@ -245,44 +245,51 @@ constexpr auto kPrefixLength = [] {
   return lengths;
 }();
 
-// Key bytes at..at+8 of an entry inside the table's words, byte by byte.
-[[gnu::noinline]] uint64_t ChunkInWords(const EntryHeader& e, size_t at) {
-  const std::string_view words = TitleKeyTable[e.tableEntry - 1u].words;
-  // A cut key is never shorter than the words, which are far below the cut.
-  const std::string_view rest(TextOf(&e) + kPrefixLength[e.tableEntry], e.keyLength - words.size());
-  char bytes[kChunkBytes] = {};
-  for (size_t i = 0; i < kChunkBytes; ++i) {
-    const size_t k = at + i;
-    if (k < words.size()) {
-      bytes[i] = words[k];
-    } else if (k - words.size() < rest.size()) {
-      bytes[i] = rest[k - words.size()];
-    }
+// The table's words, zero-padded, so that the eight bytes from any place
+// inside them are one load.
+constexpr size_t kPaddedWords = 32;
+constexpr auto kWordsPadded = [] {
+  std::array<std::array<char, kPaddedWords>, TitleKeyTable.size() + 1> padded{};
+  for (size_t e = 0; e < TitleKeyTable.size(); ++e) {
+    const std::string_view words = TitleKeyTable[e].words;
+    for (size_t i = 0; i < words.size(); ++i) padded[e + 1][i] = words[i];
   }
-  return LoadWord(bytes);
+  return padded;
+}();
+static_assert(std::ranges::all_of(TitleKeyTable, [](const TitleKeyEntry& entry) {
+  return entry.words.size() + kChunkBytes <= kPaddedWords;
+}));
+
+// Bytes from..from+8 of the key behind the table's words, which goes on as
+// the text does, in memory order and zero past the key's end. A stored text
+// is followed by at least eight bytes of its block, so this is one load and
+// a mask.
+inline uint64_t RestWord(const EntryHeader& e, size_t from) {
+  const size_t restLength = e.keyLength - kWordsLength[e.tableEntry];
+  if (from >= restLength) return 0;
+  const char* rest = TextOf(&e) + kPrefixLength[e.tableEntry];
+  if constexpr (std::endian::native != std::endian::little) return LoadPadded({rest, restLength}, from);
+  uint64_t word = LoadWord(rest + from);
+  if (restLength - from < kChunkBytes) word &= (uint64_t{1} << (8 * (restLength - from))) - 1;
+  return word;
 }
 
 // Key bytes at..at+8 of an entry as a big-endian word, zero past the key's
 // end; upper-cased in title mode (the table's words are upper-case already).
-// Behind the words the key goes on as the text does, and a stored text is
-// followed by at least eight bytes of its block, so that part is one load and
-// a mask.
 inline uint64_t ChunkAt(const EntryHeader& e, bool titleMode, size_t at) {
+  // A cut key is never shorter than the words, which are far below the cut.
   const size_t words = kWordsLength[e.tableEntry];
   uint64_t word;
-  if (at < words) [[unlikely]] {
-    word = ChunkInWords(e, at);
+  if (at >= words) {
+    word = RestWord(e, at - words);
+  } else if constexpr (std::endian::native == std::endian::little) {
+    word = LoadWord(kWordsPadded[e.tableEntry].data() + at);
+    const size_t inWords = words - at;
+    if (inWords < kChunkBytes) word |= RestWord(e, 0) << (8 * inWords);
   } else {
-    const size_t from = at - words;
-    const size_t restLength = e.keyLength - words;
-    if (from >= restLength) return 0;
-    const char* rest = TextOf(&e) + kPrefixLength[e.tableEntry];
-    if constexpr (std::endian::native == std::endian::little) {
-      word = LoadWord(rest + from);
-      if (restLength - from < kChunkBytes) word &= (uint64_t{1} << (8 * (restLength - from))) - 1;
-    } else {
-      word = LoadPadded({rest, restLength}, from);
-    }
+    word = LoadWord(kWordsPadded[e.tableEntry].data() + at);
+    const size_t inWords = words - at;
+    if (inWords < kChunkBytes) word |= RestWord(e, 0) >> (8 * inWords);
   }
   return BigEndian(titleMode ? FoldCaseWord(word) : word);
 }

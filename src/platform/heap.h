@@ -20,7 +20,12 @@ class Heap {
   size_t Peak() const { return peak_; }
 
   // Takes n bytes of the budget; false (and nothing taken) when fewer are free.
-  bool Take(size_t n);
+  bool Take(size_t n) {
+    if (n > MemAvail()) return false;
+    used_ += n;
+    if (used_ > peak_) peak_ = used_;
+    return true;
+  }
   // Gives back n bytes taken before.
   void Give(size_t n);
 
