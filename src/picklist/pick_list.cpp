@@ -134,18 +134,46 @@ constexpr auto kEntriesByDigit = [] {
 
 // The table's prefixes are digits and a colon, which upper-casing leaves as
 // they are, so they are matched against the text itself.
-inline TitleKeyParts SplitTitleKey(std::string_view text) {
+// Each table prefix as the first bytes of a word in memory order, and the
+// mask of those bytes.
+constexpr uint64_t BytesInWord(std::string_view bytes) {
+  uint64_t word = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<uint64_t>(static_cast<uint8_t>(bytes[i]));
+    word |= std::endian::native == std::endian::little ? byte << (8 * i) : byte << (56 - 8 * i);
+  }
+  return word;
+}
+constexpr auto kPrefixWords = [] {
+  std::array<uint64_t, TitleKeyTable.size()> words{};
+  for (size_t e = 0; e < TitleKeyTable.size(); ++e) words[e] = BytesInWord(TitleKeyTable[e].prefix);
+  return words;
+}();
+constexpr auto kPrefixMasks = [] {
+  std::array<uint64_t, TitleKeyTable.size()> masks{};
+  for (size_t e = 0; e < TitleKeyTable.size(); ++e)
+    for (size_t i = 0; i < TitleKeyTable[e].prefix.size(); ++i)
+      masks[e] |= std::endian::native == std::endian::little ? uint64_t{0xFF} << (8 * i)
+                                                             : uint64_t{0xFF} << (56 - 8 * i);
+  return masks;
+}();
+
+// head is the text's first eight bytes in memory order, zero past its end.
+inline TitleKeyParts SplitTitleKey(std::string_view text, uint64_t head) {
   if (!text.empty() && text.front() >= '0' && text.front() <= '9') [[unlikely]] {
     for (const uint8_t e : kEntriesByDigit[static_cast<size_t>(text.front() - '0')]) {
       if (e == 0xFF) break;
-      const std::string_view prefix = TitleKeyTable[e].prefix;
-      if (text.size() < prefix.size()) continue;
-      size_t i = 1;
-      while (i < prefix.size() && text[i] == prefix[i]) ++i;
-      if (i == prefix.size()) return MakeParts(text, static_cast<uint8_t>(e + 1));
+      if (text.size() >= TitleKeyTable[e].prefix.size() && (head & kPrefixMasks[e]) == kPrefixWords[e])
+        return MakeParts(text, static_cast<uint8_t>(e + 1));
     }
   }
   return {{}, text, std::min(kMaxTextLength, text.size()), 0};
+}
+
+uint64_t LoadPadded(std::string_view text, size_t at);
+
+inline TitleKeyParts SplitTitleKey(std::string_view text) {
+  return SplitTitleKey(text, LoadPadded(text, 0));
 }
 
 // Writes the key's first n bytes (n no more than its length).
@@ -478,6 +506,23 @@ void ReleaseNode(PickList& list, Heap& heap, PickNode* node) {
   }
 }
 
+// The first chunk of a new entry's key, made from the text it was given: the
+// stored copy has just been written in pieces, and loading a word of it back
+// would wait for them. head is the text's first eight bytes in memory order,
+// zero past its end; parts is its title key in title mode, null in raw mode.
+uint64_t FirstChunk(uint64_t head, const TitleKeyParts* parts, size_t keyLength) {
+  uint64_t word = head;
+  if (parts != nullptr && parts->tableEntry != 0) {
+    const size_t words = parts->words.size();
+    word = LoadWord(kWordsPadded[parts->tableEntry].data());
+    if (words < kChunkBytes) {
+      const uint64_t rest = LoadPadded(parts->rest.substr(0, keyLength - words), 0);
+      word |= std::endian::native == std::endian::little ? rest << (8 * words) : rest >> (8 * words);
+    }
+  }
+  return BigEndian(parts != nullptr ? FoldCaseWord(word) : word);
+}
+
 // Orders two entries whose cut keys agree before byte `at`.
 int CompareFrom(const EntryHeader& a, const EntryHeader& b, bool titleMode, size_t at) {
   const size_t end = std::max(a.keyLength, b.keyLength);
@@ -686,9 +731,10 @@ bool WalkInsertYear(PickNode*& head, PickNode* node) {
 }
 
 // Notes the entry and where it lands in its run (see the top of the file);
-// parts is the entry's title key in title mode, null in raw mode.
+// parts is the entry's title key in title mode, null in raw mode; head is
+// the text's first eight bytes in memory order, zero past its end.
 void Defer(PickList::Index& index, BucketIndex& bucket, std::string_view text, int32_t value,
-           const TitleKeyParts* parts) {
+           const TitleKeyParts* parts, uint64_t head) {
   const bool titleMode = parts != nullptr;
   std::vector<SortItem>& items = bucket.items;
   // Each step that can fail comes before the ones that depend on it, so a
@@ -702,7 +748,7 @@ void Defer(PickList::Index& index, BucketIndex& bucket, std::string_view text, i
   e->behindFront = false;
   const auto at = static_cast<uint32_t>(items.size());
   SortItem& item = items.emplace_back();
-  item.chunk = ChunkAt(*e, titleMode, 0);
+  item.chunk = FirstChunk(head, parts, e->keyLength);
   item.record = reinterpret_cast<uintptr_t>(e);
   const bool keyCut = titleMode && parts->whole > kNewKeyLength;
   const int order = at == 0 ? -1 : CompareItems(item, items[bucket.smallest], 0, titleMode);
@@ -828,8 +874,9 @@ void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, i
     index.shell = &shell;
     TitleKeyParts parts;
     std::string_view first = text;
+    const uint64_t textHead = LoadPadded(text, 0);
     if (titleMode) {
-      parts = SplitTitleKey(text);
+      parts = SplitTitleKey(text, textHead);
       first = parts.words.empty() ? parts.rest : parts.words;
     }
     const size_t b = BucketOf(first);
@@ -845,7 +892,7 @@ void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, i
       WalkInsert(head, loose, index.keyA, titleMode);
       loose = nullptr;
     } else {
-      Defer(index, bucket, text, value, titleMode ? &parts : nullptr);
+      Defer(index, bucket, text, value, titleMode ? &parts : nullptr, textHead);
     }
     placed = true;
   } catch (const std::bad_alloc&) {
