@@ -542,6 +542,8 @@ inline int CompareItems(const SortItem& a, const SortItem& b, size_t depth, bool
 
 // Up to this many entries a range is sorted by comparisons.
 constexpr size_t kInsertionMax = 16;
+// From this many entries on, a range's byte values are tallied in two halves.
+constexpr size_t kManyItems = 256;
 
 // Sorts a[0..n) into out[0..n), which may be a itself, and marks the items
 // whose key equals the one before; the chunks hold the key bytes from `depth`
@@ -596,14 +598,38 @@ void RadixSort(SortItem* a, SortItem* tmp, SortItem* out, size_t n, size_t depth
       if (differ != 0) {
         byte = static_cast<size_t>(std::countl_zero(differ)) / 8;  // the first that differs
         const unsigned shift = 56 - 8 * static_cast<unsigned>(byte);
+        auto digit = [shift](const SortItem& item) {
+          return static_cast<size_t>((item.chunk >> shift) & 0xFF);
+        };
         std::fill_n(count, 256, 0u);
-        low = 255;
+        if (n < kManyItems) {
+          low = 255;
+          high = 0;
+          for (size_t i = 0; i < n; ++i) {
+            const size_t v = digit(a[i]);
+            ++count[v];
+            low = std::min(low, v);
+            high = std::max(high, v);
+          }
+          break;
+        }
+        // Two tallies, so that a run of one byte value does not wait on one
+        // counter; the range of values is found from the tallies.
+        uint32_t odd[256] = {};
+        size_t i = 0;
+        for (; i + 1 < n; i += 2) {
+          ++count[digit(a[i])];
+          ++odd[digit(a[i + 1])];
+        }
+        if (i < n) ++count[digit(a[i])];
+        low = 256;
         high = 0;
-        for (size_t i = 0; i < n; ++i) {
-          const auto v = static_cast<size_t>((a[i].chunk >> shift) & 0xFF);
-          ++count[v];
-          low = std::min(low, v);
-          high = std::max(high, v);
+        for (size_t v = 0; v < 256; ++v) {
+          count[v] += odd[v];
+          if (count[v] != 0) {
+            low = std::min(low, v);
+            high = v;
+          }
         }
         break;
       }
