@@ -433,22 +433,26 @@ EntryHeader* PutRecord(PickList::Index& index, std::string_view text) {
   return header;
 }
 
-// A node from the free chain or the next place of the chunks; it counts as
-// live, in the current load. Throws bad_alloc when a chunk cannot be had.
-PickNode* TakeNode(PickList::Index& index) {
-  PickNode* node;
+// A node from the free chain or the next place of the chunks, not yet counted
+// as live. Throws bad_alloc when a chunk cannot be had.
+PickNode* PlaceNode(PickList::Index& index) {
   if (index.freeNodes != nullptr) {
-    node = index.freeNodes;
+    PickNode* node = index.freeNodes;
     index.freeNodes = node->next;
-  } else {
-    if (index.chunk == index.chunks.size() || index.used == kChunkNodes) {
-      if (index.chunk < index.chunks.size()) ++index.chunk;
-      index.used = 0;
-      if (index.chunk == index.chunks.size())
-        index.chunks.push_back(std::make_unique<PickNode[]>(kChunkNodes));
-    }
-    node = &index.chunks[index.chunk][index.used++];
+    return node;
   }
+  if (index.chunk == index.chunks.size() || index.used == kChunkNodes) {
+    if (index.chunk < index.chunks.size()) ++index.chunk;
+    index.used = 0;
+    if (index.chunk == index.chunks.size())
+      index.chunks.push_back(std::make_unique<PickNode[]>(kChunkNodes));
+  }
+  return &index.chunks[index.chunk][index.used++];
+}
+
+// A node that counts as live, in the current load.
+PickNode* TakeNode(PickList::Index& index) {
+  PickNode* node = PlaceNode(index);
   node->next = nullptr;
   node->load = index.current;
   ++index.loads[index.current].live;
@@ -456,16 +460,15 @@ PickNode* TakeNode(PickList::Index& index) {
   return node;
 }
 
-// Counts a node of a load as released; the load is given back once none of
+// Counts nodes of a load as released; the load is given back once none of
 // its nodes is live and no more texts go into it.
-void ReleaseFromLoad(PickList::Index& index, const PickNode& node) {
-  if (--index.loads[node.load].live == 0 && node.load != index.current)
-    RetireLoad(index, node.load);
+void ReleaseFromLoad(PickList::Index& index, uint32_t load, size_t nodes) {
+  if ((index.loads[load].live -= nodes) == 0 && load != index.current) RetireLoad(index, load);
 }
 
 // Puts a node that was never linked back on the free chain.
 void DropNode(PickList::Index& index, PickNode* node) {
-  ReleaseFromLoad(index, *node);
+  ReleaseFromLoad(index, node->load, 1);
   node->next = index.freeNodes;
   index.freeNodes = node;
   --index.live;
@@ -686,8 +689,19 @@ void LayOut(PickList::Index& index, BucketIndex& bucket, PickNode*& head) {
   // ahead.
   constexpr size_t kAhead = 8;
   PickNode* tail = nullptr;
-  auto link = [&index, &head, &tail](const EntryHeader* e) {
-    PickNode* node = TakeNode(index);
+  // The nodes are counted as live at once, however the lay-out ends.
+  struct Placed {
+    PickList::Index& index;
+    size_t nodes = 0;
+    ~Placed() {
+      index.loads[index.current].live += nodes;
+      index.live += nodes;
+    }
+  } placed{index};
+  auto link = [&index, &head, &tail, &placed](const EntryHeader* e) {
+    PickNode* node = PlaceNode(index);
+    ++placed.nodes;
+    node->load = index.current;
     node->value = e->value;
     node->text = {TextOf(e), e->textLength};  // the node views its text where it was stored
     (tail == nullptr ? head : tail->next) = node;
@@ -834,12 +848,21 @@ void FreeList(PickList& list, Heap& heap) {
   size_t bytes = 0;
   size_t count = 0;
   PickNode* last = list.head;
+  // Nodes of one load follow one another; each run is given back at once.
+  uint32_t runLoad = list.head->load;
+  size_t run = 0;
   for (PickNode* node = list.head; node != nullptr; node = node->next) {
     bytes += NodeSize(node->text);
     ++count;
-    ReleaseFromLoad(index, *node);  // only the text's length is read from here on
+    if (node->load != runLoad) {
+      ReleaseFromLoad(index, runLoad, run);  // only texts' lengths are read from here on
+      runLoad = node->load;
+      run = 0;
+    }
+    ++run;
     last = node;
   }
+  ReleaseFromLoad(index, runLoad, run);
   heap.Give(bytes);
   index.live -= count;
   if (index.live == 0) {
