@@ -73,6 +73,12 @@ void MarkSame(SortItem& item, bool same) {
   item.record = (item.record & ~kSameAsPrevious) | static_cast<uintptr_t>(same);
 }
 
+// The radix sort's tallies of byte values, all zero between its steps.
+struct Tallies {
+  uint32_t even[256] = {};
+  uint32_t odd[256] = {};
+};
+
 struct BucketIndex {
   BucketMode mode = BucketMode::kEmpty;
   std::vector<SortItem> items;  // one per entry, in insertion order until the lay-out sorts them
@@ -353,6 +359,7 @@ struct PickList::Index {
   size_t blockCount = 0;            // every block made, so spareBlocks can hold them all
   uint32_t current = kNoLoad;       // the load texts are written to
   std::vector<SortItem> sortSpace;  // LayOut's sort
+  Tallies tallies;
   std::vector<const EntryHeader*> rest;  // LayOut's run behind its front
   std::string keyA;             // a key built for the walk
   Shell* shell = nullptr;       // for the out-of-memory end of a lay-out
@@ -571,8 +578,14 @@ void InsertionSort(const SortItem* a, SortItem* out, size_t n, size_t depth, boo
 // longer than the chunks reached, by length, into out (a or another buffer).
 void SortByLength(SortItem* a, SortItem* out, size_t n) {
   auto length = [](const SortItem& s) { return HeaderOf(s)->keyLength; };
-  std::stable_sort(a, a + n,
-                   [&length](const SortItem& x, const SortItem& y) { return length(x) < length(y); });
+  // Mostly these are equal keys, of one length, already in order.
+  bool sorted = true;
+  for (size_t i = 1; i < n && sorted; ++i) sorted = length(a[i - 1]) <= length(a[i]);
+  if (!sorted) {
+    std::stable_sort(a, a + n, [&length](const SortItem& x, const SortItem& y) {
+      return length(x) < length(y);
+    });
+  }
   for (size_t i = 0; i < n; ++i) MarkSame(a[i], i > 0 && length(a[i]) == length(a[i - 1]));
   if (out != a) std::copy_n(a, n, out);
 }
@@ -584,8 +597,8 @@ void SortByLength(SortItem* a, SortItem* out, size_t n) {
 // used up; small ranges by comparisons. The sorted items end in `out`, which
 // is a or tmp; both hold n items.
 void RadixSort(SortItem* a, SortItem* tmp, SortItem* out, size_t n, size_t depth, size_t byte,
-               bool titleMode) {
-  uint32_t count[256];
+               bool titleMode, Tallies& tallies) {
+  uint32_t* count = tallies.even;
   size_t low = 0;
   size_t high = 0;
   for (;;) {
@@ -604,7 +617,6 @@ void RadixSort(SortItem* a, SortItem* tmp, SortItem* out, size_t n, size_t depth
         auto digit = [shift](const SortItem& item) {
           return static_cast<size_t>((item.chunk >> shift) & 0xFF);
         };
-        std::fill_n(count, 256, 0u);
         if (n < kManyItems) {
           low = 255;
           high = 0;
@@ -618,7 +630,7 @@ void RadixSort(SortItem* a, SortItem* tmp, SortItem* out, size_t n, size_t depth
         }
         // Two tallies, so that a run of one byte value does not wait on one
         // counter; the range of values is found from the tallies.
-        uint32_t odd[256] = {};
+        uint32_t* odd = tallies.odd;
         size_t i = 0;
         for (; i + 1 < n; i += 2) {
           ++count[digit(a[i])];
@@ -629,6 +641,7 @@ void RadixSort(SortItem* a, SortItem* tmp, SortItem* out, size_t n, size_t depth
         high = 0;
         for (size_t v = 0; v < 256; ++v) {
           count[v] += odd[v];
+          odd[v] = 0;
           if (count[v] != 0) {
             low = std::min(low, v);
             high = v;
@@ -655,23 +668,27 @@ void RadixSort(SortItem* a, SortItem* tmp, SortItem* out, size_t n, size_t depth
     }
   }
   const unsigned shift = 56 - 8 * static_cast<unsigned>(byte);
+  // Where each value's range starts; the tallies are zero again for the
+  // ranges' own sorts.
   uint32_t next[256];
   uint32_t sum = 0;
   for (size_t v = low; v <= high; ++v) {
     next[v] = sum;
     sum += count[v];
+    count[v] = 0;
   }
   for (size_t i = 0; i < n; ++i) tmp[next[(a[i].chunk >> shift) & 0xFF]++] = a[i];
-  // The ranges now lie in tmp; each is sorted on from there into out. The
-  // first item of each differs from the items before it.
+  // The ranges now lie in tmp, each ending where its next place stopped;
+  // each is sorted on from there into out. The first item of each differs
+  // from the items before it.
   size_t start = 0;
   for (size_t v = low; v <= high; ++v) {
-    const size_t c = count[v];
+    const size_t c = next[v] - start;
     if (c == 1) {
       MarkSame(tmp[start], false);
       if (out != tmp) out[start] = tmp[start];
     } else if (c > 1) {
-      RadixSort(tmp + start, a + start, out + start, c, depth, byte + 1, titleMode);
+      RadixSort(tmp + start, a + start, out + start, c, depth, byte + 1, titleMode, tallies);
     }
     start += c;
   }
@@ -684,7 +701,7 @@ void LayOut(PickList::Index& index, BucketIndex& bucket, PickNode*& head) {
   if (items.empty()) return;
   index.sortSpace.resize(items.size());
   RadixSort(items.data(), index.sortSpace.data(), items.data(), items.size(), 0, 0,
-            bucket.mode == BucketMode::kTitle);
+            bucket.mode == BucketMode::kTitle, index.tallies);
   // The sorted order reads the records all over the blocks; fetch a few
   // ahead.
   constexpr size_t kAhead = 8;
