@@ -552,8 +552,6 @@ inline int CompareItems(const SortItem& a, const SortItem& b, size_t depth, bool
 
 // Up to this many entries a range is sorted by comparisons.
 constexpr size_t kInsertionMax = 16;
-// From this many entries on, a range's byte values are tallied in two halves.
-constexpr size_t kManyItems = 256;
 
 // Sorts a[0..n) into out[0..n), which may be a itself, and marks the items
 // whose key equals the one before; the chunks hold the key bytes from `depth`
@@ -607,29 +605,25 @@ void RadixSort(SortItem* a, SortItem* tmp, SortItem* out, size_t n, size_t depth
       return;
     }
     if (byte < kChunkBytes) {
-      uint64_t differ = 0;
-      const uint64_t first = a[0].chunk;
-      for (size_t i = 1; i < n; ++i) differ |= a[i].chunk ^ first;
-      differ &= ~uint64_t{0} >> (8 * byte);  // the bytes before agree
-      if (differ != 0) {
-        byte = static_cast<size_t>(std::countl_zero(differ)) / 8;  // the first that differs
+      // The chunks agree before `byte`, so the smallest and the largest
+      // differ first where any two do, and hold the least and the greatest
+      // byte value there.
+      uint64_t smallest = a[0].chunk;
+      uint64_t largest = a[0].chunk;
+      for (size_t i = 1; i < n; ++i) {
+        smallest = std::min(smallest, a[i].chunk);
+        largest = std::max(largest, a[i].chunk);
+      }
+      if (smallest != largest) {
+        byte = static_cast<size_t>(std::countl_zero(smallest ^ largest)) / 8;
         const unsigned shift = 56 - 8 * static_cast<unsigned>(byte);
         auto digit = [shift](const SortItem& item) {
           return static_cast<size_t>((item.chunk >> shift) & 0xFF);
         };
-        if (n < kManyItems) {
-          low = 255;
-          high = 0;
-          for (size_t i = 0; i < n; ++i) {
-            const size_t v = digit(a[i]);
-            ++count[v];
-            low = std::min(low, v);
-            high = std::max(high, v);
-          }
-          break;
-        }
+        low = static_cast<size_t>((smallest >> shift) & 0xFF);
+        high = static_cast<size_t>((largest >> shift) & 0xFF);
         // Two tallies, so that a run of one byte value does not wait on one
-        // counter; the range of values is found from the tallies.
+        // counter.
         uint32_t* odd = tallies.odd;
         size_t i = 0;
         for (; i + 1 < n; i += 2) {
@@ -637,15 +631,9 @@ void RadixSort(SortItem* a, SortItem* tmp, SortItem* out, size_t n, size_t depth
           ++odd[digit(a[i + 1])];
         }
         if (i < n) ++count[digit(a[i])];
-        low = 256;
-        high = 0;
-        for (size_t v = 0; v < 256; ++v) {
+        for (size_t v = low; v <= high; ++v) {
           count[v] += odd[v];
           odd[v] = 0;
-          if (count[v] != 0) {
-            low = std::min(low, v);
-            high = v;
-          }
         }
         break;
       }
