@@ -442,7 +442,7 @@ EntryHeader* PutRecord(PickList::Index& index, std::string_view text) {
 
 // A node from the free chain or the next place of the chunks, not yet counted
 // as live. Throws bad_alloc when a chunk cannot be had.
-PickNode* PlaceNode(PickList::Index& index) {
+[[gnu::noinline]] PickNode* PlaceNodeElsewhere(PickList::Index& index) {
   if (index.freeNodes != nullptr) {
     PickNode* node = index.freeNodes;
     index.freeNodes = node->next;
@@ -455,6 +455,14 @@ PickNode* PlaceNode(PickList::Index& index) {
       index.chunks.push_back(std::make_unique<PickNode[]>(kChunkNodes));
   }
   return &index.chunks[index.chunk][index.used++];
+}
+
+inline PickNode* PlaceNode(PickList::Index& index) {
+  // Mostly the next place of the current chunk.
+  if (index.freeNodes == nullptr && index.chunk < index.chunks.size() && index.used < kChunkNodes)
+    [[likely]]
+    return &index.chunks[index.chunk][index.used++];
+  return PlaceNodeElsewhere(index);
 }
 
 // A node that counts as live, in the current load.
