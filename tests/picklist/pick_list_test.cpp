@@ -126,6 +126,30 @@ TEST(AddEntry, ChainsEntriesInTheOrderOfTheWalk) {
   }
 }
 
+// Thousands of entries behind one shared beginning: their bucket is sorted in
+// large ranges, whose first differing key bytes lie early in, late in, and
+// past the first eight bytes of the key.
+TEST(AddEntry, ChainsLargeBucketsInTheOrderOfTheWalk) {
+  static const std::string pieces[] = {
+      "",  "a", "A", "b", "z", " ", "!", "\xE9", "\xFF", "\x01", std::string(1, '\0'),
+      "Kalomi", "kaLOMI", "ter", "Ter ", "2001", std::string(130, 'm')};
+  for (const std::string shared : {"The ", "2001 ", "Kalomi", "Q"}) {
+    std::mt19937 rng(static_cast<unsigned>(shared.size()));
+    std::uniform_int_distribution<size_t> count(0, 5), pick(0, std::size(pieces) - 1);
+    PickRig rig;
+    OracleList oracle;
+    for (int i = 0; i < 2300; ++i) {
+      std::string text = shared;
+      for (size_t n = count(rng); n > 0; --n) text += pieces[pick(rng)];
+      text.resize(std::min(text.size(), kMaxTextLength));
+      rig.Add(text, i, true);
+      oracle.Add(text, i, true);
+    }
+    ChainBuckets(rig.list);
+    EXPECT_EQ(Entries(rig.list.head), oracle.Chained()) << shared;
+  }
+}
+
 TEST(AddYearEntry, KeepsTheFirstOfEqualTextsAndOrdersAsText) {
   PickRig rig;
   const struct {
