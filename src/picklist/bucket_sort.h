@@ -1,6 +1,8 @@
 // The sort of a bucket's pending entries: each entry's record (a header and
 // its text, in the pick list's text blocks), the 16-byte items that are
-// sorted, and the radix sort that orders them by their cut keys.
+// sorted, and the radix sort that orders them by their cut keys: byte by
+// byte, chunks refilled from the records once their bytes are used up, small
+// ranges by insertion. Used by the pick list alone.
 #pragma once
 
 #include <algorithm>
@@ -58,6 +60,9 @@ struct Tallies {
   uint32_t even[256] = {};
   uint32_t odd[256] = {};
 };
+
+// Each file that includes these gets its own copies of the functions.
+namespace {
 
 // Each text in a block is followed by at least this many bytes of the block
 // (see RestWord).
@@ -131,7 +136,7 @@ inline uint64_t ChunkAt(const EntryHeader& e, bool titleMode, size_t at) {
 // stored copy has just been written in pieces, and loading a word of it back
 // would wait for them. head is the text's first eight bytes in memory order,
 // zero past its end; parts is its title key in title mode, null in raw mode.
-inline uint64_t FirstChunk(uint64_t head, const TitleKeyParts* parts, size_t keyLength) {
+uint64_t FirstChunk(uint64_t head, const TitleKeyParts* parts, size_t keyLength) {
   uint64_t word = head;
   if (parts != nullptr && parts->tableEntry != 0) {
     const size_t words = parts->words.size();
@@ -145,7 +150,15 @@ inline uint64_t FirstChunk(uint64_t head, const TitleKeyParts* parts, size_t key
 }
 
 // Orders two entries whose cut keys agree before byte `at`.
-int CompareFrom(const EntryHeader& a, const EntryHeader& b, bool titleMode, size_t at);
+int CompareFrom(const EntryHeader& a, const EntryHeader& b, bool titleMode, size_t at) {
+  const size_t end = std::max(a.keyLength, b.keyLength);
+  for (; at < end; at += kChunkBytes) {
+    const uint64_t x = ChunkAt(a, titleMode, at);
+    const uint64_t y = ChunkAt(b, titleMode, at);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return (a.keyLength > b.keyLength) - (a.keyLength < b.keyLength);
+}
 
 // Orders two items whose chunks hold their key bytes from `depth` on.
 inline int CompareItems(const SortItem& a, const SortItem& b, size_t depth, bool titleMode) {
@@ -153,9 +166,144 @@ inline int CompareItems(const SortItem& a, const SortItem& b, size_t depth, bool
   return CompareFrom(*HeaderOf(a), *HeaderOf(b), titleMode, depth + kChunkBytes);
 }
 
+// Up to this many entries a range is sorted by comparisons.
+constexpr size_t kInsertionMax = 16;
+
+// Sorts a[0..n) into out[0..n), which may be a itself, and marks the items
+// whose key equals the one before; the chunks hold the key bytes from `depth`
+// on. An item is compared with each one it passes and with the one it stops
+// behind, and is smaller than the one it stops in front of.
+void InsertionSort(const SortItem* a, SortItem* out, size_t n, size_t depth, bool titleMode) {
+  for (size_t i = 0; i < n; ++i) {
+    SortItem item = a[i];
+    size_t j = i;
+    int order = 1;
+    while (j > 0 && (order = CompareItems(item, out[j - 1], depth, titleMode)) < 0) {
+      out[j] = out[j - 1];
+      --j;
+    }
+    MarkSame(item, j > 0 && order == 0);
+    out[j] = item;
+    if (j < i) MarkSame(out[j + 1], false);
+  }
+}
+
+// Sorts a[0..n), whose keys agree through their whole length and are no
+// longer than the chunks reached, by length, into out (a or another buffer).
+void SortByLength(SortItem* a, SortItem* out, size_t n) {
+  auto length = [](const SortItem& s) { return HeaderOf(s)->keyLength; };
+  // Mostly these are equal keys, of one length, already in order.
+  bool sorted = true;
+  for (size_t i = 1; i < n && sorted; ++i) sorted = length(a[i - 1]) <= length(a[i]);
+  if (!sorted) {
+    std::stable_sort(a, a + n, [&length](const SortItem& x, const SortItem& y) {
+      return length(x) < length(y);
+    });
+  }
+  for (size_t i = 0; i < n; ++i) MarkSame(a[i], i > 0 && length(a[i]) == length(a[i - 1]));
+  if (out != a) std::copy_n(a, n, out);
+}
+
+// Sorts a[0..n), whose keys agree before byte `byte` of their chunks (which
+// hold the key bytes from `depth` on), and marks the items whose key equals
+// the one before: byte by byte from the front while a range is large, each
+// distribution stable, chunks refilled from the records when their bytes are
+// used up; small ranges by comparisons. The sorted items end in `out`, which
+// is a or tmp; both hold n items.
+void RadixSort(SortItem* a, SortItem* tmp, SortItem* out, size_t n, size_t depth, size_t byte,
+               bool titleMode, Tallies& tallies) {
+  uint32_t* count = tallies.even;
+  size_t low = 0;
+  size_t high = 0;
+  for (;;) {
+    if (n <= kInsertionMax) {
+      InsertionSort(a, out, n, depth, titleMode);
+      return;
+    }
+    if (byte < kChunkBytes) {
+      // The chunks agree before `byte`, so the smallest and the largest
+      // differ first where any two do, and hold the least and the greatest
+      // byte value there.
+      uint64_t smallest = a[0].chunk;
+      uint64_t largest = a[0].chunk;
+      for (size_t i = 1; i < n; ++i) {
+        smallest = std::min(smallest, a[i].chunk);
+        largest = std::max(largest, a[i].chunk);
+      }
+      if (smallest != largest) {
+        byte = static_cast<size_t>(std::countl_zero(smallest ^ largest)) / 8;
+        const unsigned shift = 56 - 8 * static_cast<unsigned>(byte);
+        auto digit = [shift](const SortItem& item) {
+          return static_cast<size_t>((item.chunk >> shift) & 0xFF);
+        };
+        low = static_cast<size_t>((smallest >> shift) & 0xFF);
+        high = static_cast<size_t>((largest >> shift) & 0xFF);
+        // Two tallies, so that a run of one byte value does not wait on one
+        // counter.
+        uint32_t* odd = tallies.odd;
+        size_t i = 0;
+        for (; i + 1 < n; i += 2) {
+          ++count[digit(a[i])];
+          ++odd[digit(a[i + 1])];
+        }
+        if (i < n) ++count[digit(a[i])];
+        for (size_t v = low; v <= high; ++v) {
+          count[v] += odd[v];
+          odd[v] = 0;
+        }
+        break;
+      }
+    }
+    // The chunks agree: the next key bytes are loaded, unless every key ends
+    // before them, when only the lengths are left to order by.
+    depth += kChunkBytes;
+    byte = 0;
+    size_t longest = 0;
+    constexpr size_t kAhead = 16;  // the records lie all over the blocks
+    for (size_t i = 0; i < n; ++i) {
+      if (i + kAhead < n) __builtin_prefetch(HeaderOf(a[i + kAhead]));
+      const EntryHeader& e = *HeaderOf(a[i]);
+      longest = std::max<size_t>(longest, e.keyLength);
+      a[i].chunk = ChunkAt(e, titleMode, depth);
+    }
+    if (longest <= depth) {
+      SortByLength(a, out, n);
+      return;
+    }
+  }
+  const unsigned shift = 56 - 8 * static_cast<unsigned>(byte);
+  // Where each value's range starts; the tallies are zero again for the
+  // ranges' own sorts.
+  uint32_t next[256];
+  uint32_t sum = 0;
+  for (size_t v = low; v <= high; ++v) {
+    next[v] = sum;
+    sum += count[v];
+    count[v] = 0;
+  }
+  for (size_t i = 0; i < n; ++i) tmp[next[(a[i].chunk >> shift) & 0xFF]++] = a[i];
+  // The ranges now lie in tmp, each ending where its next place stopped;
+  // each is sorted on from there into out. The first item of each differs
+  // from the items before it.
+  size_t start = 0;
+  for (size_t v = low; v <= high; ++v) {
+    const size_t c = next[v] - start;
+    if (c == 1) {
+      MarkSame(tmp[start], false);
+      if (out != tmp) out[start] = tmp[start];
+    } else if (c > 1) {
+      RadixSort(tmp + start, a + start, out + start, c, depth, byte + 1, titleMode, tallies);
+    }
+    start += c;
+  }
+}
+
 // Sorts a bucket's items[0..n) by their entries' cut keys, keeping the order
 // of equal keys, and marks each item whose key equals the one before; tmp
 // holds n items. In title mode the keys are upper-cased.
-void SortBucket(SortItem* items, SortItem* tmp, size_t n, bool titleMode, Tallies& tallies);
+void SortBucket(SortItem* items, SortItem* tmp, size_t n, bool titleMode, Tallies& tallies) {
+  RadixSort(items, tmp, items, n, 0, 0, titleMode, tallies);
+}
 
+}  // namespace
 }  // namespace velmora::picklist_detail

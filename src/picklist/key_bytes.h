@@ -8,16 +8,19 @@
 #include <string_view>
 
 namespace velmora::picklist_detail {
+// Each file that includes these gets its own copies, which the compiler
+// treats as its own functions.
+namespace {
 
-inline char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-inline uint64_t LoadWord(const char* bytes) {
+uint64_t LoadWord(const char* bytes) {
   uint64_t v;
   std::memcpy(&v, bytes, sizeof v);
   return v;
 }
 
-inline uint64_t BigEndian(uint64_t v) {
+uint64_t BigEndian(uint64_t v) {
   if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
   return v;
 }
@@ -25,7 +28,7 @@ inline uint64_t BigEndian(uint64_t v) {
 // Copies n bytes, n at most 255, in fixed-size moves that may overlap one
 // another but stay inside both ranges; a plain copy of a length known only at
 // run time costs more than the texts themselves.
-inline void CopyText(char* to, const char* from, size_t n) {
+void CopyText(char* to, const char* from, size_t n) {
   if (n >= 16) {
     for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
     std::memcpy(to + n - 16, from + n - 16, 16);
@@ -41,7 +44,7 @@ inline void CopyText(char* to, const char* from, size_t n) {
 }
 
 // FoldCase on each of the eight bytes of a word.
-inline uint64_t FoldCaseWord(uint64_t w) {
+uint64_t FoldCaseWord(uint64_t w) {
   constexpr uint64_t kOnes = 0x0101010101010101u;
   const uint64_t low7 = w & (0x7F * kOnes);
   const uint64_t fromA = low7 + (0x80 - 'a') * kOnes;     // top bit: low7 >= 'a'
@@ -52,7 +55,7 @@ inline uint64_t FoldCaseWord(uint64_t w) {
 
 // Bytes at..at+8 of the text as a word in memory order, zero past its end;
 // nothing outside the text is read.
-inline uint64_t LoadPadded(std::string_view text, size_t at) {
+uint64_t LoadPadded(std::string_view text, size_t at) {
   const size_t size = text.size();
   if (at + 8 <= size) return LoadWord(text.data() + at);
   if (at >= size) return 0;
@@ -68,4 +71,5 @@ inline uint64_t LoadPadded(std::string_view text, size_t at) {
   }
 }
 
+}  // namespace
 }  // namespace velmora::picklist_detail

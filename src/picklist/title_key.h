@@ -12,6 +12,9 @@
 #include "picklist/pick_list.h"
 
 namespace velmora::picklist_detail {
+// Each file that includes these gets its own copies, which the compiler
+// treats as its own functions.
+namespace {
 
 // A title key in its two parts: the words the table puts in place of a
 // leading number, and the text behind that number, still to be upper-cased.
@@ -22,7 +25,7 @@ struct TitleKeyParts {
   uint8_t tableEntry = 0;   // 1 + the table entry used, or 0
 };
 
-inline TitleKeyParts MakeParts(std::string_view text, uint8_t tableEntry) {
+TitleKeyParts MakeParts(std::string_view text, uint8_t tableEntry) {
   TitleKeyParts parts{{}, text, 0, tableEntry};
   if (tableEntry != 0) {
     const TitleKeyEntry& entry = TitleKeyTable[tableEntry - 1u];
@@ -91,7 +94,7 @@ inline TitleKeyParts SplitTitleKey(std::string_view text) {
 }
 
 // Writes the key's first n bytes (n no more than its length).
-inline void WriteTitleKey(const TitleKeyParts& parts, size_t n, char* to) {
+void WriteTitleKey(const TitleKeyParts& parts, size_t n, char* to) {
   const size_t fromWords = std::min(n, parts.words.size());
   to = std::copy_n(parts.words.data(), fromWords, to);
   const size_t fromText = n - fromWords;
@@ -101,7 +104,7 @@ inline void WriteTitleKey(const TitleKeyParts& parts, size_t n, char* to) {
 
 // The key a bucket compares an entry by: in title mode its title key cut at
 // 128 characters, in raw mode its text.
-inline void CutKey(std::string_view text, bool titleMode, std::string& out) {
+void CutKey(std::string_view text, bool titleMode, std::string& out) {
   if (!titleMode) {
     out.assign(text);
     return;
@@ -111,4 +114,5 @@ inline void CutKey(std::string_view text, bool titleMode, std::string& out) {
   WriteTitleKey(parts, out.size(), out.data());
 }
 
+}  // namespace
 }  // namespace velmora::picklist_detail
