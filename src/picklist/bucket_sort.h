@@ -61,7 +61,8 @@ struct Tallies {
   uint32_t odd[256] = {};
 };
 
-// Each file that includes these gets its own copies of the functions.
+// For the pick list alone: the file that includes these has its own copies
+// of the functions, so the compiler sees every call of them.
 namespace {
 
 // Each text in a block is followed by at least this many bytes of the block

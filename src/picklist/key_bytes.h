@@ -8,8 +8,8 @@
 #include <string_view>
 
 namespace velmora::picklist_detail {
-// Each file that includes these gets its own copies, which the compiler
-// treats as its own functions.
+// For the pick list alone: the file that includes these has its own copies,
+// so the compiler sees every call of them.
 namespace {
 
 char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }

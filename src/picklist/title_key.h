@@ -12,8 +12,8 @@
 #include "picklist/pick_list.h"
 
 namespace velmora::picklist_detail {
-// Each file that includes these gets its own copies, which the compiler
-// treats as its own functions.
+// For the pick list alone: the file that includes these has its own copies,
+// so the compiler sees every call of them.
 namespace {
 
 // A title key in its two parts: the words the table puts in place of a
