@@ -71,16 +71,16 @@ constexpr size_t kTextSlack = kChunkBytes;
 
 // For each value of EntryHeader::tableEntry, the length of the table's
 // words that begin the key and of the prefix of the text they replace.
-constexpr auto kWordsLength = [] {
-  std::array<uint8_t, TitleKeyTable.size() + 1> lengths{};
-  for (size_t e = 0; e < TitleKeyTable.size(); ++e)
-    lengths[e + 1] = static_cast<uint8_t>(TitleKeyTable[e].words.size());
-  return lengths;
-}();
-constexpr auto kPrefixLength = [] {
-  std::array<uint8_t, TitleKeyTable.size() + 1> lengths{};
-  for (size_t e = 0; e < TitleKeyTable.size(); ++e)
-    lengths[e + 1] = static_cast<uint8_t>(TitleKeyTable[e].prefix.size());
+struct TableLengths {
+  uint8_t words = 0;
+  uint8_t prefix = 0;
+};
+constexpr auto kTableLengths = [] {
+  std::array<TableLengths, TitleKeyTable.size() + 1> lengths{};
+  for (size_t e = 0; e < TitleKeyTable.size(); ++e) {
+    lengths[e + 1] = {static_cast<uint8_t>(TitleKeyTable[e].words.size()),
+                      static_cast<uint8_t>(TitleKeyTable[e].prefix.size())};
+  }
   return lengths;
 }();
 
@@ -104,31 +104,31 @@ static_assert(std::ranges::all_of(TitleKeyTable, [](const TitleKeyEntry& entry) 
 // is followed by at least eight bytes of its block, so this is one load and
 // a mask.
 inline uint64_t RestWord(const EntryHeader& e, size_t from) {
-  const size_t restLength = e.keyLength - kWordsLength[e.tableEntry];
+  const size_t restLength = e.keyLength - kTableLengths[e.tableEntry].words;
   if (from >= restLength) return 0;
-  const char* rest = TextOf(&e) + kPrefixLength[e.tableEntry];
+  const char* rest = TextOf(&e) + kTableLengths[e.tableEntry].prefix;
   if constexpr (std::endian::native != std::endian::little) return LoadPadded({rest, restLength}, from);
   uint64_t word = LoadWord(rest + from);
   if (restLength - from < kChunkBytes) word &= (uint64_t{1} << (8 * (restLength - from))) - 1;
   return word;
 }
 
+// A word in memory order moved behind the first n bytes of another (n < 8).
+inline uint64_t Behind(uint64_t word, size_t n) {
+  return std::endian::native == std::endian::little ? word << (8 * n) : word >> (8 * n);
+}
+
 // Key bytes at..at+8 of an entry as a big-endian word, zero past the key's
 // end; upper-cased in title mode (the table's words are upper-case already).
 inline uint64_t ChunkAt(const EntryHeader& e, bool titleMode, size_t at) {
   // A cut key is never shorter than the words, which are far below the cut.
-  const size_t words = kWordsLength[e.tableEntry];
+  const size_t words = kTableLengths[e.tableEntry].words;
   uint64_t word;
   if (at >= words) {
     word = RestWord(e, at - words);
-  } else if constexpr (std::endian::native == std::endian::little) {
-    word = LoadWord(kWordsPadded[e.tableEntry].data() + at);
-    const size_t inWords = words - at;
-    if (inWords < kChunkBytes) word |= RestWord(e, 0) << (8 * inWords);
   } else {
     word = LoadWord(kWordsPadded[e.tableEntry].data() + at);
-    const size_t inWords = words - at;
-    if (inWords < kChunkBytes) word |= RestWord(e, 0) >> (8 * inWords);
+    if (words - at < kChunkBytes) word |= Behind(RestWord(e, 0), words - at);
   }
   return BigEndian(titleMode ? FoldCaseWord(word) : word);
 }
@@ -142,10 +142,8 @@ uint64_t FirstChunk(uint64_t head, const TitleKeyParts* parts, size_t keyLength)
   if (parts != nullptr && parts->tableEntry != 0) {
     const size_t words = parts->words.size();
     word = LoadWord(kWordsPadded[parts->tableEntry].data());
-    if (words < kChunkBytes) {
-      const uint64_t rest = LoadPadded(parts->rest.substr(0, keyLength - words), 0);
-      word |= std::endian::native == std::endian::little ? rest << (8 * words) : rest >> (8 * words);
-    }
+    if (words < kChunkBytes)
+      word |= Behind(LoadPadded(parts->rest.substr(0, keyLength - words), 0), words);
   }
   return BigEndian(parts != nullptr ? FoldCaseWord(word) : word);
 }

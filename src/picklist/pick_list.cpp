@@ -53,8 +53,7 @@ struct BucketIndex {
 constexpr size_t kChunkNodes = 1024;
 
 // Texts are written into blocks of 64 KiB.
-constexpr unsigned kBlockShift = 16;
-constexpr size_t kTextBlock = size_t{1} << kBlockShift;
+constexpr size_t kTextBlock = size_t{64} << 10;
 constexpr uint32_t kNoLoad = ~uint32_t{0};
 
 size_t BucketOf(std::string_view key) {
@@ -151,9 +150,10 @@ constexpr size_t kMaxBlocksPerLoad = size_t{1} << 16;
 EntryHeader* PutRecord(PickList::Index& index, std::string_view text) {
   Load& load = CurrentLoad(index);
   constexpr size_t kAlign = alignof(EntryHeader);
+  // used is at most kTextBlock, a multiple of kAlign, so at is too.
   size_t at = (load.used + kAlign - 1) & ~(kAlign - 1);
   const size_t need = sizeof(EntryHeader) + text.size() + kTextSlack;
-  if (at > kTextBlock || kTextBlock - at < need) {
+  if (kTextBlock - at < need) {
     if (load.blocks.size() >= kMaxBlocksPerLoad) throw std::bad_alloc();
     load.blocks.reserve(load.blocks.size() + 1);
     std::unique_ptr<char[]> block;
