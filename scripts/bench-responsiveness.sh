@@ -132,6 +132,23 @@ measured() {
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ms() { awk -v us="$1" 'BEGIN { printf "%.1f", us / 1000 }'; }
 
+# search TEXT SCREEN KEY: types TEXT at the search prompt, measures the Enter
+# that starts the search until SCREEN shows (FIRST, LAST as for step), then
+# leaves with KEY and waits for the title list again.
+search() {
+  tm send-keys -t bench s
+  wait_screen "Enter text to search for:"
+  tm send-keys -t bench -l "$1"
+  wait_screen "$1"
+  settle
+  step Enter
+  wait_screen "$2"
+  measured
+  tm send-keys -t bench "$3"
+  wait_screen "[Title]"
+  settle
+}
+
 # measure NAME DIR HIT_TEXT MISS_TEXT: one row of the table.
 measure() {
   local name=$1 dir=$2 hit=$3 miss=$4 i
@@ -168,33 +185,12 @@ measure() {
 
   local hitTimes=() missTimes=() hitWork=() missWork=()
   for ((i = 0; i < runs; ++i)); do
-    tm send-keys -t bench s
-    wait_screen "Enter text to search for:"
-    tm send-keys -t bench -l "$hit"
-    wait_screen "$hit"
-    settle
-    step Enter
-    wait_screen "<RETURN TO PREVIOUS LIST>"
-    measured
+    search "$hit" "<RETURN TO PREVIOUS LIST>" Enter
     hitTimes+=("$LAST")
     hitWork+=($((LAST - FIRST)))
-    tm send-keys -t bench Enter
-    wait_screen "[Title]"
-    settle
-
-    tm send-keys -t bench s
-    wait_screen "Enter text to search for:"
-    tm send-keys -t bench -l "$miss"
-    wait_screen "$miss"
-    settle
-    step Enter
-    wait_screen "No matching text found in descriptions"
-    measured
+    search "$miss" "No matching text found in descriptions" x
     missTimes+=("$LAST")
     missWork+=($((LAST - FIRST)))
-    tm send-keys -t bench x
-    wait_screen "[Title]"
-    settle
   done
   tm send-keys -t bench q
   wait_until '! tm has-session -t bench 2>/dev/null'
