@@ -1,8 +1,7 @@
-// The sort of a bucket's pending entries: each entry's record (a header and
-// its text, in the pick list's text blocks), the 16-byte items that are
-// sorted, and the radix sort that orders them by their cut keys: byte by
-// byte, chunks refilled from the records once their bytes are used up, small
-// ranges by insertion. Used by the pick list alone.
+// The sort of a bucket's pending entries: the entries, the 16-byte items that
+// are sorted, and the radix sort that orders them by their cut keys: byte by
+// byte, chunks refilled from the entries and their texts once their bytes are
+// used up, small ranges by insertion. Used by the pick list alone.
 #pragma once
 
 #include <algorithm>
@@ -18,42 +17,39 @@
 
 namespace velmora::picklist_detail {
 
-// One insertion not yet laid out: its record in the load's text blocks, an
-// 8-byte header followed by the text. Its node is made when the bucket is
-// laid out, so the nodes of a laid-out list follow one another in memory in
-// list order.
-struct EntryHeader {
+// One insertion not yet laid out. Its text lies in the load's text blocks;
+// its node is made when the bucket is laid out, so the nodes of a laid-out
+// list follow one another in memory in list order. The bucket's entries are
+// kept in insertion order, one array the sort reads from instead of the
+// texts spread over the blocks.
+struct PendingEntry {
+  const char* text;
   int32_t value;
   uint8_t textLength;
   uint8_t tableEntry;  // 1 + the TitleKeyTable entry that made the key, or 0
   uint8_t keyLength;   // the cut key's length, at most 255
   bool behindFront;    // right behind its run's front, else in front of it
+  uint64_t first;      // the cut key's first eight bytes as a chunk (see SortItem)
+  uint64_t second;     // and the next eight
 };
-static_assert(sizeof(EntryHeader) == 8);
-
-inline const char* TextOf(const EntryHeader* h) { return reinterpret_cast<const char*>(h + 1); }
+static_assert(sizeof(PendingEntry) == 32);
 
 // What is sorted: eight bytes of an entry's cut key, big-endian and zero past
 // the key's end, from a depth the sort keeps track of (the first eight until
-// the sort begins), and the entry's record: 16 bytes, so the sort moves
-// little. Keys that tie on their eight bytes are refilled from the records.
-// Equal keys keep their insertion order because every step of the sort is
-// stable. Records are aligned to their header, so the lowest bit of `record`
-// is free: once sorted, it says that the key equals the one before it.
+// the sort begins), and the entry's place among the bucket's pending entries:
+// 16 bytes, so the sort moves little. Keys that tie on their eight bytes are
+// refilled from the entries (the second eight bytes) or their texts. Equal
+// keys keep their insertion order because every step of the sort is stable.
+// Once sorted, `same` says that the key equals the one before.
 struct SortItem {
   uint64_t chunk;
-  uintptr_t record;
+  uint32_t entry;
+  uint32_t same;
 };
 static_assert(sizeof(SortItem) == 16);
 constexpr size_t kChunkBytes = sizeof(uint64_t);
-constexpr uintptr_t kSameAsPrevious = 1;
 
-inline const EntryHeader* HeaderOf(const SortItem& item) {
-  return reinterpret_cast<const EntryHeader*>(item.record & ~kSameAsPrevious);
-}
-inline void MarkSame(SortItem& item, bool same) {
-  item.record = (item.record & ~kSameAsPrevious) | static_cast<uintptr_t>(same);
-}
+inline void MarkSame(SortItem& item, bool same) { item.same = same; }
 
 // The radix sort's tallies of byte values, all zero between its steps.
 struct Tallies {
@@ -69,7 +65,7 @@ namespace {
 // (see RestWord).
 constexpr size_t kTextSlack = kChunkBytes;
 
-// For each value of EntryHeader::tableEntry, the length of the table's
+// For each value of PendingEntry::tableEntry, the length of the table's
 // words that begin the key and of the prefix of the text they replace.
 struct TableLengths {
   uint8_t words = 0;
@@ -103,10 +99,10 @@ static_assert(std::ranges::all_of(TitleKeyTable, [](const TitleKeyEntry& entry) 
 // the text does, in memory order and zero past the key's end. A stored text
 // is followed by at least eight bytes of its block, so this is one load and
 // a mask.
-inline uint64_t RestWord(const EntryHeader& e, size_t from) {
+inline uint64_t RestWord(const PendingEntry& e, size_t from) {
   const size_t restLength = e.keyLength - kTableLengths[e.tableEntry].words;
   if (from >= restLength) return 0;
-  const char* rest = TextOf(&e) + kTableLengths[e.tableEntry].prefix;
+  const char* rest = e.text + kTableLengths[e.tableEntry].prefix;
   if constexpr (std::endian::native != std::endian::little) return LoadPadded({rest, restLength}, from);
   uint64_t word = LoadWord(rest + from);
   if (restLength - from < kChunkBytes) word &= (uint64_t{1} << (8 * (restLength - from))) - 1;
@@ -120,7 +116,8 @@ inline uint64_t Behind(uint64_t word, size_t n) {
 
 // Key bytes at..at+8 of an entry as a big-endian word, zero past the key's
 // end; upper-cased in title mode (the table's words are upper-case already).
-inline uint64_t ChunkAt(const EntryHeader& e, bool titleMode, size_t at) {
+inline uint64_t ChunkAt(const PendingEntry& e, bool titleMode, size_t at) {
+  if (at == kChunkBytes) return e.second;
   // A cut key is never shorter than the words, which are far below the cut.
   const size_t words = kTableLengths[e.tableEntry].words;
   uint64_t word;
@@ -133,23 +130,62 @@ inline uint64_t ChunkAt(const EntryHeader& e, bool titleMode, size_t at) {
   return BigEndian(titleMode ? FoldCaseWord(word) : word);
 }
 
-// The first chunk of a new entry's key, made from the text it was given: the
-// stored copy has just been written in pieces, and loading a word of it back
-// would wait for them. head is the text's first eight bytes in memory order,
-// zero past its end; parts is its title key in title mode, null in raw mode.
-uint64_t FirstChunk(uint64_t head, const TitleKeyParts* parts, size_t keyLength) {
-  uint64_t word = head;
-  if (parts != nullptr && parts->tableEntry != 0) {
-    const size_t words = parts->words.size();
-    word = LoadWord(kWordsPadded[parts->tableEntry].data());
-    if (words < kChunkBytes)
-      word |= Behind(LoadPadded(parts->rest.substr(0, keyLength - words), 0), words);
+// Key bytes at..at+8 of a new entry whose key begins with the table's words,
+// made from the text it was given (see NewChunks).
+[[gnu::noinline]] uint64_t NewChunkBehindWords(const TitleKeyParts& parts, size_t keyLength,
+                                               size_t at) {
+  const size_t words = parts.words.size();
+  const std::string_view rest = parts.rest.substr(0, keyLength - words);
+  uint64_t word;
+  if (at >= words) {
+    word = LoadPadded(rest, at - words);
+  } else {
+    word = LoadWord(kWordsPadded[parts.tableEntry].data() + at);
+    if (words - at < kChunkBytes) word |= Behind(LoadPadded(rest, 0), words - at);
   }
-  return BigEndian(parts != nullptr ? FoldCaseWord(word) : word);
+  return BigEndian(FoldCaseWord(word));
 }
 
+// A new entry's first two chunks, made from the text it was given: the stored
+// copy has just been written in pieces, and loading a word of it back would
+// wait for them. head is the text's first eight bytes in memory order, zero
+// past its end; parts is its title key in title mode, null in raw mode (where
+// the key is the text).
+struct FirstChunks {
+  uint64_t first;
+  uint64_t second;
+};
+inline FirstChunks NewChunks(std::string_view text, uint64_t head, const TitleKeyParts* parts,
+                             size_t keyLength) {
+  if (parts != nullptr && parts->tableEntry != 0) [[unlikely]]
+    return {NewChunkBehindWords(*parts, keyLength, 0),
+            NewChunkBehindWords(*parts, keyLength, kChunkBytes)};
+  // The key is the text cut at keyLength, upper-cased in title mode.
+  uint64_t next = 0;
+  if (keyLength >= 2 * kChunkBytes) {
+    next = LoadWord(text.data() + kChunkBytes);
+  } else if (keyLength > kChunkBytes) {
+    next = LoadPadded(text.substr(0, keyLength), kChunkBytes);
+  }
+  if (parts != nullptr) {
+    head = FoldCaseWord(head);
+    next = FoldCaseWord(next);
+  }
+  return {BigEndian(head), BigEndian(next)};
+}
+
+// What the sort reads besides its items: the bucket's entries, the mode and
+// the tallies.
+struct SortKeys {
+  const PendingEntry* entries;
+  bool titleMode;
+  Tallies& tallies;
+
+  const PendingEntry& Of(const SortItem& item) const { return entries[item.entry]; }
+};
+
 // Orders two entries whose cut keys agree before byte `at`.
-int CompareFrom(const EntryHeader& a, const EntryHeader& b, bool titleMode, size_t at) {
+int CompareFrom(const PendingEntry& a, const PendingEntry& b, bool titleMode, size_t at) {
   const size_t end = std::max(a.keyLength, b.keyLength);
   for (; at < end; at += kChunkBytes) {
     const uint64_t x = ChunkAt(a, titleMode, at);
@@ -159,10 +195,16 @@ int CompareFrom(const EntryHeader& a, const EntryHeader& b, bool titleMode, size
   return (a.keyLength > b.keyLength) - (a.keyLength < b.keyLength);
 }
 
+// Orders two entries by their cut keys.
+inline int CompareEntries(const PendingEntry& a, const PendingEntry& b, bool titleMode) {
+  if (a.first != b.first) return a.first < b.first ? -1 : 1;
+  return CompareFrom(a, b, titleMode, kChunkBytes);
+}
+
 // Orders two items whose chunks hold their key bytes from `depth` on.
-inline int CompareItems(const SortItem& a, const SortItem& b, size_t depth, bool titleMode) {
+inline int CompareItems(const SortItem& a, const SortItem& b, size_t depth, const SortKeys& keys) {
   if (a.chunk != b.chunk) return a.chunk < b.chunk ? -1 : 1;
-  return CompareFrom(*HeaderOf(a), *HeaderOf(b), titleMode, depth + kChunkBytes);
+  return CompareFrom(keys.Of(a), keys.Of(b), keys.titleMode, depth + kChunkBytes);
 }
 
 // Up to this many entries a range is sorted by comparisons.
@@ -172,12 +214,12 @@ constexpr size_t kInsertionMax = 16;
 // whose key equals the one before; the chunks hold the key bytes from `depth`
 // on. An item is compared with each one it passes and with the one it stops
 // behind, and is smaller than the one it stops in front of.
-void InsertionSort(const SortItem* a, SortItem* out, size_t n, size_t depth, bool titleMode) {
+void InsertionSort(const SortItem* a, SortItem* out, size_t n, size_t depth, const SortKeys& keys) {
   for (size_t i = 0; i < n; ++i) {
     SortItem item = a[i];
     size_t j = i;
     int order = 1;
-    while (j > 0 && (order = CompareItems(item, out[j - 1], depth, titleMode)) < 0) {
+    while (j > 0 && (order = CompareItems(item, out[j - 1], depth, keys)) < 0) {
       out[j] = out[j - 1];
       --j;
     }
@@ -189,8 +231,8 @@ void InsertionSort(const SortItem* a, SortItem* out, size_t n, size_t depth, boo
 
 // Sorts a[0..n), whose keys agree through their whole length and are no
 // longer than the chunks reached, by length, into out (a or another buffer).
-void SortByLength(SortItem* a, SortItem* out, size_t n) {
-  auto length = [](const SortItem& s) { return HeaderOf(s)->keyLength; };
+void SortByLength(SortItem* a, SortItem* out, size_t n, const SortKeys& keys) {
+  auto length = [&keys](const SortItem& s) { return keys.Of(s).keyLength; };
   // Mostly these are equal keys, of one length, already in order.
   bool sorted = true;
   for (size_t i = 1; i < n && sorted; ++i) sorted = length(a[i - 1]) <= length(a[i]);
@@ -206,17 +248,17 @@ void SortByLength(SortItem* a, SortItem* out, size_t n) {
 // Sorts a[0..n), whose keys agree before byte `byte` of their chunks (which
 // hold the key bytes from `depth` on), and marks the items whose key equals
 // the one before: byte by byte from the front while a range is large, each
-// distribution stable, chunks refilled from the records when their bytes are
+// distribution stable, chunks refilled from the entries when their bytes are
 // used up; small ranges by comparisons. The sorted items end in `out`, which
 // is a or tmp; both hold n items.
 void RadixSort(SortItem* a, SortItem* tmp, SortItem* out, size_t n, size_t depth, size_t byte,
-               bool titleMode, Tallies& tallies) {
-  uint32_t* count = tallies.even;
+               const SortKeys& keys) {
+  uint32_t* count = keys.tallies.even;
   size_t low = 0;
   size_t high = 0;
   for (;;) {
     if (n <= kInsertionMax) {
-      InsertionSort(a, out, n, depth, titleMode);
+      InsertionSort(a, out, n, depth, keys);
       return;
     }
     if (byte < kChunkBytes) {
@@ -239,7 +281,7 @@ void RadixSort(SortItem* a, SortItem* tmp, SortItem* out, size_t n, size_t depth
         high = static_cast<size_t>((largest >> shift) & 0xFF);
         // Two tallies, so that a run of one byte value does not wait on one
         // counter.
-        uint32_t* odd = tallies.odd;
+        uint32_t* odd = keys.tallies.odd;
         size_t i = 0;
         for (; i + 1 < n; i += 2) {
           ++count[digit(a[i])];
@@ -258,15 +300,15 @@ void RadixSort(SortItem* a, SortItem* tmp, SortItem* out, size_t n, size_t depth
     depth += kChunkBytes;
     byte = 0;
     size_t longest = 0;
-    constexpr size_t kAhead = 16;  // the records lie all over the blocks
+    constexpr size_t kAhead = 16;  // the entries are read out of order
     for (size_t i = 0; i < n; ++i) {
-      if (i + kAhead < n) __builtin_prefetch(HeaderOf(a[i + kAhead]));
-      const EntryHeader& e = *HeaderOf(a[i]);
+      if (i + kAhead < n) __builtin_prefetch(&keys.Of(a[i + kAhead]));
+      const PendingEntry& e = keys.Of(a[i]);
       longest = std::max<size_t>(longest, e.keyLength);
-      a[i].chunk = ChunkAt(e, titleMode, depth);
+      a[i].chunk = ChunkAt(e, keys.titleMode, depth);
     }
     if (longest <= depth) {
-      SortByLength(a, out, n);
+      SortByLength(a, out, n, keys);
       return;
     }
   }
@@ -291,7 +333,7 @@ void RadixSort(SortItem* a, SortItem* tmp, SortItem* out, size_t n, size_t depth
       MarkSame(tmp[start], false);
       if (out != tmp) out[start] = tmp[start];
     } else if (c > 1) {
-      RadixSort(tmp + start, a + start, out + start, c, depth, byte + 1, titleMode, tallies);
+      RadixSort(tmp + start, a + start, out + start, c, depth, byte + 1, keys);
     }
     start += c;
   }
@@ -300,8 +342,8 @@ void RadixSort(SortItem* a, SortItem* tmp, SortItem* out, size_t n, size_t depth
 // Sorts a bucket's items[0..n) by their entries' cut keys, keeping the order
 // of equal keys, and marks each item whose key equals the one before; tmp
 // holds n items. In title mode the keys are upper-cased.
-void SortBucket(SortItem* items, SortItem* tmp, size_t n, bool titleMode, Tallies& tallies) {
-  RadixSort(items, tmp, items, n, 0, 0, titleMode, tallies);
+void SortBucket(SortItem* items, SortItem* tmp, size_t n, const SortKeys& keys) {
+  RadixSort(items, tmp, items, n, 0, 0, keys);
 }
 
 }  // namespace

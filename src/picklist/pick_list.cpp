@@ -43,8 +43,8 @@ enum class BucketMode : uint8_t { kEmpty, kTitle, kRaw, kYear, kWalk };
 
 struct BucketIndex {
   BucketMode mode = BucketMode::kEmpty;
-  std::vector<SortItem> items;  // one per entry, in insertion order until the lay-out sorts them
-  uint32_t smallest = 0;        // the item of the bucket's smallest cut key
+  std::vector<PendingEntry> entries;  // the entries not yet laid out, in insertion order
+  uint32_t smallest = 0;        // the entry of the bucket's smallest cut key
   bool frontKeyLonger = false;  // the head's whole key is longer than its cut key
   PickNode* tail = nullptr;     // the chain's last node, once laid out
   std::map<std::string, PickNode*, std::less<>> years;  // year texts to their nodes
@@ -80,8 +80,7 @@ struct PickList::Index {
   size_t live = 0;
 
   std::array<BucketIndex, kBucketCount> buckets;
-  // The texts, each behind its entry's header, are written once into the
-  // blocks of the load they belong to; blocks never move, so the nodes view
+  // The texts are written once into the blocks of the load they belong to; blocks never move, so the nodes view
   // their texts in place. A load runs from its first text to the
   // next ClearBuckets; its blocks are kept while any of its nodes is live (a
   // detached list outlives the loads after it) and then go to the spares.
@@ -95,9 +94,10 @@ struct PickList::Index {
   std::vector<std::unique_ptr<char[]>> spareBlocks;
   size_t blockCount = 0;            // every block made, so spareBlocks can hold them all
   uint32_t current = kNoLoad;       // the load texts are written to
-  std::vector<SortItem> sortSpace;  // LayOut's sort
+  std::vector<SortItem> sortItems;  // LayOut's sort
+  std::vector<SortItem> sortSpace;
   Tallies tallies;
-  std::vector<const EntryHeader*> rest;  // LayOut's run behind its front
+  std::vector<const PendingEntry*> rest;  // LayOut's run behind its front
   std::string keyA;             // a key built for the walk
   Shell* shell = nullptr;       // for the out-of-memory end of a lay-out
 };
@@ -144,15 +144,12 @@ void RetireLoad(PickList::Index& index, uint32_t id) {
 // A load's texts stay below 4 GiB.
 constexpr size_t kMaxBlocksPerLoad = size_t{1} << 16;
 
-// Writes a record into the current load: an EntryHeader, aligned, and the
-// text right behind it; returns the header. Throws bad_alloc when a block
-// cannot be had.
-EntryHeader* PutRecord(PickList::Index& index, std::string_view text) {
+// Writes a text into the current load and returns where it lies. Throws
+// bad_alloc when a block cannot be had.
+const char* PutText(PickList::Index& index, std::string_view text) {
   Load& load = CurrentLoad(index);
-  constexpr size_t kAlign = alignof(EntryHeader);
-  // used is at most kTextBlock, a multiple of kAlign, so at is too.
-  size_t at = (load.used + kAlign - 1) & ~(kAlign - 1);
-  const size_t need = sizeof(EntryHeader) + text.size() + kTextSlack;
+  size_t at = load.used;
+  const size_t need = text.size() + kTextSlack;
   if (kTextBlock - at < need) {
     if (load.blocks.size() >= kMaxBlocksPerLoad) throw std::bad_alloc();
     load.blocks.reserve(load.blocks.size() + 1);
@@ -168,11 +165,10 @@ EntryHeader* PutRecord(PickList::Index& index, std::string_view text) {
     load.blocks.push_back(std::move(block));
     at = 0;
   }
-  char* record = load.blocks.back().get() + at;
-  auto* header = new (record) EntryHeader{};
-  CopyText(record + sizeof(EntryHeader), text.data(), text.size());
-  load.used = at + sizeof(EntryHeader) + text.size();
-  return header;
+  char* stored = load.blocks.back().get() + at;
+  CopyText(stored, text.data(), text.size());
+  load.used = at + text.size();
+  return stored;
 }
 
 // A node from the free chain or the next place of the chunks, not yet counted
@@ -233,10 +229,10 @@ PickNode* NewNode(PickList& list, Heap& heap, Shell& shell, std::string_view tex
   PickNode* node = nullptr;
   try {
     PickList::Index& index = IndexOf(list);
-    const EntryHeader* record = PutRecord(index, text);
+    const char* stored = PutText(index, text);
     node = TakeNode(index);
     node->value = value;
-    node->text = {TextOf(record), text.size()};
+    node->text = {stored, text.size()};
   } catch (const std::bad_alloc&) {
     failed = true;
   }
@@ -262,13 +258,16 @@ void ReleaseNode(PickList& list, Heap& heap, PickNode* node) {
 // Sorts a bucket's pending insertions, makes their nodes in list order and
 // links them into its chain.
 void LayOut(PickList::Index& index, BucketIndex& bucket, PickNode*& head) {
-  std::vector<SortItem>& items = bucket.items;
-  if (items.empty()) return;
-  index.sortSpace.resize(items.size());
+  if (bucket.entries.empty()) return;
+  const PendingEntry* entries = bucket.entries.data();
+  const size_t n = bucket.entries.size();
+  std::vector<SortItem>& items = index.sortItems;
+  items.resize(n);
+  for (size_t i = 0; i < n; ++i) items[i] = {entries[i].first, static_cast<uint32_t>(i), 0};
+  index.sortSpace.resize(n);
   SortBucket(items.data(), index.sortSpace.data(), items.size(),
-             bucket.mode == BucketMode::kTitle, index.tallies);
-  // The sorted order reads the records all over the blocks; fetch a few
-  // ahead.
+             SortKeys{entries, bucket.mode == BucketMode::kTitle, index.tallies});
+  // The sorted order reads the entries out of order; fetch a few ahead.
   constexpr size_t kAhead = 8;
   PickNode* tail = nullptr;
   // The nodes are counted as live at once, however the lay-out ends.
@@ -280,32 +279,31 @@ void LayOut(PickList::Index& index, BucketIndex& bucket, PickNode*& head) {
       index.live += nodes;
     }
   } placed{index};
-  auto link = [&index, &head, &tail, &placed](const EntryHeader* e) {
+  auto link = [&index, &head, &tail, &placed](const PendingEntry* e) {
     PickNode* node = PlaceNode(index);
     ++placed.nodes;
     node->load = index.current;
     node->value = e->value;
-    node->text = {TextOf(e), e->textLength};  // the node views its text where it was stored
+    node->text = {e->text, e->textLength};  // the node views its text where it was stored
     (tail == nullptr ? head : tail->next) = node;
     tail = node;
   };
   // Each run of equal keys in insertion order: a front, and behind it the
   // rest, which only ever grows at its own front (so it is gathered reversed).
-  std::vector<const EntryHeader*>& rest = index.rest;
-  const size_t n = items.size();
+  std::vector<const PendingEntry*>& rest = index.rest;
   for (size_t i = 0; i < n;) {
-    if (i + kAhead < n) __builtin_prefetch(HeaderOf(items[i + kAhead]));
+    if (i + kAhead < n) __builtin_prefetch(&entries[items[i + kAhead].entry]);
     size_t end = i + 1;
-    while (end < n && (items[end].record & kSameAsPrevious) != 0) ++end;
+    while (end < n && items[end].same != 0) ++end;
     if (end == i + 1) {
-      link(HeaderOf(items[i]));
+      link(&entries[items[i].entry]);
       i = end;
       continue;
     }
-    const EntryHeader* front = nullptr;
+    const PendingEntry* front = nullptr;
     rest.clear();
     for (size_t k = i; k < end; ++k) {
-      const EntryHeader* e = HeaderOf(items[k]);
+      const PendingEntry* e = &entries[items[k].entry];
       if (e->behindFront) {
         rest.push_back(e);
         continue;
@@ -319,7 +317,7 @@ void LayOut(PickList::Index& index, BucketIndex& bucket, PickNode*& head) {
   }
   tail->next = nullptr;
   bucket.tail = tail;
-  items.clear();
+  bucket.entries.clear();
   bucket.mode = BucketMode::kWalk;  // an entry added after this walks the chain
 }
 
@@ -358,22 +356,25 @@ bool WalkInsertYear(PickNode*& head, PickNode* node) {
 void Defer(PickList::Index& index, BucketIndex& bucket, std::string_view text, int32_t value,
            const TitleKeyParts* parts, uint64_t head) {
   const bool titleMode = parts != nullptr;
-  std::vector<SortItem>& items = bucket.items;
+  std::vector<PendingEntry>& entries = bucket.entries;
+  if (entries.size() >= UINT32_MAX) throw std::bad_alloc();
   // Each step that can fail comes before the ones that depend on it, so a
   // failed insertion leaves nothing that a later one would read.
-  EntryHeader* e = PutRecord(index, text);
-  e->value = value;
-  e->textLength = static_cast<uint8_t>(text.size());
-  e->tableEntry = titleMode ? parts->tableEntry : uint8_t{0};
-  e->keyLength =
+  const char* stored = PutText(index, text);
+  const auto at = static_cast<uint32_t>(entries.size());
+  PendingEntry& e = entries.emplace_back();
+  e.text = stored;
+  e.value = value;
+  e.textLength = static_cast<uint8_t>(text.size());
+  e.tableEntry = titleMode ? parts->tableEntry : uint8_t{0};
+  e.keyLength =
       static_cast<uint8_t>(titleMode ? std::min(kNewKeyLength, parts->whole) : text.size());
-  e->behindFront = false;
-  const auto at = static_cast<uint32_t>(items.size());
-  SortItem& item = items.emplace_back();
-  item.chunk = FirstChunk(head, parts, e->keyLength);
-  item.record = reinterpret_cast<uintptr_t>(e);
+  e.behindFront = false;
+  const FirstChunks chunks = NewChunks(text, head, parts, e.keyLength);
+  e.first = chunks.first;
+  e.second = chunks.second;
   const bool keyCut = titleMode && parts->whole > kNewKeyLength;
-  const int order = at == 0 ? -1 : CompareItems(item, items[bucket.smallest], 0, titleMode);
+  const int order = at == 0 ? -1 : CompareEntries(e, entries[bucket.smallest], titleMode);
   if (order < 0) {
     bucket.smallest = at;
     bucket.frontKeyLonger = keyCut;
@@ -381,7 +382,7 @@ void Defer(PickList::Index& index, BucketIndex& bucket, std::string_view text, i
     if (bucket.frontKeyLonger) {
       bucket.frontKeyLonger = keyCut;  // the new entry is the head now
     } else {
-      e->behindFront = true;
+      e.behindFront = true;
     }
   }
 }
@@ -465,7 +466,7 @@ void ClearBuckets(PickList& list) {
   if (list.index == nullptr) return;
   for (BucketIndex& bucket : list.index->buckets) {
     bucket.mode = BucketMode::kEmpty;
-    bucket.items.clear();
+    bucket.entries.clear();
     bucket.years.clear();
     bucket.tail = nullptr;
   }
@@ -515,10 +516,10 @@ void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, i
     BucketIndex& bucket =
         Prepare(index, b, head, titleMode ? BucketMode::kTitle : BucketMode::kRaw);
     if (bucket.mode == BucketMode::kWalk) {
-      const EntryHeader* record = PutRecord(index, text);
+      const char* stored = PutText(index, text);
       loose = TakeNode(index);
       loose->value = value;
-      loose->text = {TextOf(record), text.size()};
+      loose->text = {stored, text.size()};
       CutKey(text, titleMode, index.keyA);
       WalkInsert(head, loose, index.keyA, titleMode);
       loose = nullptr;
