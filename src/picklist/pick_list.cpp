@@ -44,9 +44,9 @@ enum class BucketMode : uint8_t { kEmpty, kTitle, kRaw, kYear, kWalk };
 struct BucketIndex {
   BucketMode mode = BucketMode::kEmpty;
   std::vector<PendingEntry> entries;  // the entries not yet laid out, in insertion order
-  uint32_t smallest = 0;        // the entry of the bucket's smallest cut key
-  bool frontKeyLonger = false;  // the head's whole key is longer than its cut key
-  PickNode* tail = nullptr;     // the chain's last node, once laid out
+  uint32_t smallest = 0;              // the entry of the bucket's smallest cut key
+  bool frontKeyLonger = false;        // the head's whole key is longer than its cut key
+  PickNode* tail = nullptr;           // the chain's last node, once laid out
   std::map<std::string, PickNode*, std::less<>> years;  // year texts to their nodes
 };
 
@@ -80,10 +80,11 @@ struct PickList::Index {
   size_t live = 0;
 
   std::array<BucketIndex, kBucketCount> buckets;
-  // The texts are written once into the blocks of the load they belong to; blocks never move, so the nodes view
-  // their texts in place. A load runs from its first text to the
-  // next ClearBuckets; its blocks are kept while any of its nodes is live (a
-  // detached list outlives the loads after it) and then go to the spares.
+  // The texts are written once into the blocks of the load they belong to;
+  // blocks never move, so the nodes view their texts in place. A load runs
+  // from its first text to the next ClearBuckets; its blocks are kept while
+  // any of its nodes is live (a detached list outlives the loads after it)
+  // and then go to the spares.
   struct Load {
     std::vector<std::unique_ptr<char[]>> blocks;
     size_t used = kTextBlock;  // bytes of the last block written
@@ -94,7 +95,7 @@ struct PickList::Index {
   std::vector<std::unique_ptr<char[]>> spareBlocks;
   size_t blockCount = 0;            // every block made, so spareBlocks can hold them all
   uint32_t current = kNoLoad;       // the load texts are written to
-  std::vector<SortItem> sortItems;  // LayOut's sort
+  std::vector<SortItem> sortItems;  // LayOut's sort, and the room it sorts through
   std::vector<SortItem> sortSpace;
   Tallies tallies;
   std::vector<const PendingEntry*> rest;  // LayOut's run behind its front
