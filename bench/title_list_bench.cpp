@@ -136,6 +136,15 @@ Setup& SetupFor(int64_t scale) {
   return *s;
 }
 
+// The same counters for every benchmark, so that their runs can be reported
+// side by side.
+void ReportTitles(benchmark::State& state, const Setup& s) {
+  state.SetComplexityN(s.titles);
+  state.counters["titles"] = static_cast<double>(s.titles);
+  state.counters["titles/s"] =
+      benchmark::Counter(static_cast<double>(s.titles), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void BM_TitleList(benchmark::State& state) {
   Setup& s = SetupFor(state.range(0));
   ListContext ctx{s.shell, s.machine.heap, s.files, s.list};
@@ -143,10 +152,7 @@ void BM_TitleList(benchmark::State& state) {
     LoadTitleList(ctx);
     benchmark::DoNotOptimize(s.list.head);
   }
-  state.SetComplexityN(s.titles);
-  state.counters["titles"] = static_cast<double>(s.titles);
-  state.counters["titles/s"] =
-      benchmark::Counter(static_cast<double>(s.titles), benchmark::Counter::kIsIterationInvariantRate);
+  ReportTitles(state, s);
 }
 
 void BM_SequentialPass(benchmark::State& state) {
@@ -156,8 +162,7 @@ void BM_SequentialPass(benchmark::State& state) {
     for (TextItem item = ReadNextTitle(s.files); item.pos != -1; item = ReadNextTitle(s.files))
       benchmark::DoNotOptimize(item.text.data());
   }
-  state.SetComplexityN(s.titles);
-  state.counters["titles"] = static_cast<double>(s.titles);
+  ReportTitles(state, s);
 }
 
 // The plain walk of each bucket's chain, for comparison (quadratic).
@@ -170,8 +175,7 @@ void BM_WalkInsertion(benchmark::State& state) {
       walk.Add(item.text, item.pos, true);
     benchmark::DoNotOptimize(walk);
   }
-  state.SetComplexityN(s.titles);
-  state.counters["titles"] = static_cast<double>(s.titles);
+  ReportTitles(state, s);
 }
 
 BENCHMARK(BM_TitleList)->Arg(1)->Arg(4)->Arg(16)->Arg(kLimitScale)->Complexity();

@@ -12,6 +12,8 @@ for program in "$build"/bench/*; do
   echo "== $(basename "$program")"
   "$program" || status=1
 done
+echo "== title list against the sequential pass"
+"$here/bench-title-list.sh" "$build" || status=1
 echo "== description search"
 "$here/bench-search.sh" "$build" || status=1
 echo "== responsiveness"; "$here/bench-responsiveness.sh" "$build" || status=1

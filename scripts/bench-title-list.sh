@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Times the title list load against the sequential pass over the same
+# titles, at each catalogue size of title_list_bench, and prints the medians
+# with their ratio. The runs of both are interleaved at random, so that a
+# busy spell of the machine falls on both alike. The goal is at most twice
+# the pass.
+#
+#   scripts/bench-title-list.sh [BUILD_DIR] [REPETITIONS]
+set -euo pipefail
+build=${1:-build}
+repetitions=${2:-9}
+program="$build/bench/title_list_bench"
+goal=2.0
+
+if [[ ! -x $program ]]; then
+  echo "bench-title-list: $program is not built" >&2
+  exit 2
+fi
+
+"$program" --benchmark_filter='^BM_(TitleList|SequentialPass)/' \
+  --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+  --benchmark_format=csv 2>/dev/null |
+  awk -F, -v goal="$goal" '
+    function median(list, n,    sorted, i, j, t) {
+      for (i = 1; i <= n; i++) sorted[i] = list[i]
+      for (i = 2; i <= n; i++)
+        for (j = i; j > 1 && sorted[j - 1] > sorted[j]; j--) {
+          t = sorted[j]; sorted[j] = sorted[j - 1]; sorted[j - 1] = t
+        }
+      return n % 2 ? sorted[(n + 1) / 2] : (sorted[n / 2] + sorted[n / 2 + 1]) / 2
+    }
+    function rank(scale) { return scale == 0 ? 1e9 : scale + 0 }
+    # Each repetition is one row named like "BM_TitleList/4"; the rows of
+    # the aggregates have a suffix and are left out.
+    $1 ~ /^"BM_(TitleList|SequentialPass)\/[0-9]+"$/ {
+      name = $1; gsub(/"/, "", name)
+      split(name, part, "/")
+      scale = part[2]
+      unit = $5
+      factor = unit == "ns" ? 0.001 : unit == "us" ? 1 : unit == "ms" ? 1000 : 1000000
+      if (part[1] == "BM_TitleList") list[scale, ++lists[scale]] = $3 * factor
+      else pass[scale, ++passes[scale]] = $3 * factor
+      if (!(scale in seen)) { seen[scale] = 1; order[++sizes] = scale }
+    }
+    END {
+      if (sizes == 0) { print "bench-title-list: no timings" > "/dev/stderr"; exit 2 }
+      # Smallest first; the catalogue at the limits (scale 0) last.
+      for (i = 2; i <= sizes; i++)
+        for (j = i; j > 1 && rank(order[j - 1]) > rank(order[j]); j--) {
+          t = order[j]; order[j] = order[j - 1]; order[j - 1] = t
+        }
+      printf "%-14s %14s %14s %7s\n", "catalogue", "title list", "pass", "ratio"
+      for (k = 1; k <= sizes; k++) {
+        s = order[k]
+        for (i = 1; i <= lists[s]; i++) l[i] = list[s, i]
+        for (i = 1; i <= passes[s]; i++) p[i] = pass[s, i]
+        ml = median(l, lists[s]); mp = median(p, passes[s])
+        label = s == 0 ? "format limits" : s "x demo"
+        printf "%-14s %11.1f us %11.1f us %6.2fx  %s\n", label, ml, mp, ml / mp,
+               ml / mp <= goal ? "met" : "missed"
+      }
+      printf "medians of %d repetitions each; goal at most %.1fx\n", lists[order[1]], goal
+    }'
