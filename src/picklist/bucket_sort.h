@@ -114,19 +114,24 @@ inline uint64_t Behind(uint64_t word, size_t n) {
   return std::endian::native == std::endian::little ? word << (8 * n) : word >> (8 * n);
 }
 
+// Key bytes at..at+8, in memory order and zero past the key's end, of a key
+// made of the words of a table entry (none for 0) and a rest behind them;
+// restWord(from) gives the rest's bytes from..from+8 the same way.
+template <typename RestWordFrom>
+inline uint64_t KeyWord(uint8_t tableEntry, size_t at, RestWordFrom restWord) {
+  const size_t words = kTableLengths[tableEntry].words;
+  if (at >= words) return restWord(at - words);
+  uint64_t word = LoadWord(kWordsPadded[tableEntry].data() + at);
+  if (words - at < kChunkBytes) word |= Behind(restWord(0), words - at);
+  return word;
+}
+
 // Key bytes at..at+8 of an entry as a big-endian word, zero past the key's
 // end; upper-cased in title mode (the table's words are upper-case already).
 inline uint64_t ChunkAt(const PendingEntry& e, bool titleMode, size_t at) {
   if (at == kChunkBytes) return e.second;
   // A cut key is never shorter than the words, which are far below the cut.
-  const size_t words = kTableLengths[e.tableEntry].words;
-  uint64_t word;
-  if (at >= words) {
-    word = RestWord(e, at - words);
-  } else {
-    word = LoadWord(kWordsPadded[e.tableEntry].data() + at);
-    if (words - at < kChunkBytes) word |= Behind(RestWord(e, 0), words - at);
-  }
+  const uint64_t word = KeyWord(e.tableEntry, at, [&e](size_t from) { return RestWord(e, from); });
   return BigEndian(titleMode ? FoldCaseWord(word) : word);
 }
 
@@ -134,15 +139,9 @@ inline uint64_t ChunkAt(const PendingEntry& e, bool titleMode, size_t at) {
 // made from the text it was given (see NewChunks).
 [[gnu::noinline]] uint64_t NewChunkBehindWords(const TitleKeyParts& parts, size_t keyLength,
                                                size_t at) {
-  const size_t words = parts.words.size();
-  const std::string_view rest = parts.rest.substr(0, keyLength - words);
-  uint64_t word;
-  if (at >= words) {
-    word = LoadPadded(rest, at - words);
-  } else {
-    word = LoadWord(kWordsPadded[parts.tableEntry].data() + at);
-    if (words - at < kChunkBytes) word |= Behind(LoadPadded(rest, 0), words - at);
-  }
+  const std::string_view rest = parts.rest.substr(0, keyLength - parts.words.size());
+  const uint64_t word =
+      KeyWord(parts.tableEntry, at, [rest](size_t from) { return LoadPadded(rest, from); });
   return BigEndian(FoldCaseWord(word));
 }
 
