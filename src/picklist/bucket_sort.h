@@ -300,8 +300,12 @@ void RadixSort(SortItem* a, SortItem* tmp, SortItem* out, size_t n, size_t depth
     byte = 0;
     size_t longest = 0;
     constexpr size_t kAhead = 16;  // the entries are read out of order
+    // Past the entries' own sixteen bytes the texts are read too: each one is
+    // fetched once its entry, fetched earlier, has come.
+    const bool fromTexts = depth > kChunkBytes;
     for (size_t i = 0; i < n; ++i) {
       if (i + kAhead < n) __builtin_prefetch(&keys.Of(a[i + kAhead]));
+      if (fromTexts && i + kAhead / 2 < n) __builtin_prefetch(keys.Of(a[i + kAhead / 2]).text + depth);
       const PendingEntry& e = keys.Of(a[i]);
       longest = std::max<size_t>(longest, e.keyLength);
       a[i].chunk = ChunkAt(e, keys.titleMode, depth);
