@@ -1,14 +1,18 @@
 // Loading the title list of generated catalogues, beside the sequential pass
 // that decodes the same titles without inserting them. Sizes: 1, 4 and 16
-// times a catalogue of 150 shows, and one at the format's limits (TITLES.DAT
-// filled up to the show records' 16-bit positions, and unlinked titles behind).
+// times as many shows as the demo catalogue has, and one at the format's
+// limits (TITLES.DAT filled up to the show records' 16-bit positions, and
+// unlinked titles behind).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,11 +22,11 @@
 #include "shell/screen_frame.h"
 #include "store/readers.h"
 #include "tools/catalogue_builder.h"
+#include "tools/catalogue_json.h"
 
 namespace velmora {
 namespace {
 
-constexpr int kDemoShows = 150;
 constexpr int64_t kLimitScale = 0;  // the catalogue at the format's limits
 
 // Words of two to four syllables, the same on every run.
@@ -65,6 +69,20 @@ std::string MakeTitle(std::mt19937& rng, std::vector<std::string>& made) {
   return title;
 }
 
+// The number of shows of the demo catalogue, the unit of the sizes.
+int64_t DemoShows() {
+  static const int64_t shows = [] {
+    std::ifstream in(VELMORA_DEMO_JSON, std::ios::binary);
+    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CatalogueSpec demo;
+    BuildError error;
+    if (!in || !CatalogueFromJson(json, demo, error))
+      throw std::runtime_error(std::string("cannot read ") + VELMORA_DEMO_JSON);
+    return static_cast<int64_t>(demo.shows.size());
+  }();
+  return shows;
+}
+
 // Titles go to shows while the show records can address them, and behind
 // them as unlinked titles; the title list reads them all the same.
 CatalogueSpec MakeSpec(int64_t scale) {
@@ -89,7 +107,7 @@ CatalogueSpec MakeSpec(int64_t scale) {
     spec.shows.push_back(std::move(show));
   };
   if (scale != kLimitScale) {
-    for (int64_t i = 0; i < scale * kDemoShows; ++i) add(MakeTitle(rng, made));
+    for (int64_t i = 0; i < scale * DemoShows(); ++i) add(MakeTitle(rng, made));
   } else {
     // Short titles up to the 16-bit positions, then long unlinked ones.
     while (bytes < 60000) add(MakeTitle(rng, made).substr(0, 6));
