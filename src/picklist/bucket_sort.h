@@ -1,7 +1,7 @@
 // The sort of a bucket's pending entries: the entries, the 16-byte items that
-// are sorted, and the radix sort that orders them by their cut keys: a few
-// bits at a time, chunks refilled from the entries and their texts once their
-// bytes are used up, small ranges by insertion. Used by the pick list alone.
+// are sorted, and the radix sort that orders them by their cut keys: byte by
+// byte, chunks refilled from the entries and their texts once their bytes are
+// used up, small ranges by insertion. Used by the pick list alone.
 #pragma once
 
 #include <algorithm>
@@ -51,20 +51,10 @@ constexpr size_t kChunkBytes = sizeof(uint64_t);
 
 inline void MarkSame(SortItem& item, bool same) { item.same = same; }
 
-// A distribution sorts by the bits of the chunks that follow the ones all
-// its items agree on, up to this many at once: about one value for every
-// four items, so a small range does not sweep tallies it never uses.
-constexpr unsigned kMinDigitBits = 4;
-constexpr unsigned kMaxDigitBits = 11;
-constexpr size_t kMaxDigitValues = size_t{1} << kMaxDigitBits;
-
-// The radix sort's tallies of digit values for the two halves of a range,
-// all zero between its steps, and where each value's items go.
+// The radix sort's tallies of byte values, all zero between its steps.
 struct Tallies {
-  uint32_t frontCount[kMaxDigitValues] = {};
-  uint32_t backCount[kMaxDigitValues] = {};
-  uint32_t frontNext[kMaxDigitValues] = {};
-  uint32_t backNext[kMaxDigitValues] = {};
+  uint32_t even[256] = {};
+  uint32_t odd[256] = {};
 };
 
 // For the pick list alone: the file that includes these has its own copies
@@ -254,40 +244,60 @@ void SortByLength(SortItem* a, SortItem* out, size_t n, const SortKeys& keys) {
   if (out != a) std::copy_n(a, n, out);
 }
 
-// The digit's width for a range of n items.
-inline unsigned DigitBits(size_t n) {
-  return std::clamp(static_cast<unsigned>(std::bit_width(n)) - 2, kMinDigitBits, kMaxDigitBits);
-}
-
-// Sorts a[0..n), whose chunks (which hold the key bytes from `depth` on)
-// agree in their first `bit` bits, and marks the items whose key equals the
-// one before: by the next bits of the chunks while a range is large, each
-// distribution stable, chunks refilled from the entries when their bits are
+// Sorts a[0..n), whose keys agree before byte `byte` of their chunks (which
+// hold the key bytes from `depth` on), and marks the items whose key equals
+// the one before: byte by byte from the front while a range is large, each
+// distribution stable, chunks refilled from the entries when their bytes are
 // used up; small ranges by comparisons. The sorted items end in `out`, which
 // is a or tmp; both hold n items.
-void RadixSort(SortItem* a, SortItem* tmp, SortItem* out, size_t n, size_t depth, unsigned bit,
+void RadixSort(SortItem* a, SortItem* tmp, SortItem* out, size_t n, size_t depth, size_t byte,
                const SortKeys& keys) {
-  uint64_t smallest = 0;
-  uint64_t largest = 0;
+  uint32_t* count = keys.tallies.even;
+  size_t low = 0;
+  size_t high = 0;
   for (;;) {
     if (n <= kInsertionMax) {
       InsertionSort(a, out, n, depth, keys);
       return;
     }
-    if (bit < 64) {
-      // The smallest and the largest chunk differ first where any two do.
-      smallest = a[0].chunk;
-      largest = a[0].chunk;
+    if (byte < kChunkBytes) {
+      // The chunks agree before `byte`, so the smallest and the largest
+      // differ first where any two do, and hold the least and the greatest
+      // byte value there.
+      uint64_t smallest = a[0].chunk;
+      uint64_t largest = a[0].chunk;
       for (size_t i = 1; i < n; ++i) {
         smallest = std::min(smallest, a[i].chunk);
         largest = std::max(largest, a[i].chunk);
       }
-      if (smallest != largest) break;
+      if (smallest != largest) {
+        byte = static_cast<size_t>(std::countl_zero(smallest ^ largest)) / 8;
+        const unsigned shift = 56 - 8 * static_cast<unsigned>(byte);
+        auto digit = [shift](const SortItem& item) {
+          return static_cast<size_t>((item.chunk >> shift) & 0xFF);
+        };
+        low = static_cast<size_t>((smallest >> shift) & 0xFF);
+        high = static_cast<size_t>((largest >> shift) & 0xFF);
+        // Two tallies, so that a run of one byte value does not wait on one
+        // counter.
+        uint32_t* odd = keys.tallies.odd;
+        size_t i = 0;
+        for (; i + 1 < n; i += 2) {
+          ++count[digit(a[i])];
+          ++odd[digit(a[i + 1])];
+        }
+        if (i < n) ++count[digit(a[i])];
+        for (size_t v = low; v <= high; ++v) {
+          count[v] += odd[v];
+          odd[v] = 0;
+        }
+        break;
+      }
     }
     // The chunks agree: the next key bytes are loaded, unless every key ends
     // before them, when only the lengths are left to order by.
     depth += kChunkBytes;
-    bit = 0;
+    byte = 0;
     size_t longest = 0;
     constexpr size_t kAhead = 16;  // the entries are read out of order
     // Past the entries' own sixteen bytes the texts are read too: each one is
@@ -305,59 +315,30 @@ void RadixSort(SortItem* a, SortItem* tmp, SortItem* out, size_t n, size_t depth
       return;
     }
   }
-  // The digit: the bits from the first one that differs, as a value from 0
-  // (the smallest chunk's) to values - 1 (the largest's).
-  bit = static_cast<unsigned>(std::countl_zero(smallest ^ largest));
-  const unsigned bits = std::min(DigitBits(n), 64 - bit);
-  const unsigned shift = 64 - bit - bits;
-  const uint64_t mask = (uint64_t{1} << bits) - 1;
-  const uint64_t low = (smallest >> shift) & mask;
-  const size_t values = static_cast<size_t>(((largest >> shift) & mask) - low) + 1;
-  auto digit = [shift, mask, low](const SortItem& item) {
-    return static_cast<size_t>(((item.chunk >> shift) & mask) - low);
-  };
-  // The two halves of the range are tallied and placed side by side, so that
-  // a run of one value does not wait on one counter; within each value the
-  // front half's items go first, so the order of equal digits is kept.
-  Tallies& t = keys.tallies;
-  const size_t half = n / 2;
-  for (size_t i = 0; i < half; ++i) {
-    ++t.frontCount[digit(a[i])];
-    ++t.backCount[digit(a[half + i])];
-  }
-  if (n % 2 != 0) ++t.backCount[digit(a[n - 1])];
-  // The tallies are zero again for the ranges' own sorts.
+  const unsigned shift = 56 - 8 * static_cast<unsigned>(byte);
+  // Where each value's range starts; the tallies are zero again for the
+  // ranges' own sorts.
+  uint32_t next[256];
   uint32_t sum = 0;
-  for (size_t v = 0; v < values; ++v) {
-    t.frontNext[v] = sum;
-    t.backNext[v] = sum + t.frontCount[v];
-    sum += t.frontCount[v] + t.backCount[v];
-    t.frontCount[v] = 0;
-    t.backCount[v] = 0;
+  for (size_t v = low; v <= high; ++v) {
+    next[v] = sum;
+    sum += count[v];
+    count[v] = 0;
   }
-  for (size_t i = 0; i < half; ++i) {
-    const SortItem x = a[i];
-    const SortItem y = a[half + i];
-    tmp[t.frontNext[digit(x)]++] = x;
-    tmp[t.backNext[digit(y)]++] = y;
-  }
-  if (n % 2 != 0) tmp[t.backNext[digit(a[n - 1])]++] = a[n - 1];
-  // The ranges now lie in tmp, one after another; each is found by its digit
-  // and sorted on from there into out, before the next one is looked at (the
-  // ranges' sorts take the places over). The first item of each differs from
-  // the items before it.
-  for (size_t start = 0; start < n;) {
-    const size_t value = digit(tmp[start]);
-    size_t end = start + 1;
-    while (end < n && digit(tmp[end]) == value) ++end;
-    const size_t c = end - start;
+  for (size_t i = 0; i < n; ++i) tmp[next[(a[i].chunk >> shift) & 0xFF]++] = a[i];
+  // The ranges now lie in tmp, each ending where its next place stopped;
+  // each is sorted on from there into out. The first item of each differs
+  // from the items before it.
+  size_t start = 0;
+  for (size_t v = low; v <= high; ++v) {
+    const size_t c = next[v] - start;
     if (c == 1) {
       MarkSame(tmp[start], false);
       if (out != tmp) out[start] = tmp[start];
-    } else {
-      RadixSort(tmp + start, a + start, out + start, c, depth, bit + bits, keys);
+    } else if (c > 1) {
+      RadixSort(tmp + start, a + start, out + start, c, depth, byte + 1, keys);
     }
-    start = end;
+    start += c;
   }
 }
 
