@@ -135,8 +135,8 @@ inline uint64_t ChunkAt(const PendingEntry& e, bool titleMode, size_t at) {
   return BigEndian(titleMode ? FoldCaseWord(word) : word);
 }
 
-// Key bytes at..at+8 of a new entry whose key begins with the table's words,
-// made from the text it was given (see NewChunks).
+// Key bytes at..at+8 of a new entry whose key begins with the table's words
+// (see NewChunks).
 [[gnu::noinline]] uint64_t NewChunkBehindWords(const TitleKeyParts& parts, size_t keyLength,
                                                size_t at) {
   const std::string_view rest = parts.rest.substr(0, keyLength - parts.words.size());
@@ -145,11 +145,9 @@ inline uint64_t ChunkAt(const PendingEntry& e, bool titleMode, size_t at) {
   return BigEndian(FoldCaseWord(word));
 }
 
-// A new entry's first two chunks, made from the text it was given: the stored
-// copy has just been written in pieces, and loading a word of it back would
-// wait for them. head is the text's first eight bytes in memory order, zero
-// past its end; parts is its title key in title mode, null in raw mode (where
-// the key is the text).
+// A new entry's first two chunks, made from its text. head is the text's
+// first eight bytes in memory order, zero past its end; parts is its title
+// key in title mode, null in raw mode (where the key is the text).
 struct FirstChunks {
   uint64_t first;
   uint64_t second;

@@ -14,10 +14,12 @@
 // that moment: a key smaller than it starts the chain; an equal key goes right
 // behind the head (or in front of it, when the head's whole key is longer);
 // a greater key goes to the front of its run. An insertion therefore only
-// notes its key and which of the two run places it takes; ChainBuckets sorts
-// each bucket's keys once and lays the runs out. A bucket that is filled in
-// more than one mode is laid out at the switch and walked from then on; the
-// year list, which drops duplicates, keeps an ordered map of its texts.
+// stores its text (its size is taken from the budget at once); when the list
+// is chained, the entries' keys and the run places they take are worked out
+// in the order they came, and each bucket's keys are sorted once and its runs
+// laid out. A bucket that is filled in more than one mode is laid out at the
+// switch and walked from then on; the year list, which drops duplicates,
+// keeps an ordered map of its texts.
 #include "picklist/pick_list.h"
 
 #include <algorithm>
@@ -50,6 +52,14 @@ struct BucketIndex {
   std::map<std::string, PickNode*, std::less<>> years;  // year texts to their nodes
 };
 
+// An entry taken in by AddEntry whose key is not worked out yet.
+struct UnkeyedEntry {
+  const char* text;  // stored in the current load
+  int32_t value;
+  uint8_t textLength;
+  bool titleMode;
+};
+
 constexpr size_t kChunkNodes = 1024;
 
 // Texts are written into blocks of 64 KiB.
@@ -80,6 +90,7 @@ struct PickList::Index {
   size_t live = 0;
 
   std::array<BucketIndex, kBucketCount> buckets;
+  std::vector<UnkeyedEntry> unkeyed;  // in the order they came
   // The texts are written once into the blocks of the load they belong to;
   // blocks never move, so the nodes view their texts in place. A load runs
   // from its first text to the next ClearBuckets; its blocks are kept while
@@ -351,20 +362,18 @@ bool WalkInsertYear(PickNode*& head, PickNode* node) {
   return true;
 }
 
-// Notes the entry and where it lands in its run (see the top of the file);
-// parts is the entry's title key in title mode, null in raw mode; head is
-// the text's first eight bytes in memory order, zero past its end.
-void Defer(PickList::Index& index, BucketIndex& bucket, std::string_view text, int32_t value,
-           const TitleKeyParts* parts, uint64_t head) {
+// Notes the entry, whose text is stored, and where it lands in its run (see
+// the top of the file); parts is the entry's title key in title mode, null
+// in raw mode; head is the text's first eight bytes in memory order, zero
+// past its end.
+void Defer(BucketIndex& bucket, std::string_view text, int32_t value, const TitleKeyParts* parts,
+           uint64_t head) {
   const bool titleMode = parts != nullptr;
   std::vector<PendingEntry>& entries = bucket.entries;
   if (entries.size() >= UINT32_MAX) throw std::bad_alloc();
-  // Each step that can fail comes before the ones that depend on it, so a
-  // failed insertion leaves nothing that a later one would read.
-  const char* stored = PutText(index, text);
   const auto at = static_cast<uint32_t>(entries.size());
   PendingEntry& e = entries.emplace_back();
-  e.text = stored;
+  e.text = text.data();
   e.value = value;
   e.textLength = static_cast<uint8_t>(text.size());
   e.tableEntry = titleMode ? parts->tableEntry : uint8_t{0};
@@ -419,6 +428,46 @@ BucketIndex& Prepare(PickList::Index& index, size_t b, PickNode*& head, BucketMo
   return bucket;
 }
 
+// Works out the key of each entry AddEntry took in, in the order they came,
+// and notes it in its bucket or walks it into the bucket's chain. Throws
+// bad_alloc when memory runs out; the entries are taken either way, so none
+// is ever keyed twice.
+void KeyEntries(PickList& list) {
+  PickList::Index& index = *list.index;
+  struct Taken {
+    std::vector<UnkeyedEntry>& entries;
+    ~Taken() { entries.clear(); }
+  } taken{index.unkeyed};
+  for (const UnkeyedEntry& u : index.unkeyed) {
+    const std::string_view text(u.text, u.textLength);
+    TitleKeyParts parts;
+    std::string_view first = text;
+    const uint64_t textHead = LoadPadded(text, 0);
+    if (u.titleMode) {
+      parts = SplitTitleKey(text, textHead);
+      first = parts.words.empty() ? parts.rest : parts.words;
+    }
+    const size_t b = BucketOf(first);
+    PickNode*& head = list.buckets[b];
+    BucketIndex& bucket =
+        Prepare(index, b, head, u.titleMode ? BucketMode::kTitle : BucketMode::kRaw);
+    if (bucket.mode != BucketMode::kWalk) {
+      Defer(bucket, text, u.value, u.titleMode ? &parts : nullptr, textHead);
+      continue;
+    }
+    PickNode* node = TakeNode(index);
+    try {
+      CutKey(text, u.titleMode, index.keyA);
+    } catch (const std::bad_alloc&) {
+      DropNode(index, node);
+      throw;
+    }
+    node->value = u.value;
+    node->text = text;
+    WalkInsert(head, node, index.keyA, u.titleMode);
+  }
+}
+
 }  // namespace
 
 PickList::~PickList() { delete index; }
@@ -465,6 +514,7 @@ void FreeList(PickList& list, Heap& heap) {
 void ClearBuckets(PickList& list) {
   list.buckets.fill(nullptr);
   if (list.index == nullptr) return;
+  list.index->unkeyed.clear();
   for (BucketIndex& bucket : list.index->buckets) {
     bucket.mode = BucketMode::kEmpty;
     bucket.entries.clear();
@@ -500,40 +550,19 @@ void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, i
   const size_t size = NodeSize(text);
   TakeOrEnd(heap, shell, size);
   bool failed = false;
-  bool placed = false;  // the entry holds its size: noted, or in a node
-  PickNode* loose = nullptr;  // a node not yet linked
   try {
     PickList::Index& index = IndexOf(list);
     index.shell = &shell;
-    TitleKeyParts parts;
-    std::string_view first = text;
-    const uint64_t textHead = LoadPadded(text, 0);
-    if (titleMode) {
-      parts = SplitTitleKey(text, textHead);
-      first = parts.words.empty() ? parts.rest : parts.words;
-    }
-    const size_t b = BucketOf(first);
-    PickNode*& head = list.buckets[b];
-    BucketIndex& bucket =
-        Prepare(index, b, head, titleMode ? BucketMode::kTitle : BucketMode::kRaw);
-    if (bucket.mode == BucketMode::kWalk) {
-      const char* stored = PutText(index, text);
-      loose = TakeNode(index);
-      loose->value = value;
-      loose->text = {stored, text.size()};
-      CutKey(text, titleMode, index.keyA);
-      WalkInsert(head, loose, index.keyA, titleMode);
-      loose = nullptr;
-    } else {
-      Defer(index, bucket, text, value, titleMode ? &parts : nullptr, textHead);
-    }
-    placed = true;
+    // Room first, so that no text is stored for an entry that is not noted.
+    if (index.unkeyed.size() == index.unkeyed.capacity())
+      index.unkeyed.reserve(std::max<size_t>(64, 2 * index.unkeyed.size()));
+    const char* stored = PutText(index, text);
+    index.unkeyed.push_back({stored, value, static_cast<uint8_t>(text.size()), titleMode});
   } catch (const std::bad_alloc&) {
     failed = true;
   }
   if (failed) {
-    if (loose != nullptr) DropNode(*list.index, loose);
-    if (!placed) heap.Give(size);
+    heap.Give(size);
     OutOfMemoryEnd(shell);
   }
 }
@@ -546,6 +575,7 @@ void AddYearEntry(PickList& list, Heap& heap, Shell& shell, std::string_view tex
   bool failed = false;
   bool linked = false;
   try {
+    KeyEntries(list);  // the entries that came before this one
     PickNode*& head = list.buckets[0];
     BucketIndex& bucket = Prepare(index, 0, head, BucketMode::kYear);
     linked = bucket.mode == BucketMode::kWalk ? WalkInsertYear(head, node)
@@ -562,6 +592,7 @@ void ChainBuckets(PickList& list) {
     PickList::Index& index = *list.index;
     bool failed = false;
     try {
+      KeyEntries(list);
       for (size_t b = 0; b < kBucketCount; ++b) LayOut(index, index.buckets[b], list.buckets[b]);
     } catch (const std::bad_alloc&) {
       failed = true;

@@ -93,8 +93,9 @@ std::string RandomText(std::mt19937& rng) {
 }
 
 TEST(AddEntry, ChainsEntriesInTheOrderOfTheWalk) {
-  enum class Mode { kTitle, kRaw, kMixed, kYear };
-  for (Mode mode : {Mode::kTitle, Mode::kRaw, Mode::kMixed, Mode::kYear}) {
+  // kAll mixes year entries in too, which share the other bucket.
+  enum class Mode { kTitle, kRaw, kMixed, kYear, kAll };
+  for (Mode mode : {Mode::kTitle, Mode::kRaw, Mode::kMixed, Mode::kYear, Mode::kAll}) {
     for (unsigned seed = 1; seed <= 60; ++seed) {
       std::mt19937 rng(seed);
       PickRig rig;
@@ -103,12 +104,13 @@ TEST(AddEntry, ChainsEntriesInTheOrderOfTheWalk) {
       size_t bytes = 0;
       for (int i = 0; i < n; ++i) {
         const std::string text = RandomText(rng);
-        if (mode == Mode::kYear) {
+        if (mode == Mode::kYear || (mode == Mode::kAll && rng() % 3 == 0)) {
           AddYearEntry(rig.list, rig.machine.heap, rig.shell, text.substr(0, 2), i);
           oracle.AddYear(text.substr(0, 2), i);
           continue;
         }
-        const bool title = mode == Mode::kTitle || (mode == Mode::kMixed && rng() % 2 == 0);
+        const bool title =
+            mode == Mode::kTitle || (mode != Mode::kRaw && mode != Mode::kYear && rng() % 2 == 0);
         rig.Add(text, i, title);
         oracle.Add(text, i, title);
         bytes += text.size() + 9;
@@ -116,7 +118,8 @@ TEST(AddEntry, ChainsEntriesInTheOrderOfTheWalk) {
       ChainBuckets(rig.list);
       const auto expected = oracle.Chained();
       ASSERT_EQ(Entries(rig.list.head), expected) << "mode " << int(mode) << " seed " << seed;
-      if (mode == Mode::kYear) {
+      if (mode == Mode::kYear || mode == Mode::kAll) {
+        bytes = 0;  // only what the list kept
         for (const auto& e : expected) bytes += e.text.size() + 9;
       }
       EXPECT_EQ(rig.machine.heap.Used(), bytes);
@@ -148,6 +151,18 @@ TEST(AddEntry, ChainsLargeBucketsInTheOrderOfTheWalk) {
     ChainBuckets(rig.list);
     EXPECT_EQ(Entries(rig.list.head), oracle.Chained()) << shared;
   }
+}
+
+// Clearing the buckets forgets the entries added since the last chaining;
+// those added after it are chained alone.
+TEST(ClearBuckets, ForgetsEntriesNotYetChained) {
+  PickRig rig;
+  rig.Add("Them", 1);
+  rig.Add("Alien", 2, false);
+  ClearBuckets(rig.list);
+  rig.Add("Brazil", 3);
+  ChainBuckets(rig.list);
+  EXPECT_EQ(Texts(rig.list.head), (std::vector<std::string>{"Brazil"}));
 }
 
 TEST(AddYearEntry, KeepsTheFirstOfEqualTextsAndOrdersAsText) {
