@@ -440,13 +440,11 @@ void KeyEntries(PickList& list) {
   } taken{index.unkeyed};
   for (const UnkeyedEntry& u : index.unkeyed) {
     const std::string_view text(u.text, u.textLength);
-    TitleKeyParts parts;
-    std::string_view first = text;
     const uint64_t textHead = LoadPadded(text, 0);
-    if (u.titleMode) {
-      parts = SplitTitleKey(text, textHead);
-      first = parts.words.empty() ? parts.rest : parts.words;
-    }
+    // Made in place for either mode, so that its parts are not copied through
+    // memory; a raw key is the text.
+    const TitleKeyParts parts = SplitTitleKey(text, textHead);
+    const std::string_view first = u.titleMode && !parts.words.empty() ? parts.words : text;
     const size_t b = BucketOf(first);
     PickNode*& head = list.buckets[b];
     BucketIndex& bucket =
