@@ -453,13 +453,8 @@ void KeyEntries(PickList& list) {
       Defer(bucket, text, u.value, u.titleMode ? &parts : nullptr, textHead);
       continue;
     }
+    CutKey(text, u.titleMode, index.keyA);
     PickNode* node = TakeNode(index);
-    try {
-      CutKey(text, u.titleMode, index.keyA);
-    } catch (const std::bad_alloc&) {
-      DropNode(index, node);
-      throw;
-    }
     node->value = u.value;
     node->text = text;
     WalkInsert(head, node, index.keyA, u.titleMode);
@@ -551,9 +546,6 @@ void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, i
   try {
     PickList::Index& index = IndexOf(list);
     index.shell = &shell;
-    // Room first, so that no text is stored for an entry that is not noted.
-    if (index.unkeyed.size() == index.unkeyed.capacity())
-      index.unkeyed.reserve(std::max<size_t>(64, 2 * index.unkeyed.size()));
     const char* stored = PutText(index, text);
     index.unkeyed.push_back({stored, value, static_cast<uint8_t>(text.size()), titleMode});
   } catch (const std::bad_alloc&) {
