@@ -1,5 +1,6 @@
 // Loading the title list of generated catalogues, beside the sequential pass
-// that decodes the same titles without inserting them. Sizes: 1, 4 and 16
+// that decodes the same titles without inserting them, and beside the
+// insertion of those titles without their reading. Sizes: 1, 4 and 16
 // times as many shows as the demo catalogue has, and one at the format's
 // limits (TITLES.DAT filled up to the show records' 16-bit positions, and
 // unlinked titles behind).
@@ -130,7 +131,9 @@ struct Setup {
     OpenDataFiles(files, process, dir.string());
     OpenInnerWindow(machine.console);
     RewindTitles(files);
-    while (ReadNextTitle(files).pos != -1) ++titles;
+    for (TextItem item = ReadNextTitle(files); item.pos != -1; item = ReadNextTitle(files))
+      read.push_back(std::move(item));
+    titles = static_cast<int64_t>(read.size());
   }
   ~Setup() {
     CloseDataFiles(files);
@@ -144,6 +147,7 @@ struct Setup {
   DataFiles files;
   PickList list;
   std::filesystem::path dir;
+  std::vector<TextItem> read;  // the titles as the pass gives them
   int64_t titles = 0;
 };
 
@@ -183,14 +187,31 @@ void BM_SequentialPass(benchmark::State& state) {
   ReportTitles(state, s);
 }
 
-// The plain walk of each bucket's chain, for comparison (quadratic).
+// The load without its reading: the titles, read beforehand, are inserted as
+// the loader inserts them, and the list is chained and cut. The goal of at
+// most twice the pass asks this to cost no more than the pass.
+void BM_Insertion(benchmark::State& state) {
+  Setup& s = SetupFor(state.range(0));
+  for (auto _ : state) {
+    FreeList(s.list, s.machine.heap);
+    ClearBuckets(s.list);
+    for (const TextItem& item : s.read)
+      AddEntry(s.list, s.machine.heap, s.shell, item.text, item.pos, true);
+    ChainBuckets(s.list);
+    s.list.entriesPerPage = 46;
+    CutPages(s.list);
+    benchmark::DoNotOptimize(s.list.head);
+  }
+  ReportTitles(state, s);
+}
+
+// The plain walk of each bucket's chain in place of the insertion, for
+// comparison (quadratic).
 void BM_WalkInsertion(benchmark::State& state) {
   Setup& s = SetupFor(state.range(0));
   for (auto _ : state) {
     test::OracleList walk;
-    RewindTitles(s.files);
-    for (TextItem item = ReadNextTitle(s.files); item.pos != -1; item = ReadNextTitle(s.files))
-      walk.Add(item.text, item.pos, true);
+    for (const TextItem& item : s.read) walk.Add(item.text, item.pos, true);
     benchmark::DoNotOptimize(walk);
   }
   ReportTitles(state, s);
@@ -198,6 +219,7 @@ void BM_WalkInsertion(benchmark::State& state) {
 
 BENCHMARK(BM_TitleList)->Arg(1)->Arg(4)->Arg(16)->Arg(kLimitScale)->Complexity();
 BENCHMARK(BM_SequentialPass)->Arg(1)->Arg(4)->Arg(16)->Arg(kLimitScale)->Complexity();
+BENCHMARK(BM_Insertion)->Arg(1)->Arg(4)->Arg(16)->Arg(kLimitScale)->Complexity();
 BENCHMARK(BM_WalkInsertion)->Arg(1)->Arg(4)->Arg(16)->Complexity();
 
 }  // namespace

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Times the title list load against the sequential pass over the same
 # titles, at each catalogue size of title_list_bench, and prints the medians
-# with their ratio. The runs of both are interleaved at random, so that a
-# busy spell of the machine falls on both alike. The goal is at most twice
-# the pass.
+# with their ratio; beside them the insertion alone (the load without its
+# reading) against the pass. The runs are interleaved at random, so that a
+# busy spell of the machine falls on all alike. The goal is a load of at most
+# twice the pass, which is an insertion of at most the pass.
 #
 #   scripts/bench-title-list.sh [BUILD_DIR] [REPETITIONS]
 set -euo pipefail
@@ -17,7 +18,7 @@ if [[ ! -x $program ]]; then
   exit 2
 fi
 
-"$program" --benchmark_filter='^BM_(TitleList|SequentialPass)/' \
+"$program" --benchmark_filter='^BM_(TitleList|SequentialPass|Insertion)/' \
   --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
   --benchmark_format=csv 2>/dev/null |
   awk -F, -v goal="$goal" '
@@ -32,13 +33,14 @@ fi
     function rank(scale) { return scale == 0 ? 1e9 : scale + 0 }
     # Each repetition is one row named like "BM_TitleList/4"; the rows of
     # the aggregates have a suffix and are left out.
-    $1 ~ /^"BM_(TitleList|SequentialPass)\/[0-9]+"$/ {
+    $1 ~ /^"BM_(TitleList|SequentialPass|Insertion)\/[0-9]+"$/ {
       name = $1; gsub(/"/, "", name)
       split(name, part, "/")
       scale = part[2]
       unit = $5
       factor = unit == "ns" ? 0.001 : unit == "us" ? 1 : unit == "ms" ? 1000 : 1000000
       if (part[1] == "BM_TitleList") list[scale, ++lists[scale]] = $3 * factor
+      else if (part[1] == "BM_Insertion") insert[scale, ++inserts[scale]] = $3 * factor
       else pass[scale, ++passes[scale]] = $3 * factor
       if (!(scale in seen)) { seen[scale] = 1; order[++sizes] = scale }
     }
@@ -49,15 +51,17 @@ fi
         for (j = i; j > 1 && rank(order[j - 1]) > rank(order[j]); j--) {
           t = order[j]; order[j] = order[j - 1]; order[j - 1] = t
         }
-      printf "%-14s %14s %14s %7s\n", "catalogue", "title list", "pass", "ratio"
+      printf "%-14s %14s %14s %7s %8s %14s %7s\n", "catalogue", "title list", "pass", "ratio", "", \
+             "insertion", "ratio"
       for (k = 1; k <= sizes; k++) {
         s = order[k]
         for (i = 1; i <= lists[s]; i++) l[i] = list[s, i]
         for (i = 1; i <= passes[s]; i++) p[i] = pass[s, i]
-        ml = median(l, lists[s]); mp = median(p, passes[s])
+        for (i = 1; i <= inserts[s]; i++) q[i] = insert[s, i]
+        ml = median(l, lists[s]); mp = median(p, passes[s]); mi = median(q, inserts[s])
         label = s == 0 ? "format limits" : s "x demo"
-        printf "%-14s %11.1f us %11.1f us %6.2fx  %s\n", label, ml, mp, ml / mp,
-               ml / mp <= goal ? "met" : "missed"
+        printf "%-14s %11.1f us %11.1f us %6.2fx %-8s %11.1f us %6.2fx\n", label, ml, mp, ml / mp,
+               ml / mp <= goal ? "met" : "missed", mi, mi / mp
       }
       printf "medians of %d repetitions each; goal at most %.1fx\n", lists[order[1]], goal
     }'
