@@ -131,8 +131,10 @@ struct Setup {
     OpenDataFiles(files, process, dir.string());
     OpenInnerWindow(machine.console);
     RewindTitles(files);
-    for (TextItem item = ReadNextTitle(files); item.pos != -1; item = ReadNextTitle(files))
-      read.push_back(std::move(item));
+    for (TextItem item = ReadNextTitle(files); item.pos != -1; item = ReadNextTitle(files)) {
+      read.push_back({readBytes.size(), item.text.size(), item.pos});
+      readBytes += item.text;
+    }
     titles = static_cast<int64_t>(read.size());
   }
   ~Setup() {
@@ -147,8 +149,20 @@ struct Setup {
   DataFiles files;
   PickList list;
   std::filesystem::path dir;
-  std::vector<TextItem> read;  // the titles as the pass gives them
+  // The titles as the pass gives them, kept in one piece so that they leave
+  // the heap as it was for the other benchmarks.
+  struct ReadTitle {
+    size_t at;
+    size_t length;
+    int32_t pos;
+  };
+  std::string readBytes;
+  std::vector<ReadTitle> read;
   int64_t titles = 0;
+
+  std::string_view TextOf(const ReadTitle& t) const {
+    return std::string_view(readBytes).substr(t.at, t.length);
+  }
 };
 
 Setup& SetupFor(int64_t scale) {
@@ -195,8 +209,8 @@ void BM_Insertion(benchmark::State& state) {
   for (auto _ : state) {
     FreeList(s.list, s.machine.heap);
     ClearBuckets(s.list);
-    for (const TextItem& item : s.read)
-      AddEntry(s.list, s.machine.heap, s.shell, item.text, item.pos, true);
+    for (const Setup::ReadTitle& t : s.read)
+      AddEntry(s.list, s.machine.heap, s.shell, s.TextOf(t), t.pos, true);
     ChainBuckets(s.list);
     s.list.entriesPerPage = 46;
     CutPages(s.list);
@@ -211,7 +225,7 @@ void BM_WalkInsertion(benchmark::State& state) {
   Setup& s = SetupFor(state.range(0));
   for (auto _ : state) {
     test::OracleList walk;
-    for (const TextItem& item : s.read) walk.Add(item.text, item.pos, true);
+    for (const Setup::ReadTitle& t : s.read) walk.Add(s.TextOf(t), t.pos, true);
     benchmark::DoNotOptimize(walk);
   }
   ReportTitles(state, s);
