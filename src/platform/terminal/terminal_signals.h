@@ -1,0 +1,30 @@
+// The terminal's settings and the signals while the front end holds the
+// terminal. Raw mode is entered and left here, so that a crash handler can put
+// the saved settings back. Signals that end the program or that the front end
+// must notice arrive as bytes through a self-pipe; the crash signals restore
+// the terminal with async-signal-safe writes and end the process as they would
+// have.
+#pragma once
+
+#include <vector>
+
+namespace velmora::terminal_signals {
+
+// Saves the terminal's settings as found; false when they cannot be read.
+bool SaveSettings();
+// No echo, no line editing, no signal keys; see the definition for each flag.
+void EnterRawMode();
+// The settings as they were found.
+void RestoreSettings();
+
+// Installs the handlers; false, with nothing installed, when the self-pipe
+// cannot be made. Uninstall puts back what was there before.
+bool Install();
+void Uninstall();
+
+// The self-pipe's reading end, to poll beside standard input.
+int NoticeFd();
+// Appends the numbers of the signals that have arrived since the last call.
+void TakeNotices(std::vector<int>& signals);
+
+}  // namespace velmora::terminal_signals
