@@ -76,8 +76,8 @@ int64_t DemoShows() {
     std::ifstream in(VELMORA_DEMO_JSON, std::ios::binary);
     const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     CatalogueSpec demo;
-    BuildError error;
-    if (!in || !CatalogueFromJson(json, demo, error))
+    BuildReport report;
+    if (!in || CatalogueFromJson(json, demo, report) != SourceRead::kRead)
       throw std::runtime_error(std::string("cannot read ") + VELMORA_DEMO_JSON);
     return static_cast<int64_t>(demo.shows.size());
   }();

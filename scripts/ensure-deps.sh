@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(cmake g++ ninja-build make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-          nlohmann-json3-dev tmux)
+          nlohmann-json3-dev libicu-dev tmux)
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-14-dev)
 fi

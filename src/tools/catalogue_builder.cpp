@@ -24,6 +24,7 @@ constexpr size_t kMaxShows = 65536;
 constexpr int64_t kSixteenBitLimit = 65536;
 constexpr size_t kGenreCount = GenreTable.size();
 constexpr size_t kRatingCount = RatingTable.size();
+constexpr uint8_t kMostStarsShown = 40;  // tenths: stars are on a scale of four
 const std::string kTextFileHeader(2, '\0');
 
 void Put16(std::string& out, uint16_t v) {
@@ -34,16 +35,6 @@ void Put16(std::string& out, uint16_t v) {
 void Put32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
-
-// Collects the first error; every Fail after it is ignored by the caller
-// returning at once.
-struct Refusal {
-  BuildError& error;
-  bool Fail(int show, const std::string& title, std::string field, std::string reason) {
-    error = BuildError{show, title, std::move(field), std::move(reason)};
-    return false;
-  }
-};
 
 // Appends one text entry, returning its TextPos.
 int64_t AppendEntry(std::string& file, const std::string& stored) {
@@ -56,12 +47,9 @@ int64_t AppendEntry(std::string& file, const std::string& stored) {
 // Why a name or description cannot hold the byte at i.
 std::string BadCharacter(const std::string& text, size_t i) {
   const auto c = static_cast<uint8_t>(text[i]);
-  return "character \"" + Cp437ToUtf8(text.substr(i, 1)) + "\" (" + std::to_string(c) + ") at " +
-         std::to_string(i + 1) + ": names and descriptions hold only codes 1 to 127";
-}
-
-std::string Indexed(const char* name, size_t i) {
-  return std::string(name) + "[" + std::to_string(i) + "]";
+  return "character \"" + PrintableUtf8(Cp437ToUtf8(text.substr(i, 1))) + "\" (" +
+         std::to_string(c) + ") at " + std::to_string(i + 1) +
+         ": names and descriptions hold only codes 1 to 127";
 }
 
 // A file of name entries, each distinct name stored once.
@@ -80,11 +68,45 @@ struct NameFile {
 
 }  // namespace
 
-std::string BuildError::Message() const {
-  std::string where;
-  if (show >= 0) where = "show " + std::to_string(show) + " \"" + Cp437ToUtf8(title) + "\": ";
-  if (!field.empty()) where += "field \"" + field + "\": ";
-  return where + reason;
+void BuildReport::NameFilm(int film, std::string_view title) {
+  titles_[film] = ShownText(title);
+}
+
+void BuildReport::Add(Kind& kind, const SourceNote& note) {
+  if (kind.count++ >= kListed) return;
+  std::string line;
+  if (note.film > 0) {
+    auto title = titles_.find(note.film);
+    line = "film " + std::to_string(note.film) + " \"" +
+           (title == titles_.end() ? std::string() : title->second) + "\": ";
+  }
+  if (!note.field.empty()) {
+    line += "field \"" + ShownText(note.field) + "\"";
+    if (note.entry > 0) line += ", entry " + std::to_string(note.entry);
+    line += ": ";
+  }
+  kind.lines.push_back(line + note.reason);
+}
+
+std::vector<std::string> BuildReport::Lines(const Kind& kind, const char* name) {
+  std::vector<std::string> lines = kind.lines;
+  if (kind.count > kind.lines.size())
+    lines.push_back("and " + std::to_string(kind.count - kind.lines.size()) + " more " + name);
+  return lines;
+}
+
+std::string ShownText(std::string_view utf8) {
+  // Cut on a character boundary of the source, then made printable, so that
+  // a cut never splits a character and an escape is never cut in two.
+  size_t end = 0, characters = 0;
+  while (end < utf8.size() && characters < kShownCharacters) {
+    ++end;
+    while (end < utf8.size() && (static_cast<uint8_t>(utf8[end]) & 0xC0) == 0x80) ++end;
+    ++characters;
+  }
+  std::string shown = PrintableUtf8(utf8.substr(0, end));
+  if (end < utf8.size()) shown += "...";
+  return shown;
 }
 
 const std::vector<std::string>& CatalogueFileNames() {
@@ -99,48 +121,82 @@ std::vector<const std::string*> ImageFiles(const CatalogueImage& image) {
           &image.directors, &image.starsIndex, &image.directorIndex, &image.titlesIndex};
 }
 
-bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildError& error) {
-  Refusal refuse{error};
-  if (spec.shows.size() > kMaxShows)
-    return refuse.Fail(-1, "", "shows",
-                       std::to_string(spec.shows.size()) + " shows, at most 65536 fit");
-
+bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildReport& report) {
+  if (spec.shows.size() > kMaxShows) {
+    report.Refuse({0, "shows", 0,
+                   std::to_string(spec.shows.size()) + " films, at most 65536 fit"});
+    return false;
+  }
+  const size_t refusedBefore = report.Refusals();
   CatalogueImage out;
   out.titles = kTextFileHeader;
   NameFile actors;
   NameFile directors;
 
+  // Notes name a film by its title as the source wrote it when the source
+  // reader gave it, else by the title given here.
+  auto note = [&](int film, const std::string& title, std::string field, size_t entry,
+                  std::string reason) {
+    if (film > 0 && !report.Named(film)) report.NameFilm(film, Cp437ToUtf8(title));
+    return SourceNote{film, std::move(field), entry, std::move(reason)};
+  };
+
   // Every text goes through one check: its length, and for names and
   // descriptions, whose bytes from 128 on are dictionary codes, its bytes.
   enum Kind { kTitle, kName, kDescription };
-  auto checkText = [&](int show, const std::string& title, const std::string& field,
+  auto checkText = [&](int film, const std::string& title, const char* field, size_t entry,
                        const std::string& text, Kind kind) {
-    if (kind != kDescription && text.size() > kMaxTextLength)
-      return refuse.Fail(show, title, field,
-                         "text of " + std::to_string(text.size()) + " bytes, at most 255 fit");
+    if (kind != kDescription && text.size() > kMaxTextLength) {
+      report.Refuse(note(film, title, field, entry,
+                         "text of " + std::to_string(text.size()) + " bytes, at most 255 fit"));
+      return false;
+    }
+    if (kind != kDescription && text.empty())
+      report.Warn(note(film, title, field, entry,
+                       kind == kTitle ? "empty title, listed as a blank line"
+                                      : "empty name, listed as a blank line"));
     if (kind == kTitle) return true;
     for (size_t i = 0; i < text.size(); ++i) {
       auto c = static_cast<uint8_t>(text[i]);
-      if (c == 0 || c > 127) return refuse.Fail(show, title, field, BadCharacter(text, i));
+      if (c == 0 || c > 127) {
+        report.Refuse(note(film, title, field, entry, BadCharacter(text, i)));
+        return false;
+      }
     }
     return true;
   };
 
   for (size_t s = 0; s < spec.shows.size(); ++s) {
     const ShowSpec& show = spec.shows[s];
-    const int n = static_cast<int>(s);
+    const int n = static_cast<int>(s) + 1;
     const auto showNo = static_cast<uint16_t>(s);
     const std::string& t = show.title;
     ShowRecord record;
 
+    const size_t altMost = show.secondAltTitleOnly ? 1 : 2;
+    if (show.altTitles.size() > altMost) {
+      report.Refuse(note(n, t, "altTitles", 0,
+                         std::to_string(show.altTitles.size()) + " alternate titles, at most " +
+                             (show.secondAltTitleOnly ? "one behind none" : "2") + " fit"));
+      continue;
+    }
+    if (show.secondAltTitleOnly && !show.altTitles.empty())
+      report.Warn(note(n, t, "altTitles", 2,
+                       "a second alternate title without a first: listed in search results and "
+                       "year drill-downs, but not shown on the detail screen"));
     if (show.genre >= kGenreCount)
-      return refuse.Fail(n, t, "genre", "genre " + std::to_string(show.genre) + " is not 0 to 17");
+      report.Warn(note(n, t, "genre", 0,
+                       "genre " + std::to_string(show.genre) +
+                           " is beyond the genre table (0 to 17) and shown as \"Unknown\""));
     if (show.rating >= kRatingCount)
-      return refuse.Fail(n, t, "rating",
-                         "rating " + std::to_string(show.rating) + " is not 0 to 11");
-    if (show.altTitles.size() > 2)
-      return refuse.Fail(n, t, "altTitles",
-                         std::to_string(show.altTitles.size()) + " alternate titles, at most 2 fit");
+      report.Warn(note(n, t, "rating", 0,
+                       "rating " + std::to_string(show.rating) +
+                           " is beyond the rating table (0 to 11) and shown as \"Unknown\""));
+    if (show.stars > kMostStarsShown)
+      report.Warn(note(n, t, "stars", 0,
+                       std::to_string(show.stars / 10) + "." + std::to_string(show.stars % 10) +
+                           " stars, above the top of the scale of four"));
+    if (show.year == 0) report.Warn(note(n, t, "year", 0, "year 0, listed as 0 (no year known)"));
     record.Rating = show.rating;
     record.Stars = show.stars;
     record.Runtime = show.runtime;
@@ -150,54 +206,63 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildError
     // Titles: the main title and the alternates, each linked to the show.
     for (size_t a = 0; a <= show.altTitles.size(); ++a) {
       const std::string& text = a == 0 ? show.title : show.altTitles[a - 1];
-      std::string field = a == 0 ? "title" : Indexed("altTitles", a - 1);
-      if (!checkText(n, t, field, text, kTitle)) return false;
+      const char* field = a == 0 ? "title" : "altTitles";
+      const size_t slotNo = a == 0 ? 0 : (show.secondAltTitleOnly ? 2 : a);
+      if (!checkText(n, t, field, slotNo, text, kTitle)) continue;
       int64_t pos = static_cast<int64_t>(out.titles.size());
       int64_t limit = a == 0 ? kSixteenBitLimit : kSixteenBitLimit - 1;
-      if (pos >= limit)
-        return refuse.Fail(n, t, field,
+      if (pos >= limit) {
+        report.Refuse(note(n, t, field, slotNo,
                            "stored at byte " + std::to_string(pos) +
-                               " of TITLES.DAT, beyond the show record's 16-bit positions");
+                               " of TITLES.DAT, beyond the show record's 16-bit positions"));
+        continue;
+      }
       AppendEntry(out.titles, Scramble(text));
       Put32(out.titlesIndex, static_cast<uint32_t>(pos));
       Put16(out.titlesIndex, showNo);
-      uint16_t& slot = a == 0 ? record.TitlePos : (a == 1 ? record.AltTitle1 : record.AltTitle2);
+      uint16_t& slot = slotNo == 0 ? record.TitlePos
+                                   : (slotNo == 1 ? record.AltTitle1 : record.AltTitle2);
       slot = static_cast<uint16_t>(pos);
     }
 
-    if (!show.director.empty()) {
-      if (!checkText(n, t, "director", show.director, kName)) return false;
+    if (!show.director.empty() && checkText(n, t, "director", 0, show.director, kName)) {
       int64_t pos = directors.Add(show.director);
-      if (pos >= kSixteenBitLimit)
-        return refuse.Fail(n, t, "director",
+      if (pos >= kSixteenBitLimit) {
+        report.Refuse(note(n, t, "director", 0,
                            "stored at byte " + std::to_string(pos) +
-                               " of DIRECTOR.DAT, beyond the director links' 16-bit positions");
-      Put16(out.directorIndex, static_cast<uint16_t>(pos));
-      Put16(out.directorIndex, showNo);
+                               " of DIRECTOR.DAT, beyond the director links' 16-bit positions"));
+      } else {
+        Put16(out.directorIndex, static_cast<uint16_t>(pos));
+        Put16(out.directorIndex, showNo);
+      }
     }
 
     record.CastStart = static_cast<int32_t>(out.starsIndex.size() / kActorLinkSize);
     for (size_t c = 0; c < show.cast.size(); ++c) {
-      if (!checkText(n, t, Indexed("cast", c), show.cast[c], kName)) return false;
+      if (!checkText(n, t, "cast", c + 1, show.cast[c], kName)) continue;
       Put32(out.starsIndex, static_cast<uint32_t>(actors.Add(show.cast[c])));
       Put16(out.starsIndex, showNo);
     }
 
     const std::string& d = show.description;
-    if (!checkText(n, t, "description", d, kDescription)) return false;
+    if (!checkText(n, t, "description", 0, d, kDescription)) continue;
     int64_t descStart = static_cast<int64_t>(out.descriptions.size() / kDescRecordSize);
-    if (descStart >= kSixteenBitLimit)
-      return refuse.Fail(n, t, "description",
+    if (descStart >= kSixteenBitLimit) {
+      report.Refuse(note(n, t, "description", 0,
                          "starts at record " + std::to_string(descStart) +
-                             " of DESCPT.DAT, beyond the show record's 16-bit DescStart");
+                             " of DESCPT.DAT, beyond the show record's 16-bit DescStart"));
+      continue;
+    }
     std::string codes = CompressDescription(d);
     size_t records = codes.size() / kDescRecordSize + 1;  // room for the terminating 0
     size_t decoded = d.size() + records * kDescRecordSize - codes.size();
-    if (decoded > kDescriptionBufferSize)
-      return refuse.Fail(n, t, "description",
+    if (decoded > kDescriptionBufferSize) {
+      report.Refuse(note(n, t, "description", 0,
                          "decodes to " + std::to_string(decoded) +
                              " bytes with its terminator and padding, the reader's buffer holds " +
-                             std::to_string(kDescriptionBufferSize));
+                             std::to_string(kDescriptionBufferSize)));
+      continue;
+    }
     codes.resize(records * kDescRecordSize, '\0');
     out.descriptions += ScrambleDescription(codes);
     record.DescStart = static_cast<uint16_t>(descStart);
@@ -208,29 +273,37 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildError
   }
 
   for (size_t i = 0; i < spec.unlinkedTitles.size(); ++i) {
-    if (!checkText(-1, "", Indexed("unlinkedTitles", i), spec.unlinkedTitles[i], kTitle))
-      return false;
+    if (!checkText(0, "", "unlinkedTitles", i + 1, spec.unlinkedTitles[i], kTitle)) continue;
+    report.Warn({0, "unlinkedTitles", i + 1, "a title of no film: listed, but opens nothing"});
     AppendEntry(out.titles, Scramble(spec.unlinkedTitles[i]));
   }
-  for (size_t i = 0; i < spec.unlinkedActors.size(); ++i) {
-    if (!checkText(-1, "", Indexed("unlinkedActors", i), spec.unlinkedActors[i], kName))
-      return false;
-    AppendEntry(actors.bytes, Scramble(CompressName(spec.unlinkedActors[i])));
-  }
-  for (size_t i = 0; i < spec.unlinkedDirectors.size(); ++i) {
-    if (!checkText(-1, "", Indexed("unlinkedDirectors", i), spec.unlinkedDirectors[i], kName))
-      return false;
-    AppendEntry(directors.bytes, Scramble(CompressName(spec.unlinkedDirectors[i])));
-  }
+  for (size_t i = 0; i < spec.unlinkedActors.size(); ++i)
+    if (checkText(0, "", "unlinkedActors", i + 1, spec.unlinkedActors[i], kName))
+      AppendEntry(actors.bytes, Scramble(CompressName(spec.unlinkedActors[i])));
+  for (size_t i = 0; i < spec.unlinkedDirectors.size(); ++i)
+    if (checkText(0, "", "unlinkedDirectors", i + 1, spec.unlinkedDirectors[i], kName))
+      AppendEntry(directors.bytes, Scramble(CompressName(spec.unlinkedDirectors[i])));
   // Text positions are 32-bit signed everywhere they are carried.
   for (const std::string* file : {&out.titles, &actors.bytes, &directors.bytes})
-    if (file->size() > static_cast<size_t>(INT32_MAX))
-      return refuse.Fail(-1, "", "texts", "a text file would exceed 2 GiB");
+    if (file->size() > static_cast<size_t>(INT32_MAX)) {
+      report.Refuse({0, "", 0, "a text file would exceed 2 GiB"});
+      break;
+    }
+  if (report.Refusals() != refusedBefore) return false;
 
   out.stars = std::move(actors.bytes);
   out.directors = std::move(directors.bytes);
   image = std::move(out);
   return true;
+}
+
+bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildError& error) {
+  BuildReport report;
+  if (BuildCatalogue(spec, image, report)) return true;
+  error.message.clear();
+  for (const std::string& line : report.RefusalLines())
+    error.message += (error.message.empty() ? "" : "\n") + line;
+  return false;
 }
 
 namespace {

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora {
@@ -14,9 +16,12 @@ namespace velmora {
 struct ShowSpec {
   std::string title;
   std::vector<std::string> altTitles;  // none, one or two
+  // The one title in altTitles is the second alternate (AltTitle2) behind no
+  // first one (AltTitle1 none), as a damaged or foreign catalogue may hold.
+  bool secondAltTitleOnly = false;
   uint16_t year = 0;
-  uint8_t genre = 0;   // index into the genre table
-  uint8_t rating = 0;  // index into the rating table
+  uint8_t genre = 0;   // index into the genre table; beyond it, shown as "Unknown"
+  uint8_t rating = 0;  // index into the rating table; beyond it, shown as "Unknown"
   uint8_t stars = 0;   // tenths of a star
   uint8_t runtime = 0; // minutes, 0 unknown
   std::string director;            // empty: no director link
@@ -44,19 +49,66 @@ struct CatalogueImage {
   std::string titlesIndex;    // TITLES.IDX
 };
 
-// Why a catalogue cannot be written: which show (its number and title), which
-// field, and the reason.
-struct BuildError {
-  int show = -1;  // index into CatalogueSpec::shows, -1 for the catalogue as a whole
-  std::string title;
-  std::string field;
-  std::string reason;
-  std::string Message() const;
+// Where in a catalogue's source a refusal or a warning points, and why.
+struct SourceNote {
+  int film = 0;        // from 1, in source order; 0 for the catalogue as a whole
+  std::string field;   // empty for the film or the catalogue as a whole
+  size_t entry = 0;    // from 1 in a list-valued field; 0 for the field itself
+  std::string reason;  // UTF-8 with nothing a terminal would act on
 };
 
-// Encodes the catalogue; false with the first error when the format cannot
-// carry it.
+// The refusals and warnings of reading and building one catalogue, each as
+// one line naming the film by its number and its title as written in the
+// source, the field and the reason: "film 2 \"Title\": field \"cast\", entry
+// 3: reason". The first kListed of each kind are kept, the rest only counted.
+class BuildReport {
+ public:
+  static constexpr size_t kListed = 50;
+
+  // The film's title as the source writes it (UTF-8), for the lines about
+  // it; shortened to a length a message line can carry.
+  void NameFilm(int film, std::string_view title);
+  bool Named(int film) const { return titles_.contains(film); }
+
+  void Refuse(const SourceNote& note) { Add(refusals_, note); }
+  void Warn(const SourceNote& note) { Add(warnings_, note); }
+
+  size_t Refusals() const { return refusals_.count; }
+  size_t Warnings() const { return warnings_.count; }
+  // The kept lines, then "and N more refusals" (or warnings) for the rest.
+  std::vector<std::string> RefusalLines() const { return Lines(refusals_, "refusals"); }
+  std::vector<std::string> WarningLines() const { return Lines(warnings_, "warnings"); }
+
+ private:
+  struct Kind {
+    std::vector<std::string> lines;
+    size_t count = 0;
+  };
+  void Add(Kind& kind, const SourceNote& note);
+  static std::vector<std::string> Lines(const Kind& kind, const char* name);
+
+  std::map<int, std::string> titles_;
+  Kind refusals_, warnings_;
+};
+
+// Encodes the catalogue; false when the format cannot carry it, with every
+// refusal in the report. What the format carries but the browser shows
+// badly is a warning: an empty title or name, stars above four, a genre or
+// rating beyond its table, year 0, a second alternate title without a first,
+// a title that opens no show.
+bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildReport& report);
+
+// For catalogues made in code: the refusals, one a line.
+struct BuildError {
+  std::string message;
+  const std::string& Message() const { return message; }
+};
 bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildError& error);
+
+// Text of the source for a message line: made printable, and cut after
+// kShownCharacters characters with "..." for the rest.
+inline constexpr size_t kShownCharacters = 60;
+std::string ShownText(std::string_view utf8);
 
 // The eight file names, in the order of CatalogueImage's fields.
 const std::vector<std::string>& CatalogueFileNames();

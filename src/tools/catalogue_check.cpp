@@ -5,7 +5,6 @@
 #include <map>
 #include <set>
 
-#include "showview/show_tables.h"
 #include "store/records.h"
 #include "store/text_decoding.h"
 #include "tools/catalogue_reading.h"
@@ -30,8 +29,6 @@ uint16_t Get16(const std::string& s, size_t at) {
 uint32_t Get32(const std::string& s, size_t at) {
   return static_cast<uint32_t>(Get16(s, at)) | static_cast<uint32_t>(Get16(s, at + 2)) << 16;
 }
-
-std::string Quoted(const std::string& cp437) { return "\"" + Cp437ToUtf8(cp437) + "\""; }
 
 class Checker {
  public:
@@ -64,7 +61,6 @@ class Checker {
     DirectorLinks();
     TitleLinks();
     Shows();
-    UnlinkedTitles();
     return std::move(findings_);
   }
 
@@ -183,18 +179,7 @@ class Checker {
       };
       title("TitlePos", r.TitlePos);
       if (r.AltTitle1 != kNoAltTitle) title("AltTitle1", r.AltTitle1);
-      if (r.AltTitle2 != kNoAltTitle) {
-        title("AltTitle2", r.AltTitle2);
-        if (r.AltTitle1 == kNoAltTitle)
-          Find(at + "AltTitle2 without an AltTitle1 is never shown");
-      }
-      if (r.Year == 0) Find(at + "year 0, which the year list shows as 0 (no year known)");
-      if (r.Genre >= GenreTable.size())
-        Find(at + "genre " + std::to_string(r.Genre) + " is outside the genre table (0 to " +
-             std::to_string(GenreTable.size() - 1) + ")");
-      if (r.Rating >= RatingTable.size())
-        Find(at + "rating " + std::to_string(r.Rating) + " is outside the rating table (0 to " +
-             std::to_string(RatingTable.size() - 1) + ")");
+      if (r.AltTitle2 != kNoAltTitle) title("AltTitle2", r.AltTitle2);
       auto first = firstCastLink_.find(static_cast<uint16_t>(s));
       if (first != firstCastLink_.end() && r.CastStart != first->second)
         Find(at + "CastStart " + std::to_string(r.CastStart) +
@@ -237,13 +222,6 @@ class Checker {
     }
     Find(at + "description of show " + std::to_string(show) +
          " has no end before the end of the file");
-  }
-
-  void UnlinkedTitles() {
-    for (const auto& [pos, text] : titleEntries_)
-      if (!openedBy_.contains(pos))
-        Find(At("TITLES.DAT", "byte", pos) + "title " + Quoted(text) +
-             " has no link in TITLES.IDX");
   }
 
   std::string shows_, stars_, descriptions_, titles_, directors_;

@@ -51,14 +51,13 @@ CatalogueSpec DumpCatalogue(DataFiles& files) {
     ShowSpec show;
     show.title = TitleAt(files, record.TitlePos);
     titles.insert(record.TitlePos);
-    // The browser shows the second alternate only behind a first one.
-    if (record.AltTitle1 != kNoAltTitle) {
-      show.altTitles.push_back(TitleAt(files, record.AltTitle1));
-      titles.insert(record.AltTitle1);
-      if (record.AltTitle2 != kNoAltTitle) {
-        show.altTitles.push_back(TitleAt(files, record.AltTitle2));
-        titles.insert(record.AltTitle2);
-      }
+    // A second alternate behind none is kept as such: the detail screen
+    // does not show it, but it is the show's own title all the same.
+    show.secondAltTitleOnly = record.AltTitle1 == kNoAltTitle && record.AltTitle2 != kNoAltTitle;
+    for (uint16_t alt : {record.AltTitle1, record.AltTitle2}) {
+      if (alt == kNoAltTitle) continue;
+      show.altTitles.push_back(TitleAt(files, alt));
+      titles.insert(alt);
     }
     show.year = record.Year;
     show.genre = record.Genre;

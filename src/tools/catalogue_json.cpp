@@ -2,9 +2,12 @@
 #include "tools/catalogue_json.h"
 
 #include <cmath>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "showview/show_tables.h"
+#include "tools/json_source.h"
+#include "tools/text_conversion.h"
 #include "tools/text_encoding.h"
 
 namespace velmora {
@@ -13,145 +16,248 @@ namespace {
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 
-// A stand-in for a title that cannot be converted, so that messages about it
-// can still name it.
-std::string LossyCp437(const std::string& utf8) {
-  std::string out, reason;
-  if (Utf8ToCp437(utf8, out, reason)) return out;
-  std::string ascii;
-  for (char c : utf8) ascii += static_cast<unsigned char>(c) < 0x80 ? c : '?';
-  return ascii;
+constexpr size_t kMostFilms = 65536;
+
+constexpr const char* kFilmFields[] = {"title", "altTitles", "year",     "genre", "rating",
+                                       "stars", "runtime",   "director", "cast",  "description"};
+constexpr const char* kCatalogueFields[] = {"shows", "unlinkedTitles", "unlinkedActors",
+                                            "unlinkedDirectors"};
+
+template <size_t N>
+std::string Listed(const char* const (&names)[N]) {
+  std::string out;
+  for (size_t i = 0; i < N; ++i)
+    out += std::string(i == 0 ? "" : i + 1 == N ? " and " : ", ") + names[i];
+  return out;
 }
 
 template <size_t N>
-int IndexOf(const std::array<std::string_view, N>& table, const std::string& name) {
+std::string Listed(const std::array<std::string_view, N>& names) {
+  std::string out;
   for (size_t i = 0; i < N; ++i)
-    if (table[i] == name) return static_cast<int>(i);
-  return -1;
+    out += std::string(i == 0 ? "" : ", ") + "\"" + std::string(names[i]) + "\"";
+  return out;
 }
 
-// Reads the fields of one object, each once, and knows where it is for
-// messages.
+// A key as JSON writes it, so that no control character of it reaches the
+// terminal.
+std::string KeyName(const std::string& key) {
+  std::string name = Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
+  return name.substr(1, name.size() - 2);
+}
+
+// Duplicate keys by the film they stand in (0 for the catalogue), as notes.
+std::map<int, std::vector<SourceNote>> DuplicateNotes(const ParsedSource& parsed) {
+  std::map<int, std::vector<SourceNote>> notes;
+  for (const DuplicateKey& d : parsed.duplicates) {
+    std::vector<Json> path = d.path;
+    path.push_back(d.key);
+    int film = 0;
+    size_t from = 0;
+    if (path.size() >= 3 && path[0] == "shows" && path[1].is_number()) {
+      film = static_cast<int>(path[1].get<size_t>()) + 1;
+      from = 2;
+    }
+    SourceNote note{film, "", 0,
+                    "duplicate key \"" + ShownText(KeyName(d.key)) + "\" at " + d.place};
+    if (path[from].is_string()) note.field = KeyName(path[from].get<std::string>());
+    if (from + 1 < path.size() && path[from + 1].is_number())
+      note.entry = path[from + 1].get<size_t>() + 1;
+    notes[film].push_back(std::move(note));
+  }
+  return notes;
+}
+
+// Reads the fields of one object, each once, and knows where it is for the
+// report; a field that cannot be read is refused and the others are still
+// read.
 class Reader {
  public:
-  Reader(const Json& object, int show, std::string title, BuildError& error)
-      : object_(object), show_(show), title_(std::move(title)), error_(error) {}
+  Reader(const Json& object, int film, BuildReport& report, const SourceOptions& options)
+      : object_(object), film_(film), report_(report), options_(options) {}
 
-  // Field names and values of the source in a message are made printable,
-  // so that nothing of the source acts on the terminal.
-  bool Fail(const std::string& field, const std::string& reason) {
-    error_ = BuildError{show_, title_, PrintableUtf8(field), PrintableUtf8(reason)};
-    return false;
+  void Refuse(const std::string& field, size_t entry, const std::string& reason) {
+    report_.Refuse({film_, field, entry, reason});
   }
 
   // Refuses fields that nothing reads: a misspelt name would otherwise lose
   // its value without a word.
-  bool OnlyKnown(std::initializer_list<const char*> known) {
+  template <size_t N>
+  void OnlyKnown(const char* const (&known)[N], const char* what) {
     for (const auto& item : object_.items()) {
       bool found = false;
       for (const char* k : known) found = found || item.key() == k;
-      if (found) continue;
-      // The name as JSON writes it, so that no control character of it
-      // reaches the terminal.
-      std::string name = Json(item.key()).dump();
-      return Fail(name.substr(1, name.size() - 2), "unknown field");
+      if (!found)
+        Refuse(KeyName(item.key()), 0,
+               std::string("unknown field (") + what + " has " + Listed(known) + ")");
     }
-    return true;
   }
 
-  const Json* Find(const char* field) {
+  const Json* Find(const char* field) const {
     auto it = object_.find(field);
     return it == object_.end() ? nullptr : &*it;
   }
 
-  bool Value(const std::string& field, const Json& value, std::string& out) {
-    if (!value.is_string()) return Fail(field, "must be a string");
-    std::string reason;
-    if (!Utf8ToCp437(value.get_ref<const std::string&>(), out, reason)) return Fail(field, reason);
+  bool Convert(const char* field, size_t entry, const Json& value, TextKind kind,
+               std::string& out) {
+    if (!value.is_string()) {
+      Refuse(field, entry, "must be a string");
+      return false;
+    }
+    ConvertedText text =
+        ConvertText(value.get_ref<const std::string&>(), kind, options_.transliterate);
+    if (!text.ok) {
+      Refuse(field, entry, text.reason);
+      return false;
+    }
+    out = std::move(text.stored);
+    if (text.transliterated)
+      report_.Warn({film_, field, entry, "written as \"" + ShownText(Cp437ToUtf8(out)) + "\""});
     return true;
   }
 
-  bool Text(const char* field, bool required, std::string& out) {
+  void Text(const char* field, bool required, TextKind kind, std::string& out) {
     const Json* value = Find(field);
-    if (value == nullptr) return !required || Fail(field, "missing");
-    return Value(field, *value, out);
+    if (value == nullptr) {
+      if (required) Refuse(field, 0, "missing");
+      return;
+    }
+    Convert(field, 0, *value, kind, out);
   }
 
-  bool Texts(const char* field, std::vector<std::string>& out) {
+  void Texts(const char* field, TextKind kind, std::vector<std::string>& out) {
     const Json* value = Find(field);
-    if (value == nullptr) return true;
-    if (!value->is_array()) return Fail(field, "must be an array of strings");
+    if (value == nullptr) return;
+    if (!value->is_array()) {
+      Refuse(field, 0, "must be an array of strings");
+      return;
+    }
     out.resize(value->size());
-    for (size_t i = 0; i < value->size(); ++i)
-      if (!Value(std::string(field) + "[" + std::to_string(i) + "]", (*value)[i], out[i]))
-        return false;
-    return true;
+    for (size_t i = 0; i < value->size(); ++i) Convert(field, i + 1, (*value)[i], kind, out[i]);
   }
 
-  bool Whole(const char* field, bool required, int64_t most, int64_t& out) {
+  // Up to two titles; a null first one stands for none before a second.
+  void AltTitles(ShowSpec& show) {
+    const Json* value = Find("altTitles");
+    if (value == nullptr) return;
+    if (!value->is_array()) {
+      Refuse("altTitles", 0, "must be an array of at most two strings");
+      return;
+    }
+    if (value->size() > 2) {
+      Refuse("altTitles", 0, std::to_string(value->size()) + " alternate titles, at most 2 fit");
+      return;
+    }
+    show.secondAltTitleOnly = value->size() == 2 && (*value)[0].is_null();
+    for (size_t i = show.secondAltTitleOnly ? 1 : 0; i < value->size(); ++i) {
+      std::string title;
+      if ((*value)[i].is_null()) {
+        Refuse("altTitles", i + 1,
+               "null stands only for a missing first alternate before a second");
+        continue;
+      }
+      if (Convert("altTitles", i + 1, (*value)[i], TextKind::kTitle, title))
+        show.altTitles.push_back(std::move(title));
+    }
+  }
+
+  template <typename T>
+  void Whole(const char* field, bool required, T& out) {
     const Json* value = Find(field);
-    if (value == nullptr) return !required || Fail(field, "missing");
-    if (!value->is_number_integer()) return Fail(field, "must be a whole number");
-    if (value->is_number_unsigned() ? value->get<uint64_t>() > static_cast<uint64_t>(most)
-                                    : (value->get<int64_t>() < 0 || value->get<int64_t>() > most))
-      return Fail(field, value->dump() + " is not 0 to " + std::to_string(most));
-    out = value->get<int64_t>();
-    return true;
+    if (value == nullptr) {
+      if (required) Refuse(field, 0, "missing");
+      return;
+    }
+    const uint64_t most = std::numeric_limits<T>::max();
+    if (!value->is_number_integer()) {
+      Refuse(field, 0, "must be a whole number");
+    } else if (value->is_number_unsigned()
+                   ? value->get<uint64_t>() > most
+                   : (value->get<int64_t>() < 0 ||
+                      static_cast<uint64_t>(value->get<int64_t>()) > most)) {
+      Refuse(field, 0, ShownText(value->dump()) + " is not 0 to " + std::to_string(most));
+    } else {
+      out = static_cast<T>(value->get<int64_t>());
+    }
   }
 
+  // A name of its table, or a code 0 to 255: a code beyond the table is kept
+  // as it is, as a damaged or foreign catalogue may hold it.
   template <size_t N>
-  bool Name(const char* field, const std::array<std::string_view, N>& table, uint8_t& out) {
+  void Code(const char* field, const std::array<std::string_view, N>& table, uint8_t& out) {
     const Json* value = Find(field);
-    if (value == nullptr) return Fail(field, "missing");
-    if (!value->is_string()) return Fail(field, "must be a name of its table");
-    int index = IndexOf(table, value->get<std::string>());
-    if (index < 0) return Fail(field, "unknown " + std::string(field) + " " + value->dump());
-    out = static_cast<uint8_t>(index);
-    return true;
+    if (value == nullptr) {
+      Refuse(field, 0, "missing");
+      return;
+    }
+    const std::string list = "one of " + Listed(table) + ", or a number 0 to 255";
+    if (value->is_string()) {
+      for (size_t i = 0; i < N; ++i) {
+        if (table[i] == value->get_ref<const std::string&>()) {
+          out = static_cast<uint8_t>(i);
+          return;
+        }
+      }
+      Refuse(field, 0,
+             "unknown " + std::string(field) + " " +
+                 ShownText(value->dump(-1, ' ', false, Json::error_handler_t::replace)) + ": " +
+                 list);
+      return;
+    }
+    if (value->is_number_unsigned() && value->get<uint64_t>() <= 255)
+      out = static_cast<uint8_t>(value->get<uint64_t>());
+    else if (value->is_number_integer())
+      Refuse(field, 0, ShownText(value->dump()) + " is not " + list);
+    else
+      Refuse(field, 0, "must be " + list);
   }
 
-  bool Stars(uint8_t& out) {
+  void Stars(uint8_t& out) {
     const Json* value = Find("stars");
-    if (value == nullptr) return true;
-    if (!value->is_number()) return Fail("stars", "must be a number");
+    if (value == nullptr) return;
+    if (!value->is_number()) {
+      Refuse("stars", 0, "must be a number");
+      return;
+    }
     double stars = value->get<double>();
     double tenths = std::round(stars * 10);
     if (!(tenths >= 0 && tenths <= 255))
-      return Fail("stars", value->dump() + " is not 0.0 to 25.5");
-    if (std::fabs(stars * 10 - tenths) > 1e-6)
-      return Fail("stars", value->dump() + " is not a whole number of tenths");
-    out = static_cast<uint8_t>(tenths);
-    return true;
+      Refuse("stars", 0, ShownText(value->dump()) + " is not 0.0 to 25.5");
+    else if (std::fabs(stars * 10 - tenths) > 1e-6)
+      Refuse("stars", 0, ShownText(value->dump()) + " is not a whole number of tenths");
+    else
+      out = static_cast<uint8_t>(tenths);
   }
 
  private:
   const Json& object_;
-  int show_;
-  std::string title_;
-  BuildError& error_;
+  int film_;
+  BuildReport& report_;
+  const SourceOptions& options_;
 };
 
-bool ReadShow(const Json& object, int n, ShowSpec& show, BuildError& error) {
+void ReadShow(const Json& object, int film, ShowSpec& show, BuildReport& report,
+              const SourceOptions& options, const std::vector<SourceNote>& duplicates) {
   if (!object.is_object()) {
-    error = BuildError{n, "", "shows[" + std::to_string(n) + "]", "must be an object"};
-    return false;
+    report.Refuse({0, "shows", static_cast<size_t>(film), "must be an object"});
+    return;
   }
-  std::string title;
-  if (auto it = object.find("title"); it != object.end() && it->is_string())
-    title = LossyCp437(it->get<std::string>());
-  Reader r(object, n, title, error);
-  int64_t year = 0, runtime = 0;
-  if (!r.OnlyKnown({"title", "altTitles", "year", "genre", "rating", "stars", "runtime",
-                    "director", "cast", "description"}) ||
-      !r.Text("title", true, show.title) || !r.Texts("altTitles", show.altTitles) ||
-      !r.Whole("year", true, 65535, year) || !r.Name("genre", GenreTable, show.genre) ||
-      !r.Name("rating", RatingTable, show.rating) || !r.Stars(show.stars) ||
-      !r.Whole("runtime", false, 255, runtime) || !r.Text("director", false, show.director) ||
-      !r.Texts("cast", show.cast) || !r.Text("description", false, show.description))
-    return false;
-  show.year = static_cast<uint16_t>(year);
-  show.runtime = static_cast<uint8_t>(runtime);
-  return true;
+  auto title = object.find("title");
+  report.NameFilm(film,
+                  title != object.end() && title->is_string() ? title->get<std::string>() : "");
+  for (const SourceNote& note : duplicates) report.Refuse(note);
+  Reader r(object, film, report, options);
+  r.OnlyKnown(kFilmFields, "a film");
+  r.Text("title", true, TextKind::kTitle, show.title);
+  r.AltTitles(show);
+  r.Whole("year", true, show.year);
+  r.Code("genre", GenreTable, show.genre);
+  r.Code("rating", RatingTable, show.rating);
+  r.Stars(show.stars);
+  r.Whole("runtime", false, show.runtime);
+  r.Text("director", false, TextKind::kName, show.director);
+  r.Texts("cast", TextKind::kName, show.cast);
+  r.Text("description", false, TextKind::kDescription, show.description);
 }
 
 OrderedJson TextArray(const std::vector<std::string>& texts) {
@@ -168,38 +274,63 @@ OrderedJson NameOrNumber(const std::array<std::string_view, N>& table, uint8_t i
 
 }  // namespace
 
-bool CatalogueFromJson(std::string_view text, CatalogueSpec& spec, BuildError& error) {
-  Json root;
-  try {
-    root = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    error = BuildError{-1, "", "", "not valid JSON: " + PrintableUtf8(e.what())};
-    return false;
+SourceRead CatalogueFromJson(std::string_view text, CatalogueSpec& spec, BuildReport& report,
+                             const SourceOptions& options) {
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    report.Refuse({0, "", 0, "empty"});
+    return SourceRead::kNotJson;
   }
+  ParsedSource parsed;
+  std::string problem;
+  if (!ParseSource(text, parsed, problem)) {
+    report.Refuse({0, "", 0, problem});
+    return SourceRead::kNotJson;
+  }
+  const Json& root = parsed.document;
   if (!root.is_object()) {
-    error = BuildError{-1, "", "", "the catalogue must be a JSON object"};
-    return false;
+    report.Refuse({0, "", 0, "the catalogue must be a JSON object"});
+    return SourceRead::kRefused;
   }
+  const size_t refusedBefore = report.Refusals();
+  auto duplicates = DuplicateNotes(parsed);
+  for (const SourceNote& note : duplicates[0]) report.Refuse(note);
+  // Keys beyond those kept are counted all the same.
+  for (size_t n = parsed.duplicates.size(); n < parsed.duplicateCount; ++n)
+    report.Refuse({0, "", 0, "duplicate key"});
+
   CatalogueSpec out;
-  Reader top(root, -1, "", error);
-  if (!top.OnlyKnown({"shows", "unlinkedTitles", "unlinkedActors", "unlinkedDirectors"}))
-    return false;
+  Reader top(root, 0, report, options);
+  top.OnlyKnown(kCatalogueFields, "a catalogue");
   const Json* shows = top.Find("shows");
-  if (shows == nullptr) return top.Fail("shows", "missing");
-  if (!shows->is_array()) return top.Fail("shows", "must be an array of objects");
-  // The count is checked again by the builder; here it keeps a huge source
-  // from being converted first.
-  if (shows->size() > 65536)
-    return top.Fail("shows", std::to_string(shows->size()) + " shows, at most 65536 fit");
-  out.shows.resize(shows->size());
-  for (size_t i = 0; i < shows->size(); ++i)
-    if (!ReadShow((*shows)[i], static_cast<int>(i), out.shows[i], error)) return false;
-  if (!top.Texts("unlinkedTitles", out.unlinkedTitles) ||
-      !top.Texts("unlinkedActors", out.unlinkedActors) ||
-      !top.Texts("unlinkedDirectors", out.unlinkedDirectors))
-    return false;
+  if (shows == nullptr) {
+    top.Refuse("shows", 0, "missing");
+  } else if (!shows->is_array()) {
+    top.Refuse("shows", 0, "must be an array of objects");
+  } else if (shows->size() > kMostFilms) {
+    // The builder checks the count again; here it keeps a huge source from
+    // being converted first.
+    top.Refuse("shows", 0, std::to_string(shows->size()) + " films, at most 65536 fit");
+  } else {
+    out.shows.resize(shows->size());
+    for (size_t i = 0; i < shows->size(); ++i) {
+      const int film = static_cast<int>(i) + 1;
+      static const std::vector<SourceNote> none;
+      auto found = duplicates.find(film);
+      ReadShow((*shows)[i], film, out.shows[i], report, options,
+               found == duplicates.end() ? none : found->second);
+    }
+  }
+  // Duplicate keys in films that were not read, as in a "shows" that a
+  // second one would replace.
+  for (const auto& [film, notes] : duplicates)
+    if (film > static_cast<int>(out.shows.size()))
+      for (const SourceNote& note : notes) report.Refuse(note);
+  top.Texts("unlinkedTitles", TextKind::kTitle, out.unlinkedTitles);
+  top.Texts("unlinkedActors", TextKind::kName, out.unlinkedActors);
+  top.Texts("unlinkedDirectors", TextKind::kName, out.unlinkedDirectors);
+  if (report.Refusals() != refusedBefore) return SourceRead::kRefused;
   spec = std::move(out);
-  return true;
+  return SourceRead::kRead;
 }
 
 std::string CatalogueToJson(const CatalogueSpec& spec) {
@@ -208,6 +339,7 @@ std::string CatalogueToJson(const CatalogueSpec& spec) {
     OrderedJson s;
     s["title"] = Cp437ToUtf8(show.title);
     s["altTitles"] = TextArray(show.altTitles);
+    if (show.secondAltTitleOnly) s["altTitles"].insert(s["altTitles"].begin(), nullptr);
     s["year"] = show.year;
     s["genre"] = NameOrNumber(GenreTable, show.genre);
     s["rating"] = NameOrNumber(RatingTable, show.rating);

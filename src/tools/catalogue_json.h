@@ -3,9 +3,11 @@
 //   {"shows": [{"title", "altTitles", "year", "genre", "rating", "stars",
 //               "runtime", "director", "cast", "description"}, ...],
 //    "unlinkedTitles": [...], "unlinkedActors": [...], "unlinkedDirectors": [...]}
-// Texts are UTF-8 in the JSON and code page 437 in the CatalogueSpec; genre
-// and rating are the names of their tables, stars a number of stars with one
-// decimal. Only title, year, genre and rating are required.
+// Texts are UTF-8 in the JSON and code page 437 in the CatalogueSpec. altTitles
+// holds the first and second alternate titles; [null, "x"] is a second behind
+// none. Genre and rating are the names of their tables, or numbers 0 to 255
+// (dump writes a code beyond its table as its number); stars a number of
+// stars with one decimal. Only title, year, genre and rating are required.
 #pragma once
 
 #include <string>
@@ -15,13 +17,25 @@
 
 namespace velmora {
 
-// Reads the JSON source. False with the first error, naming the show and
-// field, when it is not valid JSON of this shape or a value cannot be stored.
-bool CatalogueFromJson(std::string_view json, CatalogueSpec& spec, BuildError& error);
+enum class SourceRead {
+  kRead,     // the spec is filled; the report may hold warnings
+  kRefused,  // JSON, but not of this shape, or a value cannot be stored
+  kNotJson,  // empty, or not JSON: one refusal with the line and column
+};
+
+struct SourceOptions {
+  // Text the format cannot hold is written in its nearest Latin form, each
+  // change a warning, instead of being refused.
+  bool transliterate = false;
+};
+
+// Reads the JSON source, with every problem of it in the report. Films are
+// numbered from 1 and named by their titles as the source writes them.
+SourceRead CatalogueFromJson(std::string_view json, CatalogueSpec& spec, BuildReport& report,
+                             const SourceOptions& options = {});
 
 // The catalogue as JSON with two-space indents and a final line end; every
-// field that CatalogueFromJson reads is written. A genre or rating outside
-// its table is written as its number, which CatalogueFromJson refuses.
+// field that CatalogueFromJson reads is written.
 std::string CatalogueToJson(const CatalogueSpec& spec);
 
 }  // namespace velmora

@@ -22,4 +22,11 @@ CatalogueSpec DumpCatalogue(DataFiles& files);
 // Empty for a sound catalogue.
 std::vector<std::string> CheckCatalogue(DataFiles& files);
 
+// One line per warning, "warning: FILE record N: ..." or "warning: FILE byte
+// N: ...", for what the format holds but the browser shows badly: empty
+// titles and names, stars above 4.0, genres and ratings beyond their tables,
+// year 0, a second alternate title without a first, titles that open no
+// show. After 20 of one kind in one file, one line counts the rest.
+std::vector<std::string> CatalogueWarnings(DataFiles& files);
+
 }  // namespace velmora

@@ -114,6 +114,17 @@ std::string Cp437ToUtf8(std::string_view text) {
   return out;
 }
 
+bool IsUtf8(std::string_view text, size_t& badAt) {
+  for (size_t i = 0; i < text.size();) {
+    size_t at = i;
+    if (NextCodePoint(text, i) < 0) {
+      badAt = at;
+      return false;
+    }
+  }
+  return true;
+}
+
 bool Utf8ToCp437(std::string_view utf8, std::string& out, std::string& reason) {
   out.clear();
   size_t i = 0;

@@ -32,6 +32,10 @@ std::string ScrambleDescription(std::string_view codes);
 // Code page 437 bytes as UTF-8, every byte by its glyph (byte 0 as a blank).
 std::string Cp437ToUtf8(std::string_view text);
 
+// True for well-formed UTF-8; otherwise false with the index of the first
+// byte that is not.
+bool IsUtf8(std::string_view text, size_t& badAt);
+
 // UTF-8 to code page 437. False, with the reason, for malformed UTF-8 or a
 // character that code page 437 cannot show.
 bool Utf8ToCp437(std::string_view utf8, std::string& out, std::string& reason);

@@ -1,10 +1,10 @@
 // velmora-catalogue: builds a catalogue from its JSON source, and dumps,
 // checks and searches an existing one without changing it.
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <new>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,7 +24,7 @@ constexpr int kFindings = 1;  // check found damage, or a build was refused
 constexpr int kUnusable = 2;  // wrong arguments, or input that cannot be read
 
 const char kUsage[] =
-    "usage: velmora-catalogue build SOURCE.json DIR\n"
+    "usage: velmora-catalogue build [--transliterate] SOURCE.json DIR\n"
     "       velmora-catalogue dump DIR\n"
     "       velmora-catalogue check DIR\n"
     "       velmora-catalogue search DIR TEXT\n"
@@ -36,18 +36,21 @@ const char kHelp[] =
     "DIRECTOR.IDX and TITLES.IDX in one directory.\n"
     "\n"
     "  build SOURCE.json DIR  write the eight files from a JSON source\n"
+    "                         (--transliterate: store what the format cannot\n"
+    "                         hold in its nearest Latin form)\n"
     "  dump DIR               print the catalogue as JSON of the same shape\n"
     "  check DIR              print every finding of damage, one a line\n"
     "  search DIR TEXT        print the titles of the shows whose description\n"
     "                         contains TEXT, ignoring case\n"
     "\n"
     "dump, check and search never create or change a file. Exit status: 0 on\n"
-    "success, 1 when check has findings or a build is refused, 2 for wrong\n"
-    "arguments or input that cannot be read. `velmora-catalogue COMMAND --help`\n"
+    "success (warnings included), 1 when check has findings or a build is\n"
+    "refused, 2 for wrong arguments or input that cannot be read, a source that\n"
+    "is empty or not JSON included. `velmora-catalogue COMMAND --help`\n"
     "tells more about each command.\n";
 
 const char kBuildHelp[] =
-    "usage: velmora-catalogue build SOURCE.json DIR\n"
+    "usage: velmora-catalogue build [--transliterate] SOURCE.json DIR\n"
     "\n"
     "Writes the eight catalogue files into DIR, which is made if missing, from\n"
     "a UTF-8 JSON source:\n"
@@ -56,21 +59,41 @@ const char kBuildHelp[] =
     "              \"runtime\": 98, \"director\": \"Surname, Given\",\n"
     "              \"cast\": [\"Surname, Given\"], \"description\": \"...\"}],\n"
     "   \"unlinkedTitles\": [], \"unlinkedActors\": [], \"unlinkedDirectors\": []}\n"
-    "title, year (0 to 65535), genre and rating are required; altTitles holds\n"
-    "at most two; stars are 0.0 to 25.5 in tenths, runtime 0 (unknown) to 255.\n"
-    "Genre and rating are names of the show view's tables. Every text must have\n"
-    "a code page 437 form; names and descriptions only codes 1 to 127.\n"
-    "A source the format cannot carry is refused with a message naming the\n"
-    "show, the field and the reason (exit status 1), and then nothing in DIR\n"
-    "changes: the files are written beside it and moved in only when all is\n"
-    "well.\n";
+    "title, year (0 to 65535), genre and rating are required. altTitles holds\n"
+    "at most two; [null, \"...\"] is a second alternate title without a first.\n"
+    "stars are 0.0 to 25.5 in tenths, runtime 0 (unknown) to 255. A genre is\n"
+    "one of Science Fiction, Fantasy, Adventure, Thriller, Horror, Drama,\n"
+    "Suspense, Comedy, Mystery, Adult, Musical, Western, Romance, Monster,\n"
+    "Giant Monster, Spy, Action, Documentary; a rating one of EMPTY, Unknown, G,\n"
+    "PG, PG-13, R, NC-17, X, NR, TVM, MFC, DTV; either may also be a number 0\n"
+    "to 255, its code (one beyond its table is shown as \"Unknown\").\n"
+    "\n"
+    "Text is put in Unicode NFC. Titles hold code page 437; names and\n"
+    "descriptions ASCII only (codes 1 to 127). Without --transliterate other\n"
+    "characters are refused, each refusal saying what --transliterate would\n"
+    "write; with it they are written in their nearest Latin form (other\n"
+    "scripts in Latin letters, an em dash as \"-\", an accented letter of a\n"
+    "name without its accent), each change a warning.\n"
+    "\n"
+    "Every problem of the source is listed (the first 50, then a count), each\n"
+    "naming the film by its number from 1 and its title, the field and the\n"
+    "reason; the build is then refused (exit status 1, 2 for a source that is\n"
+    "empty or not JSON) and nothing in DIR changes: the files are written\n"
+    "beside it and moved in only when all is well. Warnings, on standard\n"
+    "error with exit status 0, tell of what the format holds but the browser\n"
+    "shows badly: empty titles and names, stars above 4.0, genres and ratings\n"
+    "beyond their tables, year 0, a second alternate title without a first,\n"
+    "and unlinked titles, which are listed but open nothing.\n";
 
 const char kDumpHelp[] =
     "usage: velmora-catalogue dump DIR\n"
     "\n"
     "Prints the catalogue in DIR as the JSON that build reads: every show as\n"
     "the browser shows it, then the title, actor and director entries that no\n"
-    "show names. Building the dump gives the same files again.\n";
+    "show names (unlinkedTitles, unlinkedActors, unlinkedDirectors). A second\n"
+    "alternate title without a first is written as [null, \"...\"], a genre or\n"
+    "rating code beyond its table as its number. Building the dump gives the\n"
+    "same files again.\n";
 
 const char kCheckHelp[] =
     "usage: velmora-catalogue check DIR\n"
@@ -78,10 +101,13 @@ const char kCheckHelp[] =
     "Prints one line per finding, with the file and the record or byte: partial\n"
     "records, entries past the end of their file, descriptions without their\n"
     "end, links to shows, titles or names that do not exist, STARS.IDX out of\n"
-    "show order, a CastStart that is not the show's first link, titles without\n"
-    "a link, shows no title opens, shows of year 0, genres and ratings outside\n"
-    "their tables. Exit status 0 when clean, 1 with findings, 2 when the\n"
-    "catalogue cannot be read.\n";
+    "show order, a CastStart that is not the show's first link, shows no title\n"
+    "opens. Then lines starting \"warning: \" for what build warns of, found in\n"
+    "the files: empty titles and names, stars above 4.0, genres and ratings\n"
+    "beyond their tables, year 0, a second alternate title without a first\n"
+    "(listed in search results and year drill-downs, not on the detail\n"
+    "screen), titles without a link. Exit status 0 when there are no findings\n"
+    "(warnings or not), 1 with findings, 2 when the catalogue cannot be read.\n";
 
 const char kSearchHelp[] =
     "usage: velmora-catalogue search DIR TEXT\n"
@@ -109,19 +135,39 @@ bool Open(DataFiles& files, const std::string& dir, std::string& error) {
   return OpenCatalogueReadOnly(files, dir, error);
 }
 
-int Build(const std::string& source, const std::string& dir) {
-  std::ifstream in(source, std::ios::binary);
-  std::stringstream text;
-  if (!in || !(text << in.rdbuf()) || in.bad()) return Fail("cannot read " + source, kUnusable);
-  CatalogueSpec spec;
-  BuildError error;
-  if (!CatalogueFromJson(text.str(), spec, error)) {
-    bool unreadable = error.show < 0 && error.field.empty();
-    return Fail(source + ": " + error.Message(), unreadable ? kUnusable : kFindings);
+// The whole file; false with the reason when it cannot be read.
+bool ReadSource(const std::string& path, std::string& text, std::string& error) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    error = std::strerror(errno);
+    return false;
   }
+  char chunk[1 << 16];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+  const bool failed = std::ferror(f) != 0;
+  const int err = errno;
+  std::fclose(f);
+  if (failed) error = std::strerror(err);
+  return !failed;
+}
+
+int Build(const std::string& source, const std::string& dir, bool transliterate) {
+  const std::string name = PrintableUtf8(source);
+  std::string text, reason;
+  if (!ReadSource(source, text, reason))
+    return Fail("cannot read " + name + ": " + reason, kUnusable);
+  CatalogueSpec spec;
+  BuildReport report;
+  const SourceRead read = CatalogueFromJson(text, spec, report, SourceOptions{transliterate});
+  text = std::string();
   CatalogueImage image;
-  if (!BuildCatalogue(spec, image, error))
-    return Fail(source + ": " + error.Message(), kFindings);
+  const bool built = read == SourceRead::kRead && BuildCatalogue(spec, image, report);
+  for (const std::string& line : report.RefusalLines())
+    std::cerr << "velmora-catalogue: " << name << ": " << line << "\n";
+  for (const std::string& line : report.WarningLines())
+    std::cerr << "velmora-catalogue: " << name << ": warning: " << line << "\n";
+  if (!built) return read == SourceRead::kNotJson ? kUnusable : kFindings;
   std::string message;
   if (!WriteCatalogue(image, dir, message)) return Fail(message, kFindings);
   return kOk;
@@ -141,6 +187,7 @@ int Check(const std::string& dir) {
   if (!Open(files, dir, error)) return Fail(error, kUnusable);
   std::vector<std::string> findings = CheckCatalogue(files);
   for (const std::string& line : findings) std::cout << line << "\n";
+  for (const std::string& line : CatalogueWarnings(files)) std::cout << line << "\n";
   return findings.empty() ? kOk : kFindings;
 }
 
@@ -195,11 +242,15 @@ int Run(const std::vector<std::string>& args) {
   // Everything after "--" is an operand, even when it starts with a dash.
   std::vector<std::string> plain;
   bool optionsEnd = false;
+  bool transliterate = false;
+  const std::string name = command->name;
   for (const std::string& a : operands) {
     if (!optionsEnd && a == "--") {
       optionsEnd = true;
+    } else if (!optionsEnd && a == "--transliterate" && name == "build") {
+      transliterate = true;
     } else if (!optionsEnd && a.size() > 1 && a[0] == '-') {
-      return Usage("unknown option \"" + a + "\"");
+      return Usage("unknown option \"" + PrintableUtf8(a) + "\"");
     } else {
       plain.push_back(a);
     }
@@ -207,8 +258,7 @@ int Run(const std::vector<std::string>& args) {
   if (plain.size() != command->operands)
     return Usage(std::string(command->name) + " takes " + std::to_string(command->operands) +
                  (command->operands == 1 ? " operand" : " operands"));
-  const std::string name = command->name;
-  if (name == "build") return Build(plain[0], plain[1]);
+  if (name == "build") return Build(plain[0], plain[1], transliterate);
   if (name == "dump") return Dump(plain[0]);
   if (name == "check") return Check(plain[0]);
   return Search(plain[0], plain[1]);

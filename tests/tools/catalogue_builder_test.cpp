@@ -154,47 +154,43 @@ TEST(CatalogueBuilder, RefusesWhatTheFormatCannotCarry) {
 
   std::vector<Case> cases;
   cases.push_back({"title", with([](auto& s) { s.shows[1].title = std::string(256, 'x'); }),
-                   "show 1 \"" + std::string(256, 'x') +
-                       "\": field \"title\": text of 256 bytes, at most 255 fit"});
+                   "film 2 \"" + std::string(60, 'x') +
+                       "...\": field \"title\": text of 256 bytes, at most 255 fit"});
   cases.push_back({"cast code", with([](auto& s) { s.shows[0].cast[2] = "Nielsen, L\x82slie"; }),
-                   "show 0 \"Forbidden Planet\": field \"cast[2]\": character \"\xC3\xA9\" (130) at 11: names "
+                   "film 1 \"Forbidden Planet\": field \"cast\", entry 3: character \"\xC3\xA9\" (130) at 11: names "
                    "and descriptions hold only codes 1 to 127"});
   cases.push_back({"director code", with([](auto& s) { s.shows[2].director = "Neumann\x7F\x80"; }),
-                   "show 2 \"Rocketship\": field \"director\": character \"\xC3\x87\" (128) at 9: names and "
+                   "film 3 \"Rocketship\": field \"director\": character \"\xC3\x87\" (128) at 9: names and "
                    "descriptions hold only codes 1 to 127"});
   cases.push_back({"description code",
                    with([](auto& s) { s.shows[0].description = std::string("ok") + '\xFF'; }),
-                   "show 0 \"Forbidden Planet\": field \"description\": character \"\xC2\xA0\" (255) at 3: "
+                   "film 1 \"Forbidden Planet\": field \"description\": character \"\xC2\xA0\" (255) at 3: "
                    "names and descriptions hold only codes 1 to 127"});
   cases.push_back({"three alternates",
                    with([](auto& s) { s.shows[1].altTitles.push_back("Third"); }),
-                   "show 1 \"Th\xC3\xA9me\": field \"altTitles\": 3 alternate titles, at most 2 fit"});
-  cases.push_back({"genre", with([](auto& s) { s.shows[2].genre = 18; }),
-                   "show 2 \"Rocketship\": field \"genre\": genre 18 is not 0 to 17"});
-  cases.push_back({"rating", with([](auto& s) { s.shows[2].rating = 12; }),
-                   "show 2 \"Rocketship\": field \"rating\": rating 12 is not 0 to 11"});
+                   "film 2 \"Th\xC3\xA9me\": field \"altTitles\": 3 alternate titles, at most 2 fit"});
   cases.push_back({"unlinked actor", with([](auto& s) { s.unlinkedActors.push_back("\x90"); }),
-                   "field \"unlinkedActors[1]\": character \"\xC3\x89\" (144) at 1: names and descriptions "
+                   "field \"unlinkedActors\", entry 2: character \"\xC3\x89\" (144) at 1: names and descriptions "
                    "hold only codes 1 to 127"});
   cases.push_back({"description over the buffer",
                    with([](auto& s) { s.shows[0].description = std::string(2992, 'q'); }),
-                   "show 0 \"Forbidden Planet\": field \"description\": decodes to 3008 bytes "
+                   "film 1 \"Forbidden Planet\": field \"description\": decodes to 3008 bytes "
                    "with its terminator and padding, the reader's buffer holds 3000"});
   cases.push_back({"title beyond 16 bits", farTitle,
-                   "show 256 \"late\": field \"title\": stored at byte 65538 of TITLES.DAT, "
+                   "film 257 \"late\": field \"title\": stored at byte 65538 of TITLES.DAT, "
                    "beyond the show record's 16-bit positions"});
   cases.push_back({"alternate at 65535", farAlt,
-                   "show 255 \"" + std::string(252, 'u') +
-                       "\": field \"altTitles[0]\": stored at byte 65535 of TITLES.DAT, beyond "
+                   "film 256 \"" + std::string(60, 'u') +
+                       "...\": field \"altTitles\", entry 1: stored at byte 65535 of TITLES.DAT, beyond "
                        "the show record's 16-bit positions"});
   cases.push_back({"director beyond 16 bits", LongDirectors(257),
-                   "show 256 \"t\": field \"director\": stored at byte 65538 of DIRECTOR.DAT, "
+                   "film 257 \"t\": field \"director\": stored at byte 65538 of DIRECTOR.DAT, "
                    "beyond the director links' 16-bit positions"});
   cases.push_back({"description beyond 16 bits", farDescription,
-                   "show 351 \"t\": field \"description\": starts at record 65637 of "
+                   "film 352 \"t\": field \"description\": starts at record 65637 of "
                    "DESCPT.DAT, beyond the show record's 16-bit DescStart"});
   cases.push_back({"too many shows", Repeated(65537, "", ""),
-                   "field \"shows\": 65537 shows, at most 65536 fit"});
+                   "field \"shows\": 65537 films, at most 65536 fit"});
   for (const Case& c : cases) {
     CatalogueImage image;
     image.shows = "untouched";

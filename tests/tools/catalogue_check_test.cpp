@@ -23,13 +23,22 @@ CatalogueImage SoundImage() {
   return image;
 }
 
-std::vector<std::string> Findings(const CatalogueImage& image) {
+// The lines that `look` gives for the image, written to a scratch directory.
+std::vector<std::string> Lines(const CatalogueImage& image,
+                               std::vector<std::string> (*look)(DataFiles&)) {
   test::TempDir dir;
   test::WriteImage(image, dir.path());
   DataFiles files;
   std::string error;
   EXPECT_TRUE(OpenCatalogueReadOnly(files, dir.path().string(), error)) << error;
-  return CheckCatalogue(files);
+  return look(files);
+}
+
+std::vector<std::string> Findings(const CatalogueImage& image) {
+  return Lines(image, CheckCatalogue);
+}
+std::vector<std::string> Warnings(const CatalogueImage& image) {
+  return Lines(image, CatalogueWarnings);
 }
 
 void EditShow(CatalogueImage& image, size_t showNo, const std::function<void(ShowRecord&)>& edit) {
@@ -96,9 +105,6 @@ TEST(CatalogueCheck, EachDamageIsFoundWithItsFileAndRecord) {
        "SHOWS.DAT record 0: TitlePos 1 is not an entry of TITLES.DAT"},
       {"alternate not an entry", [](auto& im) { EditShow(im, 1, [](auto& r) { r.AltTitle2 = 9999; }); },
        "SHOWS.DAT record 1: AltTitle2 9999 is not an entry of TITLES.DAT"},
-      {"second alternate alone",
-       [](auto& im) { EditShow(im, 1, [](auto& r) { r.AltTitle1 = kNoAltTitle; }); },
-       "SHOWS.DAT record 1: AltTitle2 without an AltTitle1 is never shown"},
       {"casts out of order",
        [](auto& im) {
          std::string& x = im.starsIndex;
@@ -109,20 +115,12 @@ TEST(CatalogueCheck, EachDamageIsFoundWithItsFileAndRecord) {
        "STARS.IDX record 1: show 0 after show 2: out of show order, so casts are cut short"},
       {"cast start", [](auto& im) { EditShow(im, 2, [](auto& r) { r.CastStart = 4; }); },
        "SHOWS.DAT record 2: CastStart 4 is not the show's first link in STARS.IDX (record 3)"},
-      {"title without link", [](auto& im) { im.titles += "\x04" + Scramble("Lost"); },
-       "TITLES.DAT byte " + titlesEnd + ": title \"Lost\" has no link in TITLES.IDX"},
       {"show no title opens",
        [](auto& im) {
          // Show 2's only title, the last link, is given to show 0.
          Put16(im.titlesIndex, im.titlesIndex.size() - 2, 0);
        },
        "SHOWS.DAT record 2: no title in TITLES.IDX opens this show"},
-      {"year 0", [](auto& im) { EditShow(im, 1, [](auto& r) { r.Year = 0; }); },
-       "SHOWS.DAT record 1: year 0, which the year list shows as 0 (no year known)"},
-      {"genre", [](auto& im) { EditShow(im, 2, [](auto& r) { r.Genre = 18; }); },
-       "SHOWS.DAT record 2: genre 18 is outside the genre table (0 to 17)"},
-      {"rating", [](auto& im) { EditShow(im, 0, [](auto& r) { r.Rating = 200; }); },
-       "SHOWS.DAT record 0: rating 200 is outside the rating table (0 to 11)"},
       {"name code", [](auto& im) { im.stars += std::string(1, '\x01') + static_cast<char>(200 ^ 1); },
        "STARS.DAT byte " + starsEnd + ": code 200 has no entry in the name dictionary and is dropped"},
   };
@@ -137,6 +135,62 @@ TEST(CatalogueCheck, EachDamageIsFoundWithItsFileAndRecord) {
     for (const std::string& line : findings) all += "\n  " + line;
     EXPECT_TRUE(found) << c.what << ": wanted \"" << c.finding << "\", got:" << all;
   }
+}
+
+// What a build takes with a warning is a warning of the check too, not a
+// finding: a catalogue that build wrote is never damaged.
+TEST(CatalogueCheck, WhatTheBrowserShowsBadlyIsAWarningNotAFinding) {
+  struct Case {
+    const char* what;
+    std::function<void(CatalogueImage&)> change;
+    std::string warning;
+  };
+  const CatalogueImage sound = SoundImage();
+  const std::string titlesEnd = std::to_string(sound.titles.size());
+  const std::string starsEnd = std::to_string(sound.stars.size());
+  const Case cases[] = {
+      {"second alternate alone",
+       [](auto& im) { EditShow(im, 1, [](auto& r) { r.AltTitle1 = kNoAltTitle; }); },
+       "warning: SHOWS.DAT record 1: AltTitle2 without an AltTitle1: the title is listed in "
+       "search results and year drill-downs, though the detail screen does not show it"},
+      {"title without link", [](auto& im) { im.titles += "\x04" + Scramble("Lost"); },
+       "warning: TITLES.DAT byte " + titlesEnd +
+           ": title \"Lost\" has no link in TITLES.IDX: listed, but opens nothing"},
+      {"year 0", [](auto& im) { EditShow(im, 1, [](auto& r) { r.Year = 0; }); },
+       "warning: SHOWS.DAT record 1: year 0, which the year list shows as 0"},
+      {"genre", [](auto& im) { EditShow(im, 2, [](auto& r) { r.Genre = 18; }); },
+       "warning: SHOWS.DAT record 2: genre 18 is beyond the genre table (0 to 17) and shown as "
+       "\"Unknown\""},
+      {"rating", [](auto& im) { EditShow(im, 0, [](auto& r) { r.Rating = 200; }); },
+       "warning: SHOWS.DAT record 0: rating 200 is beyond the rating table (0 to 11) and shown as "
+       "\"Unknown\""},
+      {"stars", [](auto& im) { EditShow(im, 0, [](auto& r) { r.Stars = 41; }); },
+       "warning: SHOWS.DAT record 0: 4.1 stars, above the top of the scale of four"},
+      {"empty name", [](auto& im) { im.stars += std::string(1, '\0'); },
+       "warning: STARS.DAT byte " + starsEnd + ": empty name, listed as a blank line"},
+  };
+  EXPECT_EQ(Warnings(sound), std::vector<std::string>{});
+  for (const Case& c : cases) {
+    CatalogueImage image = sound;
+    c.change(image);
+    EXPECT_EQ(Findings(image), std::vector<std::string>{}) << c.what;
+    EXPECT_EQ(Warnings(image), std::vector<std::string>{c.warning}) << c.what;
+  }
+}
+
+TEST(CatalogueCheck, ManyWarningsOfOneKindEndInACount) {
+  CatalogueSpec spec = test::SmallCatalogue();
+  spec.unlinkedTitles.assign(25, "");
+  CatalogueImage image;
+  BuildError error;
+  ASSERT_TRUE(BuildCatalogue(spec, image, error)) << error.Message();
+  const std::vector<std::string> lines = Warnings(image);
+  // Each empty title is also one without a link: two kinds, each cut at 20.
+  ASSERT_EQ(lines.size(), 42u);
+  EXPECT_EQ(lines[0], "warning: TITLES.DAT byte " + std::to_string(image.titles.size() - 25) +
+                          ": empty title, listed as a blank line");
+  EXPECT_EQ(lines[40], "warning: TITLES.DAT: and 5 more empty titles");
+  EXPECT_EQ(lines[41], "warning: TITLES.DAT: and 5 more titles without a link");
 }
 
 TEST(CatalogueCheck, AnEntryCutByTheEndOfItsFileIsNamedByItsPosition) {

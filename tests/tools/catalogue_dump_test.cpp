@@ -41,7 +41,8 @@ TEST(CatalogueDump, HoldsWhatTheBrowserShows) {
   image.directorIndex += Link(extra, 0, kDirectorLinkSize);
   // A second director link placed first in the file wins for show 2.
   image.directorIndex = Link(extra, 2, kDirectorLinkSize) + image.directorIndex;
-  // Show 1 loses its first alternate: its second is no longer shown.
+  // Show 1 loses its first alternate: its second stays its own, as a second
+  // alternate behind none.
   auto* show1 = reinterpret_cast<uint8_t*>(image.shows.data() + kShowRecordSize);
   ShowRecord record = UnpackShowRecord(show1);
   record.AltTitle1 = kNoAltTitle;
@@ -55,10 +56,12 @@ TEST(CatalogueDump, HoldsWhatTheBrowserShows) {
   ASSERT_EQ(dumped.shows.size(), 3u);
   EXPECT_EQ(dumped.shows[0].director, "Wilcox, Fred M.");
   EXPECT_EQ(dumped.shows[2].director, "Other");
-  EXPECT_EQ(dumped.shows[1].altTitles, std::vector<std::string>{});
+  EXPECT_EQ(dumped.shows[1].altTitles, std::vector<std::string>{"Second"});
+  EXPECT_TRUE(dumped.shows[1].secondAltTitleOnly);
+  EXPECT_FALSE(dumped.shows[0].secondAltTitleOnly);
   EXPECT_EQ(dumped.shows[2].cast, std::vector<std::string>{"Nielsen, Leslie"});
   EXPECT_EQ(dumped.shows[1].cast, std::vector<std::string>{});
-  EXPECT_EQ(dumped.unlinkedTitles, (std::vector<std::string>{"First", "Second", "Lost Title"}));
+  EXPECT_EQ(dumped.unlinkedTitles, (std::vector<std::string>{"First", "Lost Title"}));
   EXPECT_EQ(dumped.unlinkedActors, (std::vector<std::string>{"Bridges, Lloyd", "Nobody, John"}));
   EXPECT_EQ(dumped.unlinkedDirectors,
             (std::vector<std::string>{"Neumann, Kurt", "Nobody, Jane"}));

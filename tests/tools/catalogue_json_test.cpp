@@ -8,20 +8,43 @@
 #include <filesystem>
 
 #include "store/open_catalogue.h"
+#include "store/records.h"
+#include "tools/text_encoding.h"
 #include "tools/catalogue_reading.h"
 #include "tool_fixture.h"
 
 namespace velmora {
 namespace {
 
+struct Read {
+  SourceRead result = SourceRead::kRefused;
+  CatalogueSpec spec;
+  std::vector<std::string> refusals;
+  std::vector<std::string> warnings;
+  std::string All() const {
+    std::string all;
+    for (const std::string& line : refusals) all += line + "\n";
+    for (const std::string& line : warnings) all += "warning: " + line + "\n";
+    return all;
+  }
+};
+
+Read ReadJson(std::string_view json, bool transliterate = false) {
+  Read r;
+  BuildReport report;
+  r.result = CatalogueFromJson(json, r.spec, report, SourceOptions{transliterate});
+  r.refusals = report.RefusalLines();
+  r.warnings = report.WarningLines();
+  return r;
+}
+
 TEST(CatalogueJson, WhatIsWrittenReadsBackTheSame) {
   const CatalogueSpec spec = test::SmallCatalogue();
   const std::string json = CatalogueToJson(spec);
-  CatalogueSpec back;
-  BuildError error;
-  ASSERT_TRUE(CatalogueFromJson(json, back, error)) << error.Message();
-  EXPECT_EQ(CatalogueToJson(back), json);
-  EXPECT_EQ(back.shows[1].title, "Th\x82me");
+  Read back = ReadJson(json);
+  ASSERT_EQ(back.result, SourceRead::kRead) << back.All();
+  EXPECT_EQ(CatalogueToJson(back.spec), json);
+  EXPECT_EQ(back.spec.shows[1].title, "Th\x82me");
   EXPECT_NE(json.find("\"title\": \"Th\xC3\xA9me\""), std::string::npos);
   EXPECT_NE(json.find("\"stars\": 3.5,"), std::string::npos);
   EXPECT_NE(json.find("\"stars\": 4.0,"), std::string::npos);
@@ -30,14 +53,10 @@ TEST(CatalogueJson, WhatIsWrittenReadsBackTheSame) {
 }
 
 TEST(CatalogueJson, OnlyTitleYearGenreAndRatingAreRequired) {
-  CatalogueSpec spec;
-  BuildError error;
-  ASSERT_TRUE(CatalogueFromJson(
-      R"({"shows": [{"title": "T", "year": 1999, "genre": "Spy", "rating": "EMPTY"}]})", spec,
-      error))
-      << error.Message();
-  ASSERT_EQ(spec.shows.size(), 1u);
-  const ShowSpec& s = spec.shows[0];
+  Read r = ReadJson(R"({"shows": [{"title": "T", "year": 1999, "genre": "Spy", "rating": "EMPTY"}]})");
+  ASSERT_EQ(r.result, SourceRead::kRead) << r.All();
+  ASSERT_EQ(r.spec.shows.size(), 1u);
+  const ShowSpec& s = r.spec.shows[0];
   EXPECT_EQ(s.genre, 15);
   EXPECT_EQ(s.rating, 0);
   EXPECT_TRUE(s.altTitles.empty() && s.cast.empty() && s.director.empty() &&
@@ -48,51 +67,77 @@ TEST(CatalogueJson, OnlyTitleYearGenreAndRatingAreRequired) {
 
 TEST(CatalogueJson, RefusesWhatCannotBeStored) {
   struct Case {
-    std::string show;  // the fields of the second show
+    std::string show;  // the fields of the second film
     std::string message;
   };
   const std::string base = R"("title": "Two", "year": 1970, "genre": "Drama", "rating": "R")";
+  const std::string genres =
+      "one of \"Science Fiction\", \"Fantasy\", \"Adventure\", \"Thriller\", \"Horror\", "
+      "\"Drama\", \"Suspense\", \"Comedy\", \"Mystery\", \"Adult\", \"Musical\", \"Western\", "
+      "\"Romance\", \"Monster\", \"Giant Monster\", \"Spy\", \"Action\", \"Documentary\", or a "
+      "number 0 to 255";
+  const std::string ratings =
+      "one of \"EMPTY\", \"Unknown\", \"G\", \"PG\", \"PG-13\", \"R\", \"NC-17\", \"X\", \"NR\", "
+      "\"TVM\", \"MFC\", \"DTV\", or a number 0 to 255";
   const Case cases[] = {
-      {R"("year": 1970, "genre": "Drama", "rating": "R")", "show 1 \"\": field \"title\": missing"},
+      {R"("year": 1970, "genre": "Drama", "rating": "R")", "film 2 \"\": field \"title\": missing"},
       {R"("title": "A\u001bB", "year": 1970, "genre": "Drama", "rating": "R")",
-       "show 1 \"A\xE2\x86\x90" "B\": field \"title\": character U+001B has no code page 437 form"},
+       "film 2 \"A<U+001B>B\": field \"title\": character \"<U+001B>\" (U+001B) at 2 has no code "
+       "page 437 form; --transliterate has no form for character \"<U+001B>\" (U+001B) at 2"},
       {R"("title": 7, "year": 1970, "genre": "Drama", "rating": "R")",
-       "show 1 \"\": field \"title\": must be a string"},
+       "film 2 \"\": field \"title\": must be a string"},
       {R"("title": "Two", "year": 65536, "genre": "Drama", "rating": "R")",
-       "show 1 \"Two\": field \"year\": 65536 is not 0 to 65535"},
+       "film 2 \"Two\": field \"year\": 65536 is not 0 to 65535"},
       {R"("title": "Two", "year": -1, "genre": "Drama", "rating": "R")",
-       "show 1 \"Two\": field \"year\": -1 is not 0 to 65535"},
+       "film 2 \"Two\": field \"year\": -1 is not 0 to 65535"},
       {R"("title": "Two", "year": 1970.5, "genre": "Drama", "rating": "R")",
-       "show 1 \"Two\": field \"year\": must be a whole number"},
+       "film 2 \"Two\": field \"year\": must be a whole number"},
       {R"("title": "Two", "year": 1970, "genre": "Space Opera", "rating": "R")",
-       "show 1 \"Two\": field \"genre\": unknown genre \"Space Opera\""},
+       "film 2 \"Two\": field \"genre\": unknown genre \"Space Opera\": " + genres},
       {R"("title": "Two", "year": 1970, "genre": "drama", "rating": "R")",
-       "show 1 \"Two\": field \"genre\": unknown genre \"drama\""},
+       "film 2 \"Two\": field \"genre\": unknown genre \"drama\": " + genres},
+      {R"("title": "Two", "year": 1970, "genre": 256, "rating": "R")",
+       "film 2 \"Two\": field \"genre\": 256 is not " + genres},
+      {R"("title": "Two", "year": 1970, "genre": -1, "rating": "R")",
+       "film 2 \"Two\": field \"genre\": -1 is not " + genres},
+      {R"("title": "Two", "year": 1970, "genre": 2.5, "rating": "R")",
+       "film 2 \"Two\": field \"genre\": must be " + genres},
       {R"("title": "Two", "year": 1970, "genre": "Drama", "rating": "PG-15")",
-       "show 1 \"Two\": field \"rating\": unknown rating \"PG-15\""},
-      {base + R"(, "stars": 3.55)", "show 1 \"Two\": field \"stars\": 3.55 is not a whole number of tenths"},
-      {base + R"(, "stars": -0.5)", "show 1 \"Two\": field \"stars\": -0.5 is not 0.0 to 25.5"},
-      {base + R"(, "stars": 25.6)", "show 1 \"Two\": field \"stars\": 25.6 is not 0.0 to 25.5"},
-      {base + R"(, "runtime": 256)", "show 1 \"Two\": field \"runtime\": 256 is not 0 to 255"},
-      {base + R"(, "cast": ["A, B", 3])", "show 1 \"Two\": field \"cast[1]\": must be a string"},
-      {base + R"(, "cast": "A, B")", "show 1 \"Two\": field \"cast\": must be an array of strings"},
+       "film 2 \"Two\": field \"rating\": unknown rating \"PG-15\": " + ratings},
+      {base + R"(, "stars": 3.55)", "film 2 \"Two\": field \"stars\": 3.55 is not a whole number of tenths"},
+      {base + R"(, "stars": -0.5)", "film 2 \"Two\": field \"stars\": -0.5 is not 0.0 to 25.5"},
+      {base + R"(, "stars": 25.6)", "film 2 \"Two\": field \"stars\": 25.6 is not 0.0 to 25.5"},
+      {base + R"(, "runtime": 256)", "film 2 \"Two\": field \"runtime\": 256 is not 0 to 255"},
+      {base + R"(, "cast": ["A, B", 3])", "film 2 \"Two\": field \"cast\", entry 2: must be a string"},
+      {base + R"(, "cast": "A, B")", "film 2 \"Two\": field \"cast\": must be an array of strings"},
       {base + R"(, "director": "Caf\u20ac")",
-       "show 1 \"Two\": field \"director\": character U+20AC has no code page 437 form"},
+       "film 2 \"Two\": field \"director\": character \"\xE2\x82\xAC\" (U+20AC) at 4 is not ASCII, "
+       "which names and descriptions hold only; --transliterate has no form for character "
+       "\"\xE2\x82\xAC\" (U+20AC) at 4"},
       {base + R"(, "altTitles": ["\ud83d\ude80"])",
-       "show 1 \"Two\": field \"altTitles[0]\": character U+1F680 has no code page 437 form"},
-      {base + R"(, "alt_titles": [])", "show 1 \"Two\": field \"alt_titles\": unknown field"},
-      {base + R"(, "\u001b[2J": 1)", "show 1 \"Two\": field \"\\u001b[2J\": unknown field"},
+       "film 2 \"Two\": field \"altTitles\", entry 1: character \"\xF0\x9F\x9A\x80\" (U+1F680) at 1 "
+       "has no code page 437 form; --transliterate has no form for character "
+       "\"\xF0\x9F\x9A\x80\" (U+1F680) at 1"},
+      {base + R"(, "altTitles": ["a", "b", "c"])",
+       "film 2 \"Two\": field \"altTitles\": 3 alternate titles, at most 2 fit"},
+      {base + R"(, "altTitles": ["a", null])",
+       "film 2 \"Two\": field \"altTitles\", entry 2: null stands only for a missing first "
+       "alternate before a second"},
+      {base + R"(, "alt_titles": [])",
+       "film 2 \"Two\": field \"alt_titles\": unknown field (a film has title, altTitles, year, "
+       "genre, rating, stars, runtime, director, cast and description)"},
+      {base + R"(, "\u001b[2J": 1)", "film 2 \"Two\": field \"\\u001b[2J\": unknown field (a film"},
       {R"("title": "Two", "year": 1970, "genre": "\u009b2J", "rating": "R")",
-       "show 1 \"Two\": field \"genre\": unknown genre \"<U+009B>2J\""},
-      {base + R"(, "\u009b2J": 1)", "show 1 \"Two\": field \"<U+009B>2J\": unknown field"},
+       "film 2 \"Two\": field \"genre\": unknown genre \"<U+009B>2J\": one of"},
+      {base + R"(, "\u009b2J": 1)", "film 2 \"Two\": field \"<U+009B>2J\": unknown field"},
   };
   for (const Case& c : cases) {
     const std::string json = R"({"shows": [{"title": "One", "year": 1960, "genre": "Horror",)"
                              R"( "rating": "G"}, {)" + c.show + "}]}";
-    CatalogueSpec spec;
-    BuildError error;
-    EXPECT_FALSE(CatalogueFromJson(json, spec, error)) << c.show;
-    EXPECT_EQ(error.Message(), c.message) << c.show;
+    Read r = ReadJson(json);
+    EXPECT_EQ(r.result, SourceRead::kRefused) << c.show;
+    ASSERT_EQ(r.refusals.size(), 1u) << c.show << "\n" << r.All();
+    EXPECT_EQ(r.refusals[0].substr(0, c.message.size()), c.message) << c.show;
   }
 }
 
@@ -101,38 +146,169 @@ TEST(CatalogueJson, RefusesACatalogueOfTheWrongShape) {
       {"[]", "the catalogue must be a JSON object"},
       {"{}", "field \"shows\": missing"},
       {R"({"shows": {}})", "field \"shows\": must be an array of objects"},
-      {R"({"shows": [1]})", "show 0 \"\": field \"shows[0]\": must be an object"},
-      {R"({"shows": [], "unlinkedActors": [""], "extra": 1})", "field \"extra\": unknown field"},
+      {R"({"shows": [1]})", "field \"shows\", entry 1: must be an object"},
+      {R"({"shows": [], "unlinkedActors": [""], "extra": 1})",
+       "field \"extra\": unknown field (a catalogue has shows, unlinkedTitles, unlinkedActors and "
+       "unlinkedDirectors)"},
       {R"({"shows": [], "unlinkedTitles": "x"})",
        "field \"unlinkedTitles\": must be an array of strings"},
   };
   for (const auto& [json, message] : cases) {
-    CatalogueSpec spec;
-    BuildError error;
-    EXPECT_FALSE(CatalogueFromJson(json, spec, error)) << json;
-    EXPECT_EQ(error.Message(), message) << json;
+    Read r = ReadJson(json);
+    EXPECT_EQ(r.result, SourceRead::kRefused) << json;
+    EXPECT_EQ(r.refusals, std::vector<std::string>{message}) << json;
   }
-  CatalogueSpec spec;
-  BuildError error;
-  EXPECT_FALSE(CatalogueFromJson(R"({"shows": [)", spec, error));
-  EXPECT_EQ(error.Message().rfind("not valid JSON: ", 0), 0u) << error.Message();
-  // The parser's message quotes the source: bytes that would act on a
-  // terminal do not come through.
-  for (const char* json : {"{\"shows\": [\x1B[2J", "{\"shows\": [{\"title\": \"\x9B" "2J"}) {
-    EXPECT_FALSE(CatalogueFromJson(json, spec, error));
-    for (char c : error.Message()) {
-      const auto b = static_cast<uint8_t>(c);
-      EXPECT_TRUE(b >= 0x20 && b != 0x7F && (b < 0x80 || b > 0x9F)) << error.Message();
+}
+
+// A source that is not JSON is refused in one line with the place of the
+// fault, never by an exception.
+TEST(CatalogueJson, ParseProblemsGiveTheLineAndColumn) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "empty"},
+      {" \n\t\r\n", "empty"},
+      {"{\"shows\": [\n  {\"year\": 1e400}]}",
+       "line 2, column 12: not valid JSON: number overflow parsing '1e400'"},
+      {"{\"shows\": [\n  {\"year\": -1e400}]}",
+       "line 2, column 12: not valid JSON: number overflow parsing '-1e400'"},
+      {"{\"shows\": [\n", "line 2, column 1: not valid JSON: syntax error while parsing value - "
+                         "unexpected end of input; expected '[', '{', or a literal"},
+      {"{\"shows\": []}" + std::string(1, '\0') + "{\"shows\": [1]}",
+       "line 1, column 14: not valid JSON: bytes after the end of the document"},
+      {"{\"shows\": []}\n" + std::string(1, '\0'),
+       "line 2, column 1: not valid JSON: bytes after the end of the document"},
+      {"{\"shows\": []} []", "line 1, column 15: not valid JSON: syntax error while parsing value - "
+                             "unexpected '['; expected end of input"},
+      {"{\"shows\": [" + std::string(1, '\0') + "]}",
+       "line 1, column 12: not valid JSON: a NUL byte inside the document"},
+      {"{\"shows\": [\"\xC3\xA9\xFF\"]}", "line 1, column 14: not valid JSON: syntax error while "
+                                       "parsing value - invalid string: ill-formed UTF-8 byte"},
+      {"{\"s\xC3\xA9\": [" + std::string(40, '[') + std::string(40, ']') + "]}",
+       "line 1, column 39: not valid JSON for a catalogue: nested deeper than 32 levels"},
+  };
+  for (const auto& [json, message] : cases) {
+    Read r = ReadJson(json);
+    EXPECT_EQ(r.result, SourceRead::kNotJson) << json;
+    ASSERT_EQ(r.refusals.size(), 1u) << json;
+    EXPECT_EQ(r.refusals[0].substr(0, message.size()), message) << json;
+  }
+  // A string with no end is quoted from the source only in part.
+  Read r = ReadJson("{\"shows\": [\"" + std::string(100000, 'x'));
+  ASSERT_EQ(r.refusals.size(), 1u);
+  EXPECT_LT(r.refusals[0].size(), 200u);
+}
+
+TEST(CatalogueJson, ADuplicateKeyIsRefusedWithItsPlace) {
+  Read r = ReadJson("{\"shows\": [{\"title\": \"T\", \"year\": 1, \"genre\": 0, \"rating\": 0},\n"
+                    "  {\"title\": \"\\u00c9t\\u00e9\", \"year\": 1, \"year\": 2, \"genre\": 0, "
+                    "\"rating\": 0, \"cast\": [{\"a\": 1, \"a\": 2}]}]}");
+  EXPECT_EQ(r.result, SourceRead::kRefused);
+  EXPECT_EQ(r.refusals, (std::vector<std::string>{
+                            "film 2 \"\xC3\x89t\xC3\xA9\": field \"year\": duplicate key \"year\" "
+                            "at line 2, column 41",
+                            "film 2 \"\xC3\x89t\xC3\xA9\": field \"cast\", entry 1: duplicate key "
+                            "\"a\" at line 2, column 95",
+                            "film 2 \"\xC3\x89t\xC3\xA9\": field \"cast\", entry 1: must be a string",
+                        }))
+      << r.All();
+  // The last "shows" would win, and the films of the first are never read:
+  // their duplicate keys are refused all the same.
+  r = ReadJson(R"({"shows": [{"title": "T", "title": "U"}], "shows": []})");
+  EXPECT_EQ(r.refusals, (std::vector<std::string>{
+                            "field \"shows\": duplicate key \"shows\" at line 1, column 43",
+                            "film 1 \"\": field \"title\": duplicate key \"title\" at line 1, column 27",
+                        }))
+      << r.All();
+}
+
+// One run names every problem, each film by its number from 1 and its title
+// as the source writes it, long texts shortened.
+TEST(CatalogueJson, EveryProblemIsListedUpToABound) {
+  Read r = ReadJson(R"({"shows": [
+    {"title": "Солярис", "year": 1972, "genre": "Drama", "rating": "G", "stars": 5.55},
+    {"title": "Fine", "year": 1, "genre": "Drama", "rating": "G"},
+    {"title": ")" + std::string(500, 'L') + R"(", "year": "x", "genre": "Drama", "rating": "G"}],
+    "unlinkedActors": ["ok", "Ne\u00efl"]})");
+  EXPECT_EQ(r.result, SourceRead::kRefused);
+  EXPECT_EQ(r.refusals,
+            (std::vector<std::string>{
+                "film 1 \"Солярис\": field \"title\": character \"С\" (U+0421) at 1 and 6 more "
+                "have no code page 437 form; --transliterate would write \"Solaris\"",
+                "film 1 \"Солярис\": field \"stars\": 5.55 is not a whole number of tenths",
+                "film 3 \"" + std::string(60, 'L') + "...\": field \"year\": must be a whole number",
+                "field \"unlinkedActors\", entry 2: character \"\xC3\xAF\" (U+00EF) at 3 is not "
+                "ASCII, which names and descriptions hold only; --transliterate would write "
+                "\"Neil\"",
+            }))
+      << r.All();
+
+  std::string many = R"({"shows": [)";
+  for (int i = 0; i < 60; ++i) many += std::string(i ? "," : "") + R"({"title": "T", "year": -1})";
+  r = ReadJson(many + "]}");
+  // Three refusals a film: year, genre and rating.
+  ASSERT_EQ(r.refusals.size(), BuildReport::kListed + 1);
+  EXPECT_EQ(r.refusals.back(), "and " + std::to_string(180 - BuildReport::kListed) + " more refusals");
+}
+
+// Text is put in NFC before conversion; what the format cannot hold is,
+// with --transliterate, written in its nearest Latin form with a warning.
+TEST(CatalogueJson, TextIsNormalisedAndTransliteratedOnRequest) {
+  struct Case {
+    const char* field;
+    std::string json;      // the field's JSON value
+    std::string stored;    // code page 437, as read with --transliterate
+    bool changed;          // a warning says so
+  };
+  const Case cases[] = {
+      {"title", R"("Cafe\u0301")", "Caf\x82", false},  // decomposed é
+      {"title", R"("M\u00e9li\u00e8s")", "M\x82li\x8As", false},
+      {"title", R"("Солярис")", "Solaris", true},
+      {"title", R"("Alien \u2014 The Cut")", "Alien - The Cut", true},
+      {"title", R"("\u03a9 \u0394")", "\xEA D", true},  // Ω in code page 437, Δ not
+      {"director", R"("Me\u0301lie\u0300s, Georges")", "Melies, Georges", true},
+      {"description", R"("A na\u00efve \u201cquote\u201d.")", "A naive \"quote\".", true},
+      {"cast", R"(["Тарковский, Андрей"])", "Tarkovskij, Andrej", true},
+  };
+  for (const Case& c : cases) {
+    std::string film = R"({"title": "T", "year": 1, "genre": 0, "rating": 0})";
+    film.insert(film.size() - 1, std::string(", \"") + c.field + "\": " + c.json);
+    if (std::string(c.field) == "title") film = R"({"title": )" + c.json + R"(, "year": 1, "genre": 0, "rating": 0})";
+    const std::string json = R"({"shows": [)" + film + "]}";
+    for (bool transliterate : {false, true}) {
+      SCOPED_TRACE(json + (transliterate ? " with --transliterate" : ""));
+      Read r = ReadJson(json, transliterate);
+      if (!c.changed || transliterate) {
+        ASSERT_EQ(r.result, SourceRead::kRead) << r.All();
+        const ShowSpec& s = r.spec.shows[0];
+        const std::string& got = std::string(c.field) == "title"      ? s.title
+                                 : std::string(c.field) == "director" ? s.director
+                                 : std::string(c.field) == "cast"     ? s.cast.at(0)
+                                                                      : s.description;
+        EXPECT_EQ(got, c.stored);
+        EXPECT_EQ(r.warnings.size(), c.changed ? 1u : 0u) << r.All();
+        if (c.changed)
+          EXPECT_NE(r.warnings[0].find(std::string("field \"") + c.field + "\""), std::string::npos);
+      } else {
+        ASSERT_EQ(r.refusals.size(), 1u) << r.All();
+        const std::string would = "--transliterate would write \"" + Cp437ToUtf8(c.stored) + "\"";
+        EXPECT_NE(r.refusals[0].find(would), std::string::npos) << r.All();
+      }
     }
   }
+  Read r = ReadJson(R"({"shows": [{"title": "Солярис \ud83d\ude80", "year": 1, "genre": 0, "rating": 0}]})",
+                    true);
+  EXPECT_EQ(r.refusals, std::vector<std::string>{
+                            "film 1 \"Солярис \xF0\x9F\x9A\x80\": field \"title\": character "
+                            "\"\xF0\x9F\x9A\x80\" (U+1F680) at 9 has no code page 437 form, nor a "
+                            "transliteration"});
 }
 
 // Build, dump, build again: the dump is the source in its normal form, and
 // the second build gives the same bytes.
 void ExpectRoundTrip(const std::string& source) {
-  CatalogueSpec spec;
+  Read read = ReadJson(source);
+  ASSERT_EQ(read.result, SourceRead::kRead) << read.All();
+  const CatalogueSpec& spec = read.spec;
   BuildError error;
-  ASSERT_TRUE(CatalogueFromJson(source, spec, error)) << error.Message();
   CatalogueImage image;
   ASSERT_TRUE(BuildCatalogue(spec, image, error)) << error.Message();
   test::TempDir dir;
@@ -142,16 +318,71 @@ void ExpectRoundTrip(const std::string& source) {
   ASSERT_TRUE(OpenCatalogueReadOnly(files, dir.path().string(), message)) << message;
   const std::string dumped = CatalogueToJson(DumpCatalogue(files));
   EXPECT_EQ(dumped, CatalogueToJson(spec));
-  CatalogueSpec again;
-  ASSERT_TRUE(CatalogueFromJson(dumped, again, error)) << error.Message();
+  Read again = ReadJson(dumped);
+  ASSERT_EQ(again.result, SourceRead::kRead) << again.All();
   CatalogueImage second;
-  ASSERT_TRUE(BuildCatalogue(again, second, error)) << error.Message();
+  ASSERT_TRUE(BuildCatalogue(again.spec, second, error)) << error.Message();
   const auto a = ImageFiles(image), b = ImageFiles(second);
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(*a[i], *b[i]) << CatalogueFileNames()[i];
 }
 
 TEST(CatalogueJson, ASmallCatalogueSurvivesBuildAndDump) {
   ExpectRoundTrip(CatalogueToJson(test::SmallCatalogue()));
+}
+
+// What a damaged or foreign catalogue may hold comes back too: a second
+// alternate title behind none, and genre and rating codes beyond their tables.
+TEST(CatalogueJson, WhatTheBrowserShowsBadlySurvivesBuildAndDump) {
+  const std::string source = R"({"shows": [
+    {"title": "Main", "altTitles": [null, "Second"], "year": 1, "genre": 200, "rating": 255},
+    {"title": "Other", "altTitles": ["First"], "year": 2, "genre": 17, "rating": 12}]})";
+  ExpectRoundTrip(source);
+  Read read = ReadJson(source);
+  ASSERT_EQ(read.result, SourceRead::kRead) << read.All();
+  CatalogueImage image;
+  BuildReport report;
+  ASSERT_TRUE(BuildCatalogue(read.spec, image, report));
+  const ShowRecord first = UnpackShowRecord(reinterpret_cast<const uint8_t*>(image.shows.data()));
+  EXPECT_EQ(first.AltTitle1, kNoAltTitle);
+  EXPECT_EQ(first.AltTitle2, 2 + 5);  // behind the main title's entry
+  EXPECT_EQ(first.Genre, 200);
+  EXPECT_EQ(first.Rating, 255);
+  const std::string json = CatalogueToJson(read.spec);
+  EXPECT_NE(json.find("\"altTitles\": [\n        null,\n        \"Second\"\n      ]"),
+            std::string::npos) << json;
+  EXPECT_NE(json.find("\"genre\": 200,"), std::string::npos);
+  EXPECT_NE(json.find("\"genre\": \"Documentary\","), std::string::npos);
+  EXPECT_NE(json.find("\"rating\": 12,"), std::string::npos);
+}
+
+// Build takes, with a warning each, what the browser shows badly.
+TEST(CatalogueJson, WarningsTellWhatTheBrowserShowsBadly) {
+  Read read = ReadJson(R"({"shows": [
+    {"title": "", "altTitles": [null, "Second"], "year": 0, "genre": 18, "rating": 12,
+     "stars": 4.1, "cast": ["Ok, Name", ""]},
+    {"title": "Fine", "year": 1999, "genre": 0, "rating": 0, "stars": 4.0}],
+    "unlinkedTitles": ["Loose"], "unlinkedActors": [""]})");
+  ASSERT_EQ(read.result, SourceRead::kRead) << read.All();
+  CatalogueImage image;
+  BuildReport report;
+  ASSERT_TRUE(BuildCatalogue(read.spec, image, report));
+  EXPECT_EQ(report.RefusalLines(), std::vector<std::string>{});
+  EXPECT_EQ(report.WarningLines(),
+            (std::vector<std::string>{
+                "film 1 \"\": field \"altTitles\", entry 2: a second alternate title without a "
+                "first: listed in search results and year drill-downs, but not shown on the detail "
+                "screen",
+                "film 1 \"\": field \"genre\": genre 18 is beyond the genre table (0 to 17) and "
+                "shown as \"Unknown\"",
+                "film 1 \"\": field \"rating\": rating 12 is beyond the rating table (0 to 11) and "
+                "shown as \"Unknown\"",
+                "film 1 \"\": field \"stars\": 4.1 stars, above the top of the scale of four",
+                "film 1 \"\": field \"year\": year 0, listed as 0 (no year known)",
+                "film 1 \"\": field \"title\": empty title, listed as a blank line",
+                "film 1 \"\": field \"cast\", entry 2: empty name, listed as a blank line",
+                "field \"unlinkedTitles\", entry 1: a title of no film: listed, but opens nothing",
+                "field \"unlinkedActors\", entry 1: empty name, listed as a blank line",
+            }));
 }
 
 TEST(CatalogueJson, TheDemoCataloguesSurviveBuildAndDump) {
@@ -168,10 +399,9 @@ TEST(CatalogueJson, TheDemoCataloguesSurviveBuildAndDump) {
     ExpectRoundTrip(bytes);
     // The demo source is kept in the dump's own form, so a dump of the built
     // catalogue gives back the file byte for byte.
-    CatalogueSpec spec;
-    BuildError error;
-    ASSERT_TRUE(CatalogueFromJson(bytes, spec, error)) << error.Message();
-    std::string normal = CatalogueToJson(spec);
+    Read read = ReadJson(bytes);
+    ASSERT_EQ(read.result, SourceRead::kRead) << read.All();
+    std::string normal = CatalogueToJson(read.spec);
     if (!normal.ends_with('\n')) normal += '\n';
     EXPECT_EQ(normal, bytes);
   }

@@ -53,7 +53,7 @@ TEST(CatalogueTool, ArgumentsAreCheckedAndHelpIsThere) {
     const char* text;  // in stdout for status 0, in stderr otherwise
   };
   const Case cases[] = {
-      {{"--help"}, 0, "usage: velmora-catalogue build SOURCE.json DIR"},
+      {{"--help"}, 0, "usage: velmora-catalogue build [--transliterate] SOURCE.json DIR"},
       {{"build", "--help"}, 0, "Writes the eight catalogue files into DIR"},
       {{"dump", "x", "--help"}, 0, "usage: velmora-catalogue dump DIR"},
       {{"check", "-h"}, 0, "usage: velmora-catalogue check DIR"},
@@ -63,9 +63,10 @@ TEST(CatalogueTool, ArgumentsAreCheckedAndHelpIsThere) {
       {{"build", "only.json"}, 2, "build takes 2 operands"},
       {{"check", "a", "b"}, 2, "check takes 1 operand"},
       {{"dump", "--pretty", "x"}, 2, "unknown option \"--pretty\""},
+      {{"dump", "--transliterate", "x"}, 2, "unknown option \"--transliterate\""},
       {{"search", ".", ""}, 2, "TEXT must not be empty"},
       {{"build", "/nonexistent/source.json", "/nonexistent/out"}, 2,
-       "cannot read /nonexistent/source.json"},
+       "cannot read /nonexistent/source.json: No such file or directory"},
   };
   for (const Case& c : cases) {
     Outcome o = RunTool(c.args);
@@ -82,8 +83,10 @@ TEST(CatalogueTool, CheckTellsSoundDamagedAndUnreadableApart) {
   ASSERT_EQ(built.status, 0);
   const std::string cat = built.dir / "cat";
   Outcome o = RunTool({"check", cat});
-  // The small catalogue's title that belongs to no show is its one finding.
-  EXPECT_EQ(o.status, 1);
+  // The small catalogue's title that belongs to no show is no damage, but
+  // the browser lists a title that opens nothing: a warning.
+  EXPECT_EQ(o.status, 0);
+  EXPECT_NE(o.out.find("warning: TITLES.DAT byte "), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("title \"Lost Title\" has no link in TITLES.IDX"), std::string::npos)
       << o.out;
 
@@ -138,8 +141,9 @@ TEST(CatalogueTool, ARefusedBuildChangesNothing) {
 
   Outcome o = RunTool({"build", built.dir / "bad.json", built.dir / "cat"});
   EXPECT_EQ(o.status, 1);
-  EXPECT_NE(o.err.find("show 2 \"Rocketship\": field \"cast[2]\": character \"\xC3\xA9\" (130) at 4: names "
-                      "and descriptions hold only codes 1 to 127"),
+  EXPECT_NE(o.err.find("bad.json: film 3 \"Rocketship\": field \"cast\", entry 3: character "
+                       "\"\xC3\xA9\" (U+00E9) at 4 is not ASCII, which names and descriptions hold "
+                       "only; --transliterate would write \"Cafe, Ann\""),
             std::string::npos)
       << o.err;
   o = RunTool({"build", built.dir / "broken.json", built.dir / "cat"});
@@ -148,6 +152,56 @@ TEST(CatalogueTool, ARefusedBuildChangesNothing) {
   o = RunTool({"build", built.dir / "bad.json", built.dir / "new"});
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(test::Snapshot(built.dir.path()), before) << "no files, no directories left behind";
+}
+
+// Build's refusals and warnings go to standard error; a source that is not
+// JSON ends with status 2, one that is refused with 1, warnings alone with 0.
+TEST(CatalogueTool, BuildTellsEveryProblemAndWarning) {
+  test::TempDir dir;
+  struct Case {
+    std::string source;
+    std::vector<std::string> options;
+    int status;
+    std::string text;  // in stderr
+  };
+  const std::string film = R"("year": 1972, "genre": "Drama", "rating": "G")";
+  const Case cases[] = {
+      {"", {}, 2, "source.json: empty\n"},
+      {"{\"shows\": [{\"year\": 1e400}]}", {}, 2,
+       "source.json: line 1, column 21: not valid JSON: number overflow parsing '1e400'\n"},
+      {R"({"shows": [], "shows": []})", {}, 1,
+       "source.json: field \"shows\": duplicate key \"shows\" at line 1, column 15\n"},
+      {R"({"shows": [{"title": "Солярис", )" + film + "}]}", {}, 1,
+       "source.json: film 1 \"Солярис\": field \"title\": character \"С\" (U+0421) at 1 and 6 "
+       "more have no code page 437 form; --transliterate would write \"Solaris\"\n"},
+      {R"({"shows": [{"title": "Солярис", )" + film + "}]}", {"--transliterate"}, 0,
+       "source.json: warning: film 1 \"Солярис\": field \"title\": written as \"Solaris\"\n"},
+      {R"({"shows": [{"title": "", "stars": 4.5, )" + film + "}]}", {}, 0,
+       "source.json: warning: film 1 \"\": field \"stars\": 4.5 stars, above the top of the "
+       "scale of four\nvelmora-catalogue: " + dir / "source.json" +
+           ": warning: film 1 \"\": field \"title\": empty title, listed as a blank line\n"},
+  };
+  for (const Case& c : cases) {
+    test::WriteBytes(dir / "source.json", c.source);
+    std::filesystem::remove_all(dir / "cat");
+    std::vector<std::string> args = {"build"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(dir / "source.json");
+    args.push_back(dir / "cat");
+    Outcome o = RunTool(args);
+    EXPECT_EQ(o.status, c.status) << c.source << "\n" << o.err;
+    EXPECT_NE(o.err.find(c.text), std::string::npos) << c.source << "\n" << o.err;
+    EXPECT_EQ(std::filesystem::exists(dir / "cat"), c.status == 0) << c.source;
+  }
+  // A built catalogue's warnings are the check's warnings too.
+  Outcome o = RunTool({"check", dir / "cat"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_NE(o.out.find("warning: SHOWS.DAT record 0: 4.5 stars, above the top of the scale of four\n"),
+            std::string::npos)
+      << o.out;
+  EXPECT_NE(o.out.find("warning: TITLES.DAT byte 2: empty title, listed as a blank line\n"),
+            std::string::npos)
+      << o.out;
 }
 
 }  // namespace

@@ -1,0 +1,233 @@
+// The JSON source parsed through the library's event interface, which
+// reports every problem with its byte position instead of throwing, into a
+// document built here.
+#include "tools/json_source.h"
+
+#include <iterator>
+
+#include "tools/catalogue_builder.h"
+#include "tools/text_encoding.h"
+
+namespace velmora {
+namespace {
+
+using Json = nlohmann::json;
+
+// A catalogue is four levels deep (catalogue, shows, film, cast); anything
+// much deeper is not one, and is stopped before it costs memory.
+constexpr size_t kMostDepth = 32;
+
+// A character pointer that notes how far the parser has read, so that the
+// events know where in the text they stand: at an event the parser has read
+// just past the token it reports.
+class TrackedChar {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  TrackedChar(const char* at, const char** furthest) : at_(at), furthest_(furthest) {}
+  reference operator*() const { return *at_; }
+  TrackedChar& operator++() {
+    *furthest_ = ++at_;
+    return *this;
+  }
+  TrackedChar operator++(int) {
+    TrackedChar before = *this;
+    ++*this;
+    return before;
+  }
+  bool operator==(const TrackedChar& other) const { return at_ == other.at_; }
+  bool operator!=(const TrackedChar& other) const { return at_ != other.at_; }
+
+ private:
+  const char* at_;
+  const char** furthest_;
+};
+
+// Line and column, from 1, of byte positions given in increasing order; the
+// column counts characters. Walks the text once however many are asked.
+class Places {
+ public:
+  explicit Places(std::string_view text) : text_(text) {}
+  std::string Of(size_t at) {
+    at = std::min(at, text_.size());
+    if (at < at_) *this = Places(text_);
+    for (; at_ < at; ++at_) {
+      const auto b = static_cast<uint8_t>(text_[at_]);
+      if (b == '\n') {
+        ++line_;
+        column_ = 1;
+      } else if ((b & 0xC0) != 0x80) {
+        ++column_;
+      }
+    }
+    return "line " + std::to_string(line_) + ", column " + std::to_string(column_);
+  }
+
+ private:
+  std::string_view text_;
+  size_t at_ = 0, line_ = 1, column_ = 1;
+};
+
+// The library's message without its own prefix and place, and with the
+// text it quotes from the source shortened.
+std::string LibraryReason(const std::string& what) {
+  std::string reason = what;
+  if (reason.starts_with("[json.exception.")) {
+    size_t end = reason.find("] ");
+    if (end != std::string::npos) reason.erase(0, end + 2);
+  }
+  if (reason.starts_with("parse error")) {
+    size_t colon = reason.find(": ");
+    if (colon != std::string::npos) reason.erase(0, colon + 2);
+  }
+  size_t quote = reason.find('\'');
+  if (quote == std::string::npos) return ShownText(reason);
+  return PrintableUtf8(reason.substr(0, quote + 1)) + ShownText(reason.substr(quote + 1));
+}
+
+class DocumentBuilder {
+ public:
+  DocumentBuilder(std::string_view text, const char* const& furthest, ParsedSource& out)
+      : text_(text), furthest_(furthest), out_(out), places_(text) {}
+
+  bool null() { return Add(Json(nullptr)); }
+  bool boolean(bool v) { return Add(Json(v)); }
+  bool number_integer(Json::number_integer_t v) { return Add(Json(v)); }
+  bool number_unsigned(Json::number_unsigned_t v) { return Add(Json(v)); }
+  bool number_float(Json::number_float_t v, const std::string&) { return Add(Json(v)); }
+  bool string(std::string& v) { return Add(Json(std::move(v))); }
+  bool binary(Json::binary_t&) { return Add(Json()); }  // never in JSON text
+
+  bool start_object(std::size_t) { return Open(Json::object()); }
+  bool start_array(std::size_t) { return Open(Json::array()); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+
+  bool key(std::string& k) {
+    Level& level = levels_.back();
+    if (level.node->contains(k)) Duplicate(k);
+    level.key = std::move(k);
+    return true;
+  }
+
+  bool parse_error(std::size_t position, const std::string& token,
+                   const nlohmann::detail::exception& e) {
+    // position counts the bytes read, the one at fault the last of them;
+    // a number too large is placed at its start.
+    size_t at = position > 0 ? position - 1 : 0;
+    if (at < text_.size() && text_[at] == '\0') {
+      problem_ = places_.Of(at) + ": not valid JSON: a NUL byte inside the document";
+      return false;
+    }
+    if (e.id == 406 && token.size() <= at + 1) at = at + 1 - token.size();
+    problem_ = places_.Of(at) + ": not valid JSON: " + LibraryReason(e.what());
+    return false;
+  }
+
+  const std::string& problem() const { return problem_; }
+
+ private:
+  struct Level {
+    Json* node;
+    std::string key;  // for an object: the key of the value that comes next
+  };
+
+  size_t Here() const { return static_cast<size_t>(furthest_ - text_.data()); }
+
+  Json* Add(Json value) {
+    if (levels_.empty()) {
+      out_.document = std::move(value);
+      return &out_.document;
+    }
+    Level& level = levels_.back();
+    if (level.node->is_array()) {
+      level.node->push_back(std::move(value));
+      return &level.node->back();
+    }
+    Json& slot = (*level.node)[level.key];
+    slot = std::move(value);
+    return &slot;
+  }
+
+  bool Open(Json container) {
+    if (levels_.size() >= kMostDepth) {
+      problem_ = places_.Of(Here() - 1) + ": not valid JSON for a catalogue: nested deeper than " +
+                 std::to_string(kMostDepth) + " levels";
+      return false;
+    }
+    Json* node = Add(std::move(container));
+    levels_.push_back(Level{node, {}});
+    return true;
+  }
+
+  bool Close() {
+    levels_.pop_back();
+    return true;
+  }
+
+  // The key's opening quote: the first quote before its closing one that no
+  // backslash escapes.
+  size_t KeyStart() const {
+    size_t close = Here() - 1;
+    for (size_t i = close; i-- > 0;) {
+      if (text_[i] != '"') continue;
+      size_t slashes = 0;
+      while (i > slashes && text_[i - 1 - slashes] == '\\') ++slashes;
+      if (slashes % 2 == 0) return i;
+    }
+    return close;
+  }
+
+  void Duplicate(const std::string& k) {
+    if (out_.duplicateCount++ >= ParsedSource::kKeptDuplicates) return;
+    DuplicateKey d;
+    for (size_t i = 0; i + 1 < levels_.size(); ++i) {
+      const Json& node = *levels_[i].node;
+      if (node.is_array())
+        d.path.push_back(node.size() - 1);
+      else
+        d.path.push_back(levels_[i].key);
+    }
+    d.key = k;
+    d.place = places_.Of(KeyStart());
+    out_.duplicates.push_back(std::move(d));
+  }
+
+  std::string_view text_;
+  const char* const& furthest_;
+  ParsedSource& out_;
+  Places places_;
+  std::vector<Level> levels_;
+  std::string problem_;
+};
+
+}  // namespace
+
+bool ParseSource(std::string_view text, ParsedSource& parsed, std::string& problem) {
+  parsed = ParsedSource{};
+  const char* furthest = text.data();
+  DocumentBuilder builder(text, furthest, parsed);
+  TrackedChar first(text.data(), &furthest), last(text.data() + text.size(), &furthest);
+  const bool ok = Json::sax_parse(first, last, &builder, Json::input_format_t::json, true, false);
+  if (!ok) {
+    problem = builder.problem();
+    if (problem.empty())
+      problem = Places(text).Of(static_cast<size_t>(furthest - text.data())) + ": not valid JSON";
+    return false;
+  }
+  // The library takes a NUL byte for the end of the text: whatever stands
+  // from there on is refused, as any other byte after the document is.
+  const size_t end = static_cast<size_t>(furthest - text.data());
+  if (end < text.size() || (end > 0 && text[end - 1] == '\0')) {
+    problem = Places(text).Of(end > 0 ? end - 1 : 0) +
+              ": not valid JSON: bytes after the end of the document";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace velmora

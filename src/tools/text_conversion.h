@@ -1,0 +1,28 @@
+// The conversion of a source's UTF-8 text into what a catalogue stores: put
+// in Unicode NFC first, so that a letter written as a base and a combining
+// mark is the one character code page 437 holds, then converted to code page
+// 437 (titles) or to its ASCII part, codes 1 to 127 (names and descriptions).
+// What the target cannot hold is refused, or with transliteration written in
+// its nearest Latin form, as ICU's "Any-Latin; Latin-ASCII" gives it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+enum class TextKind { kTitle, kName, kDescription };
+
+struct ConvertedText {
+  bool ok = false;
+  std::string stored;           // code page 437, when ok
+  std::string reason;           // why not, when not ok
+  bool transliterated = false;  // some characters were written in another form
+};
+
+// utf8 must be well-formed UTF-8 (the JSON reader has made sure of that);
+// malformed input is refused. Without transliteration, a refusal of a
+// character says what transliteration would write.
+ConvertedText ConvertText(std::string_view utf8, TextKind kind, bool transliterate);
+
+}  // namespace velmora
