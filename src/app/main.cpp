@@ -9,14 +9,21 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: velmora [--help | --version]\n"
+    "usage: velmora [--no-mouse] | --help | --version\n"
     "Browses the film catalogue in the current directory (SHOWS.DAT and its\n"
-    "seven companion files); missing files are created empty.\n";
+    "seven companion files); missing files are created empty.\n"
+    "The mouse works where the terminal reports it: the wheel moves the\n"
+    "highlight, a click picks an entry or a word of the help line.\n"
+    "  --no-mouse  leave the mouse to the terminal, for selecting text\n"
+    "              (with the mouse on, Shift-drag selects in most terminals)\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
+  bool mouse = true;
+  if (argc == 2 && std::strcmp(argv[1], "--no-mouse") == 0) {
+    mouse = false;
+  } else if (argc > 1) {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
       std::fputs(kUsage, stdout);
       return 0;
@@ -29,7 +36,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
-  auto terminal = velmora::TerminalFrontEnd::Start(error);
+  auto terminal = velmora::TerminalFrontEnd::Start(error, mouse);
   if (!terminal) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
     return 1;

@@ -223,5 +223,41 @@ scenario_arguments() {
   return 0
 }
 
+scenario_mouse_ends() {
+  # Every end switches the mouse reports off again: Q, Ctrl-C, a signal that
+  # ends the program, a crash; a suspend switches them off and fg back on.
+  mouse_on() { [ "$(e2e_mouse_modes)" = 11 ] || e2e_fail "$1: mouse reports not on: $(e2e_mouse_modes)"; }
+  mouse_off() { [ "$(e2e_mouse_modes)" = 00 ] || e2e_fail "$1: mouse reports left on: $(e2e_mouse_modes)"; }
+  local end code
+  for end in q:0 C-c:255 TERM:143 SEGV:139; do
+    e2e_start
+    title_screen
+    mouse_on "${end%:*}"
+    case ${end%:*} in
+      q) quit ;;
+      C-c) e2e_send C-c ;;
+      *) kill -"${end%:*}" "$(e2e_pid)" ;;
+    esac
+    code=$(e2e_wait_exit)
+    [ "$code" = "${end#*:}" ] || e2e_fail "${end%:*}: exit code $code"
+    mouse_off "${end%:*}"
+  done
+  e2e_start_shell
+  e2e_type "$(printf %q "$E2E_PROGRAM")"
+  e2e_send Enter
+  title_screen
+  mouse_on "start"
+  e2e_send C-z
+  e2e_wait_for "Stopped"
+  mouse_off "suspend"
+  e2e_type 'fg'
+  e2e_send Enter
+  title_screen
+  mouse_on "resume"
+  leave_title
+  e2e_wait_match '^\$ *$'
+  mouse_off "quit after resume"
+}
+
 "scenario_$2"
 echo "PASS: $2"

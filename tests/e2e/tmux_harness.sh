@@ -5,7 +5,8 @@
 #   e2e_start [-s COLSxROWS] [-c DIR] [VAR=VALUE...]
 #                            starts the program in a new folder, empty or with
 #                            a copy of the files in DIR (a catalogue); with
-#                            E2E_IGNORE_HUP=1 it starts with hang-ups ignored
+#                            E2E_IGNORE_HUP=1 it starts with hang-ups ignored;
+#                            E2E_ARGS holds the program's arguments, if any
 #   e2e_start_shell [-s COLSxROWS] [-c DIR]  an interactive shell there instead
 #                            (prompt "$ ")
 #   e2e_send KEY...          keys by tmux name (Enter, Escape, Up, C-c, ...)
@@ -17,6 +18,8 @@
 #   e2e_wait_exit [SEC]      waits for the end, prints the exit code
 #   e2e_pid                  the program's process id
 #   e2e_resize COLS ROWS     resizes the terminal
+#   e2e_click COL ROW        a mouse click there; e2e_wheel up|down COL ROW
+#   e2e_mouse_modes          "11" while the pane has the mouse reported, else "00"
 #   e2e_stty_unchanged       the terminal's settings after equal those before
 #   e2e_fail MESSAGE         reports and ends the test with failure
 #
@@ -97,13 +100,15 @@ e2e_start() {
   # exit code and then waits, so that what it left on the screen can be read.
   local quoted="" arg
   for arg in "$@"; do quoted="$quoted $(printf '%q' "$arg")"; done
+  local args=""
+  for arg in ${E2E_ARGS:-}; do args="$args $(printf '%q' "$arg")"; done
   local ignoreHup=""
   [ "${E2E_IGNORE_HUP:-}" = 1 ] && ignoreHup="trap '' HUP"
   cat >"$E2E_RUN/pane.sh" <<PANE
 $ignoreHup
 cd $(printf '%q' "$E2E_WORK") || exit 1
 stty -g >../stty.before
-sh -c 'echo \$\$ >../pid; exec env -u NO_COLOR -u VELMORA_TRACE_OUTPUT LC_ALL=C.UTF-8$quoted "\$0"' $(printf '%q' "$E2E_PROGRAM")
+sh -c 'echo \$\$ >../pid; exec env -u NO_COLOR -u VELMORA_TRACE_OUTPUT LC_ALL=C.UTF-8$quoted "\$0"$args' $(printf '%q' "$E2E_PROGRAM")
 code=\$?
 stty -g >../stty.after
 echo \$code >../rc.tmp && mv ../rc.tmp ../rc
@@ -140,6 +145,17 @@ e2e_screen() { e2e_tmux capture-pane -p -t "$E2E_SESSION"; }
 e2e_screen_sgr() { e2e_tmux capture-pane -p -e -t "$E2E_SESSION"; }
 e2e_pid() { cat "$E2E_RUN/pid"; }
 e2e_resize() { e2e_tmux resize-window -t "$E2E_SESSION" -x "$1" -y "$2"; }
+# The mouse reports the pane has asked for: "11" for presses and releases in
+# the SGR form, "00" for none.
+e2e_mouse_modes() { e2e_tmux display -p -t "$E2E_SESSION" '#{mouse_standard_flag}#{mouse_sgr_flag}'; }
+# e2e_click COLUMN ROW: a press and release of the first button, as SGR reports.
+e2e_click() { e2e_type $'\e'"[<0;$1;$2M"$'\e'"[<0;$1;$2m"; }
+# e2e_wheel up|down COLUMN ROW: one step of the wheel.
+e2e_wheel() {
+  local button=64
+  [ "$1" = down ] && button=65
+  e2e_type $'\e'"[<$button;$2;$3M"
+}
 
 e2e_wait_for() {
   E2E_WANT=$1

@@ -203,6 +203,48 @@ TEST(TerminalFrontEndTest, TheEndLeavesTheRowsBelowTheCursorToo) {
   EXPECT_EQ(std::count(left.begin(), left.end(), '\n'), kScreenRows);
 }
 
+TEST(TerminalFrontEndTest, TheMouseIsReportedWhileTheTerminalIsHeld) {
+  for (const bool mouse : {true, false}) {
+    PtyRun run = OnPty(
+        [mouse] {
+          std::string error;
+          auto fe = TerminalFrontEnd::Start(error, mouse);
+          if (!fe) return "start: " + error;
+          Machine m(*fe, fe.get(), fe->Mode());
+          fe->Attach(m);
+          m.console.Write("ready");
+          std::deque<uint8_t> codes;
+          std::deque<ScreenPoint> clicks;
+          bool pressed = false;
+          while (codes.empty() || codes.back() != 'z') {
+            fe->Fetch(codes, pressed, true);
+            fe->TakeClicks(clicks);
+          }
+          fe->Finish();
+          std::string r;
+          for (uint8_t c : codes) r += std::to_string(c) + ' ';
+          for (const ScreenPoint& p : clicks) r += '@' + std::to_string(p.column) + ',' + std::to_string(p.row);
+          return r;
+        },
+        // A click (press and release), a wheel step, then a key.
+        {{"ready", "\x1b[<0;7;3M\x1b[<0;7;3m\x1b[<65;7;3Mz"}});
+    const size_t on = run.output.find("\x1b[?1000h\x1b[?1006h");
+    const size_t off = run.output.find("\x1b[?1006l\x1b[?1000l");
+    // Without the mouse nothing is asked for and nothing switched off; a
+    // report that comes anyway is read all the same, never as typed keys.
+    EXPECT_EQ(run.report, "0 1 0 80 122 @7,3") << mouse;
+    if (mouse) {
+      ASSERT_NE(on, std::string::npos);
+      ASSERT_NE(off, std::string::npos);
+      EXPECT_LT(on, run.output.find("ready"));
+      EXPECT_GT(off, run.output.find("ready"));
+    } else {
+      EXPECT_EQ(on, std::string::npos);
+      EXPECT_EQ(off, std::string::npos);
+    }
+  }
+}
+
 TEST(TerminalFrontEndTest, RefusesWithoutATerminal) {
   PtyRun run = OnPty([] {
     // Standard input from elsewhere than the terminal.

@@ -10,12 +10,15 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/terminal/mouse_codes.h"
+
 namespace velmora::terminal_signals {
 namespace {
 
 int gSignalPipe[2] = {-1, -1};
 struct termios gSavedTermios;
 volatile sig_atomic_t gTerminalTaken = 0;
+volatile sig_atomic_t gMouseReporting = 0;
 struct sigaction gOldActions[NSIG] = {};
 
 // Attributes off, cursor shown, a line end: what a crash leaves behind.
@@ -37,6 +40,9 @@ void OnSignal(int sig) {
 void OnCrash(int sig) {
   if (gTerminalTaken) {
     [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, kCrashReset, sizeof kCrashReset - 1);
+    if (gMouseReporting) {
+      n = write(STDOUT_FILENO, kMouseReportingOff, sizeof kMouseReportingOff - 1);
+    }
     tcsetattr(STDIN_FILENO, TCSANOW, &gSavedTermios);
   }
   // The handler was reset on entry: the default action ends the process.
@@ -72,6 +78,8 @@ void RestoreSettings() {
   tcsetattr(STDIN_FILENO, TCSADRAIN, &gSavedTermios);
   gTerminalTaken = 0;
 }
+
+void NoteMouseReporting(bool on) { gMouseReporting = on ? 1 : 0; }
 
 bool Install() {
   if (pipe(gSignalPipe) != 0) {
