@@ -29,6 +29,9 @@ void DrawCell(ListContext& ctx, char kind, uint16_t page, uint16_t cell);
 void DrawHighlightedCell(ListContext& ctx, char kind, uint16_t page, uint16_t cell);
 void RedrawPage(ListContext& ctx, char kind, uint16_t page);
 void DrawListLabel(ListContext& ctx, char kind);
+// The cell (1 to entriesPerPage) whose text stands at a screen position
+// (column and row from 1) in the layout of kind; 0 for none.
+uint16_t CellAt(const ListContext& ctx, char kind, int column, int row);
 
 // Browser loop.
 void RunBrowser(ListContext& ctx);

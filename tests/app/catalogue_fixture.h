@@ -89,4 +89,10 @@ class CatalogueDir {
   bool ok_ = true;
 };
 
+// One browsing catalogue for every test of the program that only reads it.
+inline const CatalogueDir& Browsing() {
+  static CatalogueDir dir(BrowsingCatalogue());
+  return dir;
+}
+
 }  // namespace velmora::test
