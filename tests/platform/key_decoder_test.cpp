@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -198,23 +199,17 @@ TEST(KeyDecoderTest, MouseReportSplitAcrossReads) {
 TEST(KeyDecoderTest, TheRestOfAMouseReportCutByTheWaitIsNoKeys) {
   // However the short wait cuts a report, what comes after it is skipped,
   // and the keys behind it are read.
-  const std::string report = "\x1b[<0;12;34M";
-  for (size_t cut = 2; cut < report.size(); ++cut) {
-    KeyDecoder d;
-    std::vector<DecodedKey> keys;
-    d.Feed(report.substr(0, cut), keys);
-    d.TimeoutElapsed(keys);
-    d.Feed(report.substr(cut) + "x", keys);
-    EXPECT_EQ(Show(keys), "120") << cut;
-  }
-  const std::string old = "\x1b[M %#";
-  for (size_t cut = 3; cut < old.size(); ++cut) {
-    KeyDecoder d;
-    std::vector<DecodedKey> keys;
-    d.Feed(old.substr(0, cut), keys);
-    d.TimeoutElapsed(keys);
-    d.Feed(old.substr(cut) + "x", keys);
-    EXPECT_EQ(Show(keys), "120") << cut;
+  // Cut from behind Esc [ on (the SGR form), from behind Esc [ M on (the older).
+  const std::pair<std::string, size_t> reports[] = {{"\x1b[<0;12;34M", 2}, {"\x1b[M %#", 3}};
+  for (const auto& [report, firstCut] : reports) {
+    for (size_t cut = firstCut; cut < report.size(); ++cut) {
+      KeyDecoder d;
+      std::vector<DecodedKey> keys;
+      d.Feed(report.substr(0, cut), keys);
+      d.TimeoutElapsed(keys);
+      d.Feed(report.substr(cut) + "x", keys);
+      EXPECT_EQ(Show(keys), "120") << testing::PrintToString(report) << " cut at " << cut;
+    }
   }
   // Keys after a cut Esc [ that no report follows are not lost.
   KeyDecoder d;
