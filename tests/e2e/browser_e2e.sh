@@ -201,5 +201,37 @@ scenario_break() {
   files_unchanged
 }
 
+scenario_directory() {
+  # velmora DIR from an empty folder: the catalogue in DIR, its files in lower
+  # case and read-only, one missing, browses as in its own folder; only the
+  # missing file is made, and in DIR.
+  make_catalogue
+  local dir=$E2E_TMP/elsewhere f
+  mkdir "$dir"
+  for f in "$CATALOGUE"/*; do
+    [ "$(basename "$f")" = DIRECTOR.IDX ] && continue
+    cp "$f" "$dir/$(basename "$f" | tr 'A-Z' 'a-z')"
+    chmod a-w "$dir/$(basename "$f" | tr 'A-Z' 'a-z')"
+  done
+  (cd "$dir" && sha256sum ./*) >"$E2E_TMP/elsewhere.sha256"
+  e2e_start -- "$dir"
+  e2e_wait_for "HIT ANY KEY TO CONTINUE"
+  e2e_send x
+  wait_highlight "Film 00"
+  expect_row 24 "$(list_row "Film 22" "Film 45")"
+  e2e_send Enter
+  e2e_wait_for " Title    : Film 00"
+  e2e_screen | grep -q "Cast     : Actor 00" || e2e_fail "the cast is not read from DIR"
+  e2e_send x
+  wait_highlight "Film 00"
+  e2e_send q
+  [ "$(e2e_wait_exit)" = 0 ] || e2e_fail "exit code $(cat "$E2E_RUN/rc")"
+  [ -z "$(ls -A "$E2E_WORK")" ] || e2e_fail "files made in the current folder: $(ls "$E2E_WORK")"
+  [ -f "$dir/DIRECTOR.IDX" ] && [ ! -s "$dir/DIRECTOR.IDX" ] || e2e_fail "DIRECTOR.IDX not made empty in DIR"
+  (cd "$dir" && rm DIRECTOR.IDX && sha256sum ./*) | cmp -s - "$E2E_TMP/elsewhere.sha256" ||
+    e2e_fail "the files in DIR changed"
+  [ "$(ls "$dir" | wc -l)" = 7 ] || e2e_fail "files in DIR: $(ls "$dir")"
+}
+
 "scenario_$3"
 echo "PASS: $3"

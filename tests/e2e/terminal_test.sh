@@ -212,13 +212,22 @@ scenario_arguments() {
   grep -q '^usage: velmora' <<<"$out" || e2e_fail "--help: $out"
   out=$(cd "$E2E_TMP" && "$E2E_PROGRAM" --version 2>/dev/null </dev/null) || e2e_fail "--version failed"
   [ "$out" = "velmora 1.0" ] || e2e_fail "--version: $out"
-  for args in "-x" "--help extra" "catalogue"; do
+  for args in "-x" "--help extra" "one two"; do
     # shellcheck disable=SC2086
     out=$(cd "$E2E_TMP" && "$E2E_PROGRAM" $args 2>&1 >/dev/null </dev/null)
     code=$?
     [ "$code" = 2 ] || e2e_fail "'$args': exit code $code"
     grep -q '^usage: velmora' <<<"$out" || e2e_fail "'$args': no usage on stderr"
   done
+  # A DIR that is no directory: one line, no usage, nothing made.
+  : >"$E2E_TMP/plain"
+  for args in "$E2E_TMP/missing" "$E2E_TMP/plain"; do
+    out=$(cd "$E2E_TMP" && "$E2E_PROGRAM" "$args" 2>&1 >/dev/null </dev/null)
+    code=$?
+    [ "$code" = 2 ] || e2e_fail "'$args': exit code $code"
+    [ "$(wc -l <<<"$out")" = 1 ] && grep -q "^velmora: .*directory" <<<"$out" || e2e_fail "'$args': $out"
+  done
+  [ -e "$E2E_TMP/missing" ] && e2e_fail "the missing DIR was made"
   ls "$E2E_TMP" | grep -q '\.DAT$' && e2e_fail "files created"
   return 0
 }

@@ -2,9 +2,10 @@
 # its own, whose socket lives in a temporary folder removed at exit. Source this file, call
 # e2e_init with the program's path, then e2e_start for each run.
 #
-#   e2e_start [-s COLSxROWS] [-c DIR] [VAR=VALUE...]
+#   e2e_start [-s COLSxROWS] [-c DIR] [VAR=VALUE...] [-- ARG...]
 #                            starts the program in a new folder, empty or with
-#                            a copy of the files in DIR (a catalogue); with
+#                            a copy of the files in DIR (a catalogue), with the
+#                            ARGs after "--" as its arguments; with
 #                            E2E_IGNORE_HUP=1 it starts with hang-ups ignored
 #   e2e_start_shell [-s COLSxROWS] [-c DIR]  an interactive shell there instead
 #                            (prompt "$ ")
@@ -95,15 +96,20 @@ e2e_start() {
   local size=$E2E_SIZE
   # The pane records the terminal's settings, runs the program, records its
   # exit code and then waits, so that what it left on the screen can be read.
-  local quoted="" arg
-  for arg in "$@"; do quoted="$quoted $(printf '%q' "$arg")"; done
+  local quoted="" args="" arg
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+    quoted="$quoted $(printf '%q' "$1")"
+    shift
+  done
+  [ $# -gt 0 ] && shift
+  for arg in "$@"; do args="$args $(printf '%q' "$arg")"; done
   local ignoreHup=""
   [ "${E2E_IGNORE_HUP:-}" = 1 ] && ignoreHup="trap '' HUP"
   cat >"$E2E_RUN/pane.sh" <<PANE
 $ignoreHup
 cd $(printf '%q' "$E2E_WORK") || exit 1
 stty -g >../stty.before
-sh -c 'echo \$\$ >../pid; exec env -u NO_COLOR -u VELMORA_TRACE_OUTPUT LC_ALL=C.UTF-8$quoted "\$0"' $(printf '%q' "$E2E_PROGRAM")
+sh -c 'echo \$\$ >../pid; exec env -u NO_COLOR -u VELMORA_TRACE_OUTPUT LC_ALL=C.UTF-8$quoted "\$0" "\$@"' $(printf '%q' "$E2E_PROGRAM")$args
 code=\$?
 stty -g >../stty.after
 echo \$code >../rc.tmp && mv ../rc.tmp ../rc
