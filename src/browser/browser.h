@@ -24,6 +24,10 @@ struct BrowserState {
   std::string searchText;  // at most 30 characters
 };
 
+// A "<RETURN TO ...>" entry of a drill-down or search list: the one entry
+// whose value is -1 (titles, names and years are never -1).
+inline bool IsReturnEntry(const PickNode& node) { return node.value == -1; }
+
 // Page display.
 void DrawCell(ListContext& ctx, char kind, uint16_t page, uint16_t cell);
 void DrawHighlightedCell(ListContext& ctx, char kind, uint16_t page, uint16_t cell);

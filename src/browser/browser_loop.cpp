@@ -107,9 +107,10 @@ void Select(ListContext& ctx, BrowserState& state) {
   switch (state.kind) {
     case 'T':
     case 'S':
-      // A plain title list has nothing to return to, so a title of its own
-      // that begins with '<' opens its show like any other.
-      if (!entry->text.empty() && entry->text[0] == '<' && HasSavedList(state)) {
+      // The return entry is told by its value, so that a title of its own
+      // that begins with '<' opens its show like any other; a list with
+      // nothing set aside has nothing to return to.
+      if (IsReturnEntry(*entry) && HasSavedList(state)) {
         FreeList(ctx.list, ctx.heap);
         RestoreContext(ctx, state);
         CutPages(ctx.list);
