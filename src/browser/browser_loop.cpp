@@ -1,6 +1,6 @@
 // The key loop of the browser: paging and the highlight bar, list switches,
 // drill-down from an actor, a director or a year and the return, the show
-// detail screen and the description search.
+// detail screen, the description search and the go-to by first letters.
 #include "browser/browser.h"
 
 #include "platform/keyboard.h"
@@ -214,6 +214,9 @@ void RunBrowser(ListContext& ctx) {
       case 'S':
       case 's':
         StartSearch(ctx, state);
+        break;
+      case '/':
+        StartGoTo(ctx, state);
         break;
       default:
         break;

@@ -14,15 +14,11 @@
 namespace velmora {
 namespace {
 
+using test::Browsing;
 using test::CatalogueDir;
 using test::Cp437;
 using test::Session;
 
-// One catalogue for every test that only reads it.
-const CatalogueDir& Browsing() {
-  static CatalogueDir dir(test::BrowsingCatalogue());
-  return dir;
-}
 
 std::string Pad(std::string text, size_t width) {
   text.resize(width, ' ');
