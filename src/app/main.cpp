@@ -11,7 +11,12 @@ namespace {
 constexpr const char* kUsage =
     "usage: velmora [--help | --version]\n"
     "Browses the film catalogue in the current directory (SHOWS.DAT and its\n"
-    "seven companion files); missing files are created empty.\n";
+    "seven companion files); missing files are created empty.\n"
+    "\n"
+    "Keys: arrows, PgUp and PgDn move; Enter opens, drills down or returns;\n"
+    "T, A, D and Y show the title, actor, director and year lists; S searches\n"
+    "the descriptions; / goes to the next entry that begins with the text typed;\n"
+    "Q quits.\n";
 
 }  // namespace
 
