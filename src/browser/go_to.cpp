@@ -19,9 +19,15 @@ constexpr std::string_view kNoEntry = " No entry begins with that text ";
 constexpr int kNoEntryColumn = 21 + (40 - static_cast<int>(kNoEntry.size())) / 2;
 constexpr int kNoEntryRow = 13;
 
-// `folded` is already upper case; the text is folded by the same one rule.
+// `folded` is already upper case; the text is folded by the same rule, byte
+// by byte, so that the walk through a long list allocates nothing.
 bool BeginsWith(std::string_view text, std::string_view folded) {
-  return text.size() >= folded.size() && UpperCase(text.substr(0, folded.size())) == folded;
+  if (text.size() < folded.size()) return false;
+  for (size_t i = 0; i < folded.size(); ++i) {
+    const auto c = static_cast<uint8_t>(text[i]);
+    if (UpperCaseByte(c) != static_cast<uint8_t>(folded[i])) return false;
+  }
+  return true;
 }
 
 }  // namespace
