@@ -17,7 +17,12 @@ constexpr const char* kUsage =
     "directory: the eight files SHOWS.DAT, TITLES.DAT, STARS.DAT, DIRECTOR.DAT,\n"
     "DESCPT.DAT, TITLES.IDX, STARS.IDX and DIRECTOR.IDX, their names in any\n"
     "case. The files are only read, and may be read-only; a missing one is\n"
-    "created empty. DIR must be an existing directory.\n";
+    "created empty. DIR must be an existing directory.\n"
+    "\n"
+    "Keys: arrows, PgUp and PgDn move; Enter opens, drills down or returns;\n"
+    "T, A, D and Y show the title, actor, director and year lists; S searches\n"
+    "the descriptions; / goes to the next entry that begins with the text typed;\n"
+    "Q quits.\n";
 
 // A name as given, with control characters shown as '?' so that the message
 // stays one line and sends the terminal nothing but text.

@@ -2,7 +2,8 @@
 # Browsing a catalogue in a real terminal: the first title page, paging, the
 # show screen, an actor and a year drill-down with their returns, searches
 # with and without hits and cancelled, Q, and Ctrl-C; the catalogue files are
-# byte for byte the same afterwards. The tour runs in colour and monochrome.
+# byte for byte the same afterwards. The tour runs in colour and monochrome;
+# the go-to by first letters runs on its own.
 # Usage: browser_e2e.sh PROGRAM CATALOGUE_TOOL SCENARIO
 set -u
 . "$(dirname "$0")/tmux_harness.sh"
@@ -183,6 +184,56 @@ scenario_mono() {
   e2e_screen_sgr | grep -q $'\e\\[[0-9;]*\\(3[0-7]\\|4[0-7]\\|9[0-7]\\)m' && e2e_fail "colours shown with NO_COLOR"
   e2e_send q
   e2e_wait_exit >/dev/null
+}
+
+# The go-to by first letters: to the next entry that begins with the text,
+# on its page, again to the one after, wrapping; Esc and a text that no
+# entry begins with leave the list as it was.
+scenario_go_to() {
+  make_catalogue
+  browse_start
+  e2e_send /
+  e2e_wait_for "Go to:"
+  e2e_type "film 5"
+  e2e_send Enter
+  wait_highlight "Film 50"
+  expect_row 2 "$(list_row "Film 46" "")"
+  e2e_send /
+  e2e_wait_for "Go to:"
+  e2e_type "FILM 5"
+  e2e_send Enter
+  wait_highlight "Film 51"
+  e2e_send / Escape
+  e2e_wait_gone "Go to:"
+  wait_highlight "Film 51"
+  e2e_send /
+  e2e_wait_for "Go to:"
+  e2e_type "film 0"
+  e2e_send Enter
+  wait_highlight "Film 00"
+  expect_row 2 "$(list_row "Film 00" "Film 23")"
+  e2e_send /
+  e2e_wait_for "Go to:"
+  e2e_type "zebra"
+  e2e_send Enter
+  e2e_wait_for "No entry begins with that text"
+  e2e_send x
+  e2e_wait_gone "No entry begins with that text"
+  wait_highlight "Film 00"
+  # In a drill-down, past its return entry.
+  e2e_send a Enter
+  wait_highlight "<RETURN TO ACTOR LIST>"
+  e2e_send /
+  e2e_wait_for "Go to:"
+  e2e_type "f"
+  e2e_send Enter
+  wait_highlight "Film 00"
+  e2e_send q
+  local rc
+  rc=$(e2e_wait_exit)
+  [ "$rc" = 0 ] || e2e_fail "exit code $rc, not 0"
+  e2e_stty_unchanged
+  files_unchanged
 }
 
 scenario_break() {

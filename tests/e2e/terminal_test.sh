@@ -210,6 +210,7 @@ scenario_arguments() {
   local out code
   out=$(cd "$E2E_TMP" && "$E2E_PROGRAM" --help 2>/dev/null </dev/null) || e2e_fail "--help failed"
   grep -q '^usage: velmora' <<<"$out" || e2e_fail "--help: $out"
+  grep -qF ' / goes to the next entry' <<<"$out" || e2e_fail "--help names no go-to key: $out"
   out=$(cd "$E2E_TMP" && "$E2E_PROGRAM" --version 2>/dev/null </dev/null) || e2e_fail "--version failed"
   [ "$out" = "velmora 1.0" ] || e2e_fail "--version: $out"
   for args in "-x" "--help extra" "one two"; do
