@@ -43,7 +43,7 @@ void ScreenWriter::Frame(std::string& out, TextScreen& screen, const Console& co
       cursorShown_ = 0;
       out += "Velmora needs a terminal of at least " + std::to_string(kScreenColumns) + " x " +
              std::to_string(kScreenRows) + "; this one is " + std::to_string(windowColumns) + " x " +
-             std::to_string(windowRows) + ".";
+             std::to_string(windowRows) + ".\r\nKeys are ignored until it is larger; Ctrl-C quits.";
       x_ = -1;
       y_ = -1;
     } else {
@@ -114,6 +114,11 @@ void ScreenWriter::Final(std::string& out, const TextScreen& screen, const Conso
     attr_ = 0x07;
     out += "\r\n";
   }
+}
+
+void ScreenWriter::LeaveNotice(std::string& out) {
+  out += "\x1b[0m\x1b[?25h\r\n";
+  full_ = true;
 }
 
 }  // namespace velmora
