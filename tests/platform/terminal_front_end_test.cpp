@@ -361,17 +361,22 @@ TEST(TerminalFrontEndTest, EndingSignalsRunTheExitHooksAndRestoreTheTerminal) {
   }
 }
 
+volatile sig_atomic_t gHandled = 0;
+void NoteSignal(int) { gHandled = 1; }
+
 // The status of a child that takes the terminal over and then gets sig,
-// with the signal ignored from the start when ignored is set; "same" or
-// "changed" for the terminal's settings afterwards.
-std::string StatusAfterSignal(int sig, bool ignored) {
+// whose action before was prior (SIG_DFL, SIG_IGN or a handler of its
+// own); "same" or "changed" for the terminal's settings afterwards. A child
+// that lives on ends with 0, 4 if its own handler did not run, 5 if the
+// front end ended the program.
+std::string StatusAfterSignal(int sig, void (*prior)(int) = SIG_DFL) {
   termios before{};
   tcgetattr(STDIN_FILENO, &before);
   const pid_t pid = fork();
   if (pid == 0) {
     const struct rlimit noCore = {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    if (ignored) signal(sig, SIG_IGN);
+    signal(sig, prior);
     std::string error;
     auto fe = TerminalFrontEnd::Start(error);
     if (!fe) _exit(3);
@@ -380,8 +385,16 @@ std::string StatusAfterSignal(int sig, bool ignored) {
     m.console.SetCursorType(kCursorHidden);
     fe->Present();
     raise(sig);
+    std::deque<uint8_t> codes;
+    bool pressed = false;
+    try {
+      fe->Fetch(codes, pressed, false);
+    } catch (const ProcessEnd&) {
+      fe->Finish();
+      _exit(5);
+    }
     fe->Finish();
-    _exit(0);
+    _exit(prior == NoteSignal && !gHandled ? 4 : 0);
   }
   int status = 0;
   waitpid(pid, &status, 0);
@@ -393,20 +406,31 @@ std::string StatusAfterSignal(int sig, bool ignored) {
 }
 
 // Every signal that dumps core puts the terminal's settings back and shows
-// the cursor, then ends the process as it would have; one sent from outside
-// that was ignored at the start stays ignored.
+// the cursor, then ends the process as it would have.
 TEST(TerminalFrontEndTest, CoreDumpingSignalsRestoreTheTerminalAndEndByTheSignal) {
   const int signals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,
                          SIGTRAP, SIGSYS,  SIGQUIT, SIGXCPU, SIGXFSZ};
   for (const int sig : signals) {
-    PtyRun run = OnPty([sig] { return StatusAfterSignal(sig, false); });
+    PtyRun run = OnPty([sig] { return StatusAfterSignal(sig); });
     EXPECT_EQ(run.report, "signal " + std::to_string(sig) + " same") << strsignal(sig);
     EXPECT_GT(run.output.rfind("\x1b[?25h"), run.output.rfind("\x1b[?25l")) << strsignal(sig);
   }
-  for (const int sig : {SIGQUIT, SIGXFSZ}) {
-    EXPECT_EQ(OnPty([sig] { return StatusAfterSignal(sig, true); }).report, "exit 0 same")
-        << strsignal(sig);
+}
+
+// A signal sent from outside whose action was not the default when the
+// program started does not end it, and keeps that action.
+TEST(TerminalFrontEndTest, SignalsIgnoredOrHandledBeforeAreLeftAlone) {
+  struct {
+    int sig;
+    void (*prior)(int);
+  } const cases[] = {{SIGQUIT, SIG_IGN}, {SIGHUP, SIG_IGN}, {SIGPIPE, SIG_IGN},
+                     {SIGPROF, NoteSignal}, {SIGUSR1, NoteSignal}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(OnPty([&c] { return StatusAfterSignal(c.sig, c.prior); }).report, "exit 0 same")
+        << strsignal(c.sig);
   }
+  // SIGTERM ends the program even when it was ignored.
+  EXPECT_EQ(OnPty([] { return StatusAfterSignal(SIGTERM, SIG_IGN); }).report, "exit 5 same");
 }
 
 }  // namespace

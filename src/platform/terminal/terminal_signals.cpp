@@ -41,16 +41,18 @@ constexpr int kNoticeSignals[] = {SIGWINCH, SIGCONT, SIGTSTP};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,
                                  SIGTRAP, SIGSYS,  SIGQUIT, SIGXCPU, SIGXFSZ};
 
-// A signal that whoever started us ignored stays ignored (a hang-up under
-// nohup, a background job's interrupt and quit). SIGTERM is caught all the
-// same, and so are faults and abort, which end the process ignored or not.
-bool KeepsIgnore(int sig) {
+// Only a signal left to its default action ends the program; one ignored by
+// whoever started us (a hang-up under nohup, a background job's interrupt
+// and quit) or handled already (a profiler's SIGPROF) is left as it is.
+// SIGTERM is caught all the same, and so are faults and abort, which end the
+// process whatever its action.
+bool CaughtWhateverItsAction(int sig) {
   switch (sig) {
     case SIGTERM: case SIGSEGV: case SIGABRT: case SIGBUS: case SIGFPE: case SIGILL:
     case SIGTRAP: case SIGSYS:
-      return false;
-    default:
       return true;
+    default:
+      return false;
   }
 }
 
@@ -82,7 +84,9 @@ void OnCrash(int sig) {
 // Installs the action for sig, keeping what was there to put back.
 void Catch(int sig, const struct sigaction& action) {
   sigaction(sig, nullptr, &gOldActions[sig]);
-  if (KeepsIgnore(sig) && gOldActions[sig].sa_handler == SIG_IGN) return;
+  const bool byDefault =
+      (gOldActions[sig].sa_flags & SA_SIGINFO) == 0 && gOldActions[sig].sa_handler == SIG_DFL;
+  if (!byDefault && !CaughtWhateverItsAction(sig)) return;
   sigaction(sig, &action, nullptr);
 }
 
