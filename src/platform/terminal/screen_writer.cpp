@@ -43,7 +43,9 @@ void ScreenWriter::Frame(std::string& out, TextScreen& screen, const Console& co
       cursorShown_ = 0;
       out += "Velmora needs a terminal of at least " + std::to_string(kScreenColumns) + " x " +
              std::to_string(kScreenRows) + "; this one is " + std::to_string(windowColumns) + " x " +
-             std::to_string(windowRows) + ".\r\nKeys are ignored until it is larger; Ctrl-C quits.";
+             std::to_string(windowRows) + ".";
+      // The front end drops the keys meanwhile, all but Ctrl-C.
+      out += "\r\nKeys are ignored until it is larger; Ctrl-C quits.";
       x_ = -1;
       y_ = -1;
     } else {

@@ -247,7 +247,8 @@ void TerminalFrontEnd::Fetch(std::deque<uint8_t>& codes, bool& breakPressed, boo
 
     for (const DecodedKey& key : keys) {
       // While the notice of a window too small stands, nothing can be seen
-      // to act on: keys are dropped, all but Ctrl-C and the terminal's own.
+      // to act on: the program's keys are dropped, all but Ctrl-C (Ctrl-Z
+      // and Ctrl-L, which never reach it, still suspend and repaint).
       const bool unseen = s.TooSmall();
       switch (key.kind) {
         case DecodedKey::Kind::kCode:
@@ -295,10 +296,10 @@ void TerminalFrontEnd::Finish() {
   State& s = *state_;
   s.finished = true;
   s.out.clear();
-  // A window too small keeps its notice: the screen would not fit.
-  if (s.machine != nullptr && !s.TooSmall()) s.writer->Final(s.out, s.machine->screen, s.machine->console);
-  else if (s.machine != nullptr) s.writer->LeaveNotice(s.out);
-  else s.writer->Release(s.out);
+  // A window too small keeps its notice: the screen would not fit in it.
+  if (s.machine == nullptr) s.writer->Release(s.out);
+  else if (s.TooSmall()) s.writer->LeaveNotice(s.out);
+  else s.writer->Final(s.out, s.machine->screen, s.machine->console);
   s.Send();
   terminal_signals::RestoreSettings();
   terminal_signals::Uninstall();
