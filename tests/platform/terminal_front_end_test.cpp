@@ -106,32 +106,40 @@ std::string TermiosText(const termios& t) {
   return s.str();
 }
 
+// Takes the terminal over, runs f with it and gives it back; gives what f
+// said, then "same" or "changed" for the terminal's settings afterwards.
+std::string OnFrontEnd(const std::function<std::string(TerminalFrontEnd&, Machine&)>& f) {
+  termios before{};
+  tcgetattr(STDIN_FILENO, &before);
+  std::string error;
+  auto fe = TerminalFrontEnd::Start(error);
+  if (!fe) return "start: " + error;
+  std::string r;
+  {
+    Machine m(*fe, fe.get(), fe->Mode());
+    fe->Attach(m);
+    r = f(*fe, m);
+    fe->Finish();
+  }
+  termios after{};
+  tcgetattr(STDIN_FILENO, &after);
+  return r + (TermiosText(before) == TermiosText(after) ? "same" : "changed");
+}
+
 TEST(TerminalFrontEndTest, SendsOnlyWhatChangedAndRestoresTheTerminal) {
   const std::string trace = testing::TempDir() + "velmora-front-end-trace";
   std::remove(trace.c_str());
   setenv("VELMORA_TRACE_OUTPUT", trace.c_str(), 1);
   PtyRun run = OnPty([] {
-    termios before{};
-    tcgetattr(STDIN_FILENO, &before);
-    std::string error;
-    auto fe = TerminalFrontEnd::Start(error);
-    if (!fe) return "start: " + error;
-    std::string r;
-    {
-      Machine m(*fe, fe.get(), fe->Mode());
-      fe->Attach(m);
+    return OnFrontEnd([](TerminalFrontEnd& fe, Machine& m) {
       m.console.SetCursorType(kCursorHidden);
-      fe->Present();
+      fe.Present();
       m.screen.Put(10, 5, {'X', 0x4F});
       m.screen.Put(11, 5, {'Y', 0x4F});
-      fe->Present();
-      fe->Present();
-      fe->Finish();
-    }
-    termios after{};
-    tcgetattr(STDIN_FILENO, &after);
-    r += TermiosText(before) == TermiosText(after) ? "same" : "changed";
-    return r;
+      fe.Present();
+      fe.Present();
+      return std::string();
+    });
   });
   unsetenv("VELMORA_TRACE_OUTPUT");
   EXPECT_EQ(run.report, "same");
@@ -239,32 +247,31 @@ TEST(TerminalFrontEndTest, RefusesWithoutATerminal) {
   EXPECT_EQ(run.output, "");
 }
 
-// Waits for keys until some come in or Ctrl-C is pressed, and shows what came.
+// Waits for keys until some come in or Ctrl-C is pressed, and shows what
+// came, each code and a break followed by a blank.
 std::string WaitForKeys(TerminalFrontEnd& fe) {
   std::deque<uint8_t> codes;
   bool pressed = false;
   while (codes.empty() && !pressed) fe.Fetch(codes, pressed, true);
   std::string r;
   for (uint8_t c : codes) r += std::to_string(c) + ' ';
-  return r + (pressed ? "break" : "");
+  return r + (pressed ? "break " : "");
+}
+
+// Takes the terminal over, shows "ready" and waits for keys.
+std::string ReadyThenKeys() {
+  return OnFrontEnd([](TerminalFrontEnd& fe, Machine& m) {
+    m.console.Write("ready");
+    return WaitForKeys(fe);
+  });
 }
 
 TEST(TerminalFrontEndTest, CtrlLRepaintsTheWholeScreenAndIsNoKey) {
   PtyRun run = OnPty(
-      [] {
-        std::string error;
-        auto fe = TerminalFrontEnd::Start(error);
-        if (!fe) return "start: " + error;
-        Machine m(*fe, fe.get(), fe->Mode());
-        fe->Attach(m);
-        m.console.Write("ready");
-        const std::string r = WaitForKeys(*fe);
-        fe->Finish();
-        return r;
-      },
+      ReadyThenKeys,
       // The second step waits for the screen to be drawn again.
       {{"ready", "\x0c"}, {"ready", "x"}});
-  EXPECT_EQ(run.report, "120 ");
+  EXPECT_EQ(run.report, "120 same");
   // Drawn again from a cleared terminal, not only what changed.
   const size_t first = run.output.find("ready");
   ASSERT_NE(first, std::string::npos);
@@ -284,38 +291,18 @@ TEST(TerminalFrontEndTest, KeysTypedWhileTheWindowIsTooSmallAreDropped) {
   // then shows the notice again, a sign that they have been read); once the
   // window is large enough the screen is back and keys count again.
   PtyRun run = OnPty(
-      [] {
-        std::string error;
-        auto fe = TerminalFrontEnd::Start(error);
-        if (!fe) return "start: " + error;
-        Machine m(*fe, fe.get(), fe->Mode());
-        fe->Attach(m);
-        m.console.Write("ready");
-        const std::string r = WaitForKeys(*fe);
-        fe->Finish();
-        return r;
-      },
+      ReadyThenKeys,
       {{"Ctrl-C quits", "q\x1b[Ax\r\x0c"}, {"Ctrl-C quits", "", kScreenRows}, {"ready", "z"}},
       kScreenRows - 1);
-  EXPECT_EQ(run.report, "122 ");
+  EXPECT_EQ(run.report, "122 same");
   EXPECT_NE(run.output.find(kSmallNotice), std::string::npos);
 }
 
 TEST(TerminalFrontEndTest, CtrlCStillBreaksWhileTheWindowIsTooSmall) {
   PtyRun run = OnPty(
-      [] {
-        std::string error;
-        auto fe = TerminalFrontEnd::Start(error);
-        if (!fe) return "start: " + error;
-        Machine m(*fe, fe.get(), fe->Mode());
-        fe->Attach(m);
-        m.console.Write("ready");
-        const std::string r = WaitForKeys(*fe);
-        fe->Finish();
-        return r;
-      },
+      ReadyThenKeys,
       {{"Ctrl-C quits", "q\x03"}}, kScreenRows - 1);
-  EXPECT_EQ(run.report, "break");
+  EXPECT_EQ(run.report, "break same");
   // The end leaves the notice, not a screen that does not fit the window.
   const size_t notice = run.output.rfind(kSmallNotice);
   ASSERT_NE(notice, std::string::npos);
@@ -332,29 +319,19 @@ TEST(TerminalFrontEndTest, EndingSignalsRunTheExitHooksAndRestoreTheTerminal) {
                          SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
   for (const int sig : signals) {
     PtyRun run = OnPty([sig] {
-      termios before{};
-      tcgetattr(STDIN_FILENO, &before);
-      std::string error;
-      auto fe = TerminalFrontEnd::Start(error);
-      if (!fe) return "start: " + error;
-      std::string r;
-      {
-        Machine m(*fe, fe.get(), fe->Mode());
-        fe->Attach(m);
+      return OnFrontEnd([sig](TerminalFrontEnd& fe, Machine& m) {
+        std::string r;
         m.process.AddExitHook([&r] { r += "hook "; });
-        fe->Present();
+        fe.Present();
         raise(sig);
         try {
-          WaitForKeys(*fe);
+          WaitForKeys(fe);
           r += "not ended ";
         } catch (const ProcessEnd& end) {
           r += std::to_string(end.code) + ' ';
         }
-        fe->Finish();
-      }
-      termios after{};
-      tcgetattr(STDIN_FILENO, &after);
-      return r + (TermiosText(before) == TermiosText(after) ? "same" : "changed");
+        return r;
+      });
     });
     EXPECT_EQ(run.report, "hook " + std::to_string(128 + sig) + " same") << strsignal(sig);
     EXPECT_TRUE(WIFEXITED(run.status)) << strsignal(sig);
