@@ -1,7 +1,7 @@
 // Turns the bytes a terminal sends for key presses into the key codes of the
-// PC keyboard: plain codes, extended keys (0 then a scan code), Ctrl-Break and
-// the suspend key. Pure: bytes in, keys out, and the caller says when the
-// short wait after a lone Esc has passed.
+// PC keyboard: plain codes, extended keys (0 then a scan code), Ctrl-Break,
+// and the suspend and repaint keys. Pure: bytes in, keys out, and the caller
+// says when the short wait after a lone Esc has passed.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,7 @@ struct DecodedKey {
     kExtended,  // an extended key: delivered as 0 and then code, the scan code
     kBreak,     // Ctrl-C, taken as Ctrl-Break
     kSuspend,   // Ctrl-Z
+    kRepaint,   // Ctrl-L: the whole screen drawn again, no key of the program
   };
   Kind kind;
   uint8_t code = 0;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Browsing a catalogue in a real terminal: the first title page, paging, the
 # show screen, an actor and a year drill-down with their returns, searches
-# with and without hits and cancelled, Q, and Ctrl-C; the catalogue files are
-# byte for byte the same afterwards. The tour runs in colour and monochrome;
-# the go-to by first letters runs on its own.
+# with and without hits and cancelled, Q, Ctrl-C, and Ctrl-L in each state;
+# the catalogue files are byte for byte the same afterwards. The tour runs in
+# colour and monochrome; the go-to by first letters runs on its own.
 # Usage: browser_e2e.sh PROGRAM CATALOGUE_TOOL SCENARIO
 set -u
 . "$(dirname "$0")/tmux_harness.sh"
@@ -282,6 +282,46 @@ scenario_directory() {
   (cd "$dir" && rm DIRECTOR.IDX && sha256sum ./*) | cmp -s - "$E2E_TMP/elsewhere.sha256" ||
     e2e_fail "the files in DIR changed"
   [ "$(ls "$dir" | wc -l)" = 7 ] || e2e_fail "files in DIR: $(ls "$dir")"
+}
+
+# Ctrl-L in each state draws the screen again as it was and is no key: the
+# list keeps its highlight, the show screen and a message box stay up, and
+# the search prompt keeps its text and cursor.
+scenario_repaint() {
+  make_catalogue
+  browse_start
+  e2e_send Down Down
+  wait_highlight "Film 02"
+  e2e_repaint
+  e2e_send Enter
+  e2e_wait_for " Title    : Film 02"
+  e2e_repaint
+  e2e_send x
+  wait_highlight "Film 02"
+  e2e_send s
+  e2e_wait_for "Enter text to search for:"
+  e2e_type "rob"
+  e2e_repaint
+  e2e_type "ot"
+  e2e_send Enter
+  e2e_wait_for "[Synopsis]═"
+  expect_row 3 "$(list_row "Film 07" "")"
+  e2e_send Enter
+  wait_highlight "Film 02"
+  e2e_send s
+  e2e_wait_for "Enter text to search for:"
+  e2e_type "zebra"
+  e2e_send Enter
+  e2e_wait_for "No matching text found in descriptions"
+  e2e_repaint
+  e2e_send x
+  e2e_wait_gone "No matching text found in descriptions"
+  wait_highlight "Film 02"
+  e2e_send q
+  local rc
+  rc=$(e2e_wait_exit)
+  [ "$rc" = 0 ] || e2e_fail "exit code $rc, not 0"
+  files_unchanged
 }
 
 "scenario_$3"

@@ -19,6 +19,11 @@
 #   e2e_pid                  the program's process id
 #   e2e_resize COLS ROWS     resizes the terminal
 #   e2e_stty_unchanged       the terminal's settings after equal those before
+#   e2e_terminal_sane WHAT   after the end: the settings as before, the cursor
+#                            shown, and a typed line echoed in default colours
+#   e2e_repaint              scribbles on the terminal behind the program's
+#                            back, presses Ctrl-L and waits for the screen (its
+#                            colours and a shown cursor too) to be as before
 #   e2e_fail MESSAGE         reports and ends the test with failure
 #
 # After e2e_start, E2E_WORK is the program's folder and E2E_RUN the folder of
@@ -170,4 +175,31 @@ e2e_wait_exit() {
 e2e_stty_unchanged() {
   cmp -s "$E2E_RUN/stty.before" "$E2E_RUN/stty.after" ||
     e2e_fail "terminal settings changed: $(cat "$E2E_RUN/stty.before") -> $(cat "$E2E_RUN/stty.after")"
+}
+
+# The cursor's place when it is shown, or "hidden".
+e2e_cursor() { e2e_tmux display -p -t "$E2E_SESSION" '#{?cursor_flag,#{cursor_x}:#{cursor_y},hidden}'; }
+
+e2e_terminal_sane() {
+  e2e_stty_unchanged
+  [ "$(e2e_cursor)" != hidden ] || e2e_fail "$1: the cursor is hidden"
+  # What is typed now is echoed by the terminal in its current colours.
+  e2e_type zz
+  e2e_poll 'e2e_screen | grep -q "^zz"' "$E2E_TIMEOUT" || e2e_fail "$1: typing is not echoed"
+  # That line alone, so that its colours are given in full; a mark of the
+  # default colours is no colour left set.
+  local row line
+  row=$(($(e2e_screen | grep -n '^zz' | tail -1 | cut -d: -f1) - 1))
+  line=$(e2e_tmux capture-pane -p -e -t "$E2E_SESSION" -S "$row" -E "$row")
+  sed -E 's/\x1b\[((0|39|49);?)*m//g' <<<"$line" | grep -q '^zz' ||
+    e2e_fail "$1: colours left set: $(cat -v <<<"$line")"
+}
+
+e2e_repaint() {
+  E2E_BEFORE=$(e2e_screen_sgr; e2e_cursor)
+  printf '\033[HSCRIBBLE' >"$(e2e_tmux display -p -t "$E2E_SESSION" '#{pane_tty}')"
+  e2e_wait_for SCRIBBLE
+  e2e_send C-l
+  e2e_poll '[ "$(e2e_screen_sgr; e2e_cursor)" = "$E2E_BEFORE" ]' "$E2E_TIMEOUT" ||
+    e2e_fail "Ctrl-L did not bring the screen back"
 }

@@ -10,7 +10,7 @@
 namespace velmora {
 namespace {
 
-// Keys shown as the program receives them: "27", "0:72", "^C", "^Z".
+// Keys shown as the program receives them: "27", "0:72", "^C", "^Z", "^L".
 std::string Show(const std::vector<DecodedKey>& keys) {
   std::string s;
   for (const DecodedKey& k : keys) {
@@ -20,6 +20,7 @@ std::string Show(const std::vector<DecodedKey>& keys) {
       case DecodedKey::Kind::kExtended: s += "0:" + std::to_string(k.code); break;
       case DecodedKey::Kind::kBreak: s += "^C"; break;
       case DecodedKey::Kind::kSuspend: s += "^Z"; break;
+      case DecodedKey::Kind::kRepaint: s += "^L"; break;
     }
   }
   return s;
@@ -43,6 +44,7 @@ TEST(KeyDecoderTest, SequencesAndSingleBytes) {
   const Case cases[] = {
       {"\r", "13"}, {"\n", "13"}, {"\t", "9"}, {"\x7f", "8"}, {"\b", "8"},
       {"a", "97"}, {"~", "126"}, {" ", "32"}, {"\x03", "^C"}, {"\x1a", "^Z"},
+      {"\x0c", "^L"},
       // Control bytes that are no key of the program.
       {"\x01\x02\x00", ""},
       // CSI and SS3 arrows, Home and End.
