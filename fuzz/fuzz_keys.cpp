@@ -51,7 +51,8 @@ void CheckKeys(const std::vector<DecodedKey>& keys) {
         Check(k.mouse.column >= 0 && k.mouse.row >= 0 && k.mouse.button <= 3);
         break;
       case DecodedKey::Kind::kBreak:
-      case DecodedKey::Kind::kSuspend: break;
+      case DecodedKey::Kind::kSuspend:
+      case DecodedKey::Kind::kRepaint: break;
     }
   }
 }

@@ -1,6 +1,6 @@
 // The key loop of the browser: paging and the highlight bar, list switches,
 // drill-down from an actor, a director or a year and the return, the show
-// detail screen and the description search.
+// detail screen, the description search and the go-to by first letters.
 #include "browser/browser.h"
 
 #include "platform/keyboard.h"
@@ -108,9 +108,10 @@ void Select(ListContext& ctx, BrowserState& state) {
   switch (state.kind) {
     case 'T':
     case 'S':
-      // A plain title list has nothing to return to, so a title of its own
-      // that begins with '<' opens its show like any other.
-      if (!entry->text.empty() && entry->text[0] == '<' && HasSavedList(state)) {
+      // The return entry is told by its value, so that a title of its own
+      // that begins with '<' opens its show like any other; a list with
+      // nothing set aside has nothing to return to.
+      if (IsReturnEntry(*entry) && HasSavedList(state)) {
         FreeList(ctx.list, ctx.heap);
         RestoreContext(ctx, state);
         CutPages(ctx.list);
@@ -151,6 +152,9 @@ void ActOnKey(ListContext& ctx, BrowserState& state, uint8_t key) {
     case 'S':
     case 's':
       StartSearch(ctx, state);
+      break;
+    case '/':
+      StartGoTo(ctx, state);
       break;
     default:
       break;

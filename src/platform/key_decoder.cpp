@@ -165,6 +165,7 @@ bool KeyDecoder::Step(bool timedOut, std::vector<DecodedKey>& keys) {
   switch (b) {
     case 3: keys.push_back({DecodedKey::Kind::kBreak}); break;
     case 26: keys.push_back({DecodedKey::Kind::kSuspend}); break;
+    case 12: keys.push_back({DecodedKey::Kind::kRepaint}); break;
     case 8: case 127: keys.push_back(Code(8)); break;  // Backspace, whichever byte it sends
     case 9: keys.push_back(Code(9)); break;
     case 10: case 13: keys.push_back(Code(13)); break;

@@ -1,8 +1,8 @@
 // Turns the bytes a terminal sends for key presses into the key codes of the
-// PC keyboard: plain codes, extended keys (0 then a scan code), Ctrl-Break and
-// the suspend key, and the mouse reports of a terminal that was asked for
-// them. Pure: bytes in, keys out, and the caller says when the short wait
-// after a lone Esc has passed.
+// PC keyboard: plain codes, extended keys (0 then a scan code), Ctrl-Break,
+// the suspend and repaint keys, and the mouse reports of a terminal that was
+// asked for them. Pure: bytes in, keys out, and the caller says when the
+// short wait after a lone Esc has passed.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +36,7 @@ struct DecodedKey {
     kExtended,  // an extended key: delivered as 0 and then code, the scan code
     kBreak,     // Ctrl-C, taken as Ctrl-Break
     kSuspend,   // Ctrl-Z
+    kRepaint,   // Ctrl-L: the whole screen drawn again, no key of the program
     kMouse,     // a mouse report, in mouse
   };
   Kind kind;

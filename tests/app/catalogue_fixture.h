@@ -89,7 +89,7 @@ class CatalogueDir {
   bool ok_ = true;
 };
 
-// One browsing catalogue for every test of the program that only reads it.
+// The browsing catalogue, written once for every test that only reads it.
 inline const CatalogueDir& Browsing() {
   static CatalogueDir dir(BrowsingCatalogue());
   return dir;

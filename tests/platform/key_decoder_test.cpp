@@ -24,7 +24,7 @@ std::string ShowMouse(const MouseReport& m) {
   return s + "@" + std::to_string(m.column) + "," + std::to_string(m.row);
 }
 
-// Keys shown as the program receives them: "27", "0:72", "^C", "^Z", and
+// Keys shown as the program receives them: "27", "0:72", "^C", "^Z", "^L", and
 // mouse reports as ShowMouse gives them.
 std::string Show(const std::vector<DecodedKey>& keys) {
   std::string s;
@@ -35,6 +35,7 @@ std::string Show(const std::vector<DecodedKey>& keys) {
       case DecodedKey::Kind::kExtended: s += "0:" + std::to_string(k.code); break;
       case DecodedKey::Kind::kBreak: s += "^C"; break;
       case DecodedKey::Kind::kSuspend: s += "^Z"; break;
+      case DecodedKey::Kind::kRepaint: s += "^L"; break;
       case DecodedKey::Kind::kMouse: s += ShowMouse(k.mouse); break;
     }
   }
@@ -59,6 +60,7 @@ TEST(KeyDecoderTest, SequencesAndSingleBytes) {
   const Case cases[] = {
       {"\r", "13"}, {"\n", "13"}, {"\t", "9"}, {"\x7f", "8"}, {"\b", "8"},
       {"a", "97"}, {"~", "126"}, {" ", "32"}, {"\x03", "^C"}, {"\x1a", "^Z"},
+      {"\x0c", "^L"},
       // Control bytes that are no key of the program.
       {"\x01\x02\x00", ""},
       // CSI and SS3 arrows, Home and End.

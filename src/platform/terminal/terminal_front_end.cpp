@@ -79,6 +79,7 @@ struct TerminalFrontEnd::State {
   void Send() {
     if (!gone && !out.empty() && !WriteAll(STDOUT_FILENO, out.data(), out.size())) gone = true;
   }
+  bool TooSmall() const { return termColumns < kScreenColumns || termRows < kScreenRows; }
   // Appends what switches the mouse reports on or off, unless they are not wanted.
   void MouseReporting(bool on) {
     if (!mouse) return;
@@ -262,16 +263,28 @@ void TerminalFrontEnd::Fetch(std::deque<uint8_t>& codes, bool& breakPressed, boo
     if (ready == 0 && s.decoder.Pending()) s.decoder.TimeoutElapsed(keys);
 
     for (const DecodedKey& key : keys) {
+      // While the notice of a window too small stands, nothing can be seen
+      // to act on: the program's keys are dropped, all but Ctrl-C (Ctrl-Z
+      // and Ctrl-L, which never reach it, still suspend and repaint); so are
+      // the mouse's wheel steps and clicks.
+      const bool unseen = s.TooSmall();
       switch (key.kind) {
-        case DecodedKey::Kind::kCode: codes.push_back(key.code); break;
+        case DecodedKey::Kind::kCode:
+          if (!unseen) codes.push_back(key.code);
+          break;
         case DecodedKey::Kind::kExtended:
+          if (unseen) break;
           codes.push_back(0);
           codes.push_back(key.code);
           break;
         case DecodedKey::Kind::kBreak: breakPressed = true; break;
         case DecodedKey::Kind::kSuspend: Suspend(); break;
+        case DecodedKey::Kind::kRepaint:
+          s.writer->Invalidate();
+          Present();
+          break;
         case DecodedKey::Kind::kMouse:
-          AppendMouseCodes(key.mouse, s.termColumns, s.termRows, codes, s.clicks);
+          if (!unseen) AppendMouseCodes(key.mouse, s.termColumns, s.termRows, codes, s.clicks);
           break;
       }
     }
@@ -312,8 +325,10 @@ void TerminalFrontEnd::Finish() {
   s.finished = true;
   s.out.clear();
   s.MouseReporting(false);
-  if (s.machine != nullptr) s.writer->Final(s.out, s.machine->screen, s.machine->console);
-  else s.writer->Release(s.out);
+  // A window too small keeps its notice: the screen would not fit in it.
+  if (s.machine == nullptr) s.writer->Release(s.out);
+  else if (s.TooSmall()) s.writer->LeaveNotice(s.out);
+  else s.writer->Final(s.out, s.machine->screen, s.machine->console);
   s.Send();
   terminal_signals::RestoreSettings();
   terminal_signals::Uninstall();

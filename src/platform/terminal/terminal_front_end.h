@@ -31,10 +31,13 @@ class TerminalFrontEnd : public KeySource, public Display {
 
   // Reads and decodes the keys that have come in; without wait it still lets
   // the short wait after an Esc run out (at most 40 ms), so that a lone Esc
-  // that has come in counts as a key. SIGTERM, SIGHUP and SIGINT
-  // end the attached machine's process with 128 + the signal's number; the
-  // terminal going away (end of input, a read error) ends it with 129, as a
-  // hang-up. Ctrl-Z suspends; a resize or resume redraws the whole screen.
+  // that has come in counts as a key. A signal that would end the program
+  // without a core dump (SIGTERM, SIGHUP, SIGINT, SIGPIPE, SIGUSR1 and the
+  // like, the real-time ones too) ends the attached machine's process with
+  // 128 + the signal's number; the terminal going away (end of input, a read
+  // error) ends it with 129, as a hang-up. Ctrl-Z suspends; Ctrl-L, a resize
+  // or a resume redraws the whole screen. While the window is too small for
+  // the screen, every key but Ctrl-C is dropped.
   void Fetch(std::deque<uint8_t>& codes, bool& breakPressed, bool wait) override;
   void TakeClicks(std::deque<ScreenPoint>& clicks) override;
   // Sends the cells changed since the last Present, and the cursor. With
@@ -43,7 +46,8 @@ class TerminalFrontEnd : public KeySource, public Display {
 
   // Leaves full-screen mode, stops the mouse reports, restores the terminal's
   // settings as they were at the start, and leaves what the text screen last
-  // showed on the terminal.
+  // showed on the terminal (or, in a window too small for it, the notice that
+  // says so).
   void Finish();
 
  private:
