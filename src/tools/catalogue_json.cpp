@@ -2,7 +2,9 @@
 #include "tools/catalogue_json.h"
 
 #include <cmath>
+#include <limits>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 #include "showview/show_tables.h"
@@ -44,6 +46,19 @@ std::string Listed(const std::array<std::string_view, N>& names) {
 std::string KeyName(const std::string& key) {
   std::string name = Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
   return name.substr(1, name.size() - 2);
+}
+
+// The value of a JSON number that is whole, however it is written (1970,
+// 1970.0, 1.97e3); none for anything else. A double holds every value that
+// is in range anywhere here exactly.
+std::optional<double> WholeNumber(const Json& value) {
+  if (value.is_number_unsigned()) return static_cast<double>(value.get<uint64_t>());
+  if (value.is_number_integer()) return static_cast<double>(value.get<int64_t>());
+  if (value.is_number_float()) {
+    const double d = value.get<double>();
+    if (std::isfinite(d) && d == std::floor(d)) return d;
+  }
+  return std::nullopt;
 }
 
 // Duplicate keys by the film they stand in (0 for the catalogue), as notes.
@@ -169,16 +184,13 @@ class Reader {
       return;
     }
     const uint64_t most = std::numeric_limits<T>::max();
-    if (!value->is_number_integer()) {
+    const std::optional<double> whole = WholeNumber(*value);
+    if (!whole)
       Refuse(field, 0, "must be a whole number");
-    } else if (value->is_number_unsigned()
-                   ? value->get<uint64_t>() > most
-                   : (value->get<int64_t>() < 0 ||
-                      static_cast<uint64_t>(value->get<int64_t>()) > most)) {
+    else if (*whole < 0 || *whole > static_cast<double>(most))
       Refuse(field, 0, ShownText(value->dump()) + " is not 0 to " + std::to_string(most));
-    } else {
-      out = static_cast<T>(value->get<int64_t>());
-    }
+    else
+      out = static_cast<T>(*whole);
   }
 
   // A name of its table, or a code 0 to 255: a code beyond the table is kept
@@ -204,9 +216,10 @@ class Reader {
                  list);
       return;
     }
-    if (value->is_number_unsigned() && value->get<uint64_t>() <= 255)
-      out = static_cast<uint8_t>(value->get<uint64_t>());
-    else if (value->is_number_integer())
+    const std::optional<double> whole = WholeNumber(*value);
+    if (whole && *whole >= 0 && *whole <= 255)
+      out = static_cast<uint8_t>(*whole);
+    else if (whole)
       Refuse(field, 0, ShownText(value->dump()) + " is not " + list);
     else
       Refuse(field, 0, "must be " + list);

@@ -64,6 +64,10 @@ std::string Utf8(const icu::UnicodeString& text) {
   return out;
 }
 
+// C0 and C1 controls and DEL: code page 437 shows glyphs in their place,
+// but the characters themselves are never text.
+bool IsControl(UChar32 cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
+
 std::string CodePoint(UChar32 cp) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
@@ -152,8 +156,10 @@ ConvertedText ConvertText(std::string_view utf8, TextKind kind, bool translitera
     return result;
   }
 
-  // "character "x" (U+0078) at 3 [and 2 more] has no code page 437 form".
-  auto target = [&](bool plural) {
+  // "character "x" (U+0078) at 3 [and 2 more] has no code page 437 form";
+  // a control character is named as one, since no kind of text holds it.
+  auto target = [&](UChar32 cp, bool plural) {
+    if (IsControl(cp)) return std::string(" is a control character, which no text holds");
     if (kind == TextKind::kTitle)
       return std::string(plural ? " have" : " has") + " no code page 437 form";
     return std::string(plural ? " are" : " is") +
@@ -164,12 +170,19 @@ ConvertedText ConvertText(std::string_view utf8, TextKind kind, bool translitera
            ") at " + std::to_string(at);
   };
   if (transliterate) {
-    result.reason = character(failing, failingAt) + target(false) + ", nor a transliteration";
+    result.reason = character(failing, failingAt) + target(failing, false);
+    if (!IsControl(failing)) result.reason += ", nor a transliteration";
     return result;
   }
   result.reason = character(first, firstAt);
-  if (refused > 1) result.reason += " and " + std::to_string(refused - 1) + " more";
-  result.reason += target(refused > 1);
+  if (IsControl(first)) {
+    result.reason += target(first, false);
+    if (refused > 1)
+      result.reason += "; " + std::to_string(refused - 1) + " more cannot be held either";
+  } else {
+    if (refused > 1) result.reason += " and " + std::to_string(refused - 1) + " more";
+    result.reason += target(first, refused > 1);
+  }
   if (latinFails)
     result.reason += "; --transliterate has no form for " + character(failing, failingAt);
   else

@@ -63,6 +63,14 @@ TEST(CatalogueJson, OnlyTitleYearGenreAndRatingAreRequired) {
               s.description.empty());
   EXPECT_EQ(s.stars, 0);
   EXPECT_EQ(s.runtime, 0);
+
+  // A whole number is one however it is written.
+  r = ReadJson(R"({"shows": [{"title": "T", "year": 1.999e3, "genre": 15.0, "rating": 0,)"
+               R"( "runtime": 90.0}]})");
+  ASSERT_EQ(r.result, SourceRead::kRead) << r.All();
+  EXPECT_EQ(r.spec.shows[0].year, 1999);
+  EXPECT_EQ(r.spec.shows[0].genre, 15);
+  EXPECT_EQ(r.spec.shows[0].runtime, 90);
 }
 
 TEST(CatalogueJson, RefusesWhatCannotBeStored) {
@@ -82,8 +90,13 @@ TEST(CatalogueJson, RefusesWhatCannotBeStored) {
   const Case cases[] = {
       {R"("year": 1970, "genre": "Drama", "rating": "R")", "film 2 \"\": field \"title\": missing"},
       {R"("title": "A\u001bB", "year": 1970, "genre": "Drama", "rating": "R")",
-       "film 2 \"A<U+001B>B\": field \"title\": character \"<U+001B>\" (U+001B) at 2 has no code "
-       "page 437 form; --transliterate has no form for character \"<U+001B>\" (U+001B) at 2"},
+       "film 2 \"A<U+001B>B\": field \"title\": character \"<U+001B>\" (U+001B) at 2 is a "
+       "control character, which no text holds; --transliterate has no form for character "
+       "\"<U+001B>\" (U+001B) at 2"},
+      {base + R"(, "description": "one\ttwo\nthree")",
+       "film 2 \"Two\": field \"description\": character \"<U+0009>\" (U+0009) at 4 is a control "
+       "character, which no text holds; 1 more cannot be held either; --transliterate has no "
+       "form for character \"<U+0009>\" (U+0009) at 4"},
       {R"("title": 7, "year": 1970, "genre": "Drama", "rating": "R")",
        "film 2 \"\": field \"title\": must be a string"},
       {R"("title": "Two", "year": 65536, "genre": "Drama", "rating": "R")",
@@ -108,6 +121,9 @@ TEST(CatalogueJson, RefusesWhatCannotBeStored) {
       {base + R"(, "stars": -0.5)", "film 2 \"Two\": field \"stars\": -0.5 is not 0.0 to 25.5"},
       {base + R"(, "stars": 25.6)", "film 2 \"Two\": field \"stars\": 25.6 is not 0.0 to 25.5"},
       {base + R"(, "runtime": 256)", "film 2 \"Two\": field \"runtime\": 256 is not 0 to 255"},
+      {base + R"(, "runtime": 1e3)", "film 2 \"Two\": field \"runtime\": 1000.0 is not 0 to 255"},
+      {base + R"(, "runtime": 18446744073709551616)",
+       "film 2 \"Two\": field \"runtime\": 1.8446744073709552e+19 is not 0 to 255"},
       {base + R"(, "cast": ["A, B", 3])", "film 2 \"Two\": field \"cast\", entry 2: must be a string"},
       {base + R"(, "cast": "A, B")", "film 2 \"Two\": field \"cast\": must be an array of strings"},
       {base + R"(, "director": "Caf\u20ac")",
@@ -285,8 +301,9 @@ TEST(CatalogueJson, TextIsNormalisedAndTransliteratedOnRequest) {
                                                                       : s.description;
         EXPECT_EQ(got, c.stored);
         EXPECT_EQ(r.warnings.size(), c.changed ? 1u : 0u) << r.All();
-        if (c.changed)
+        if (c.changed) {
           EXPECT_NE(r.warnings[0].find(std::string("field \"") + c.field + "\""), std::string::npos);
+        }
       } else {
         ASSERT_EQ(r.refusals.size(), 1u) << r.All();
         const std::string would = "--transliterate would write \"" + Cp437ToUtf8(c.stored) + "\"";
