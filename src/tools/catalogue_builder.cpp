@@ -45,11 +45,19 @@ int64_t AppendEntry(std::string& file, const std::string& stored) {
 }
 
 // Why a name or description cannot hold the byte at i.
-std::string BadCharacter(const std::string& text, size_t i) {
+std::string BadCharacter(std::string_view text, size_t i) {
   const auto c = static_cast<uint8_t>(text[i]);
   return "character \"" + PrintableUtf8(Cp437ToUtf8(text.substr(i, 1))) + "\" (" +
          std::to_string(c) + ") at " + std::to_string(i + 1) +
          ": names and descriptions hold only codes 1 to 127";
+}
+
+// A description's codes: coded with the word dictionary, then padded with
+// 0s to whole records with room for the terminating 0.
+std::string DescriptionCodes(std::string_view text) {
+  std::string codes = CompressDescription(text);
+  codes.resize((codes.size() / kDescRecordSize + 1) * kDescRecordSize, '\0');
+  return codes;
 }
 
 // A file of name entries, each distinct name stored once.
@@ -93,6 +101,27 @@ std::vector<std::string> BuildReport::Lines(const Kind& kind, const char* name) 
   if (kind.count > kind.lines.size())
     lines.push_back("and " + std::to_string(kind.count - kind.lines.size()) + " more " + name);
   return lines;
+}
+
+std::string StoredTextRefusal(std::string_view text, TextKind kind) {
+  if (kind != TextKind::kDescription && text.size() > kMaxTextLength)
+    return "text of " + std::to_string(text.size()) + " bytes, at most 255 fit";
+  if (kind == TextKind::kTitle) return {};
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<uint8_t>(text[i]);
+    if (c == 0 || c > 127) return BadCharacter(text, i);
+  }
+  if (kind == TextKind::kDescription) {
+    // The reader expands every record whole, padding included.
+    const std::string codes = CompressDescription(text);
+    const size_t records = codes.size() / kDescRecordSize + 1;
+    const size_t decoded = text.size() + records * kDescRecordSize - codes.size();
+    if (decoded > kDescriptionBufferSize)
+      return "decodes to " + std::to_string(decoded) +
+             " bytes with its terminator and padding, the reader's buffer holds " +
+             std::to_string(kDescriptionBufferSize);
+  }
+  return {};
 }
 
 std::string ShownText(std::string_view utf8) {
@@ -141,28 +170,19 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildRepor
     return SourceNote{film, std::move(field), entry, std::move(reason)};
   };
 
-  // Every text goes through one check: its length, and for names and
-  // descriptions, whose bytes from 128 on are dictionary codes, its bytes.
-  enum Kind { kTitle, kName, kDescription };
+  // Every text goes through one check; an empty title or name is taken
+  // with a warning.
   auto checkText = [&](int film, const std::string& title, const char* field, size_t entry,
-                       const std::string& text, Kind kind) {
-    if (kind != kDescription && text.size() > kMaxTextLength) {
-      report.Refuse(note(film, title, field, entry,
-                         "text of " + std::to_string(text.size()) + " bytes, at most 255 fit"));
+                       const std::string& text, TextKind kind) {
+    const std::string refusal = StoredTextRefusal(text, kind);
+    if (!refusal.empty()) {
+      report.Refuse(note(film, title, field, entry, refusal));
       return false;
     }
-    if (kind != kDescription && text.empty())
+    if (kind != TextKind::kDescription && text.empty())
       report.Warn(note(film, title, field, entry,
-                       kind == kTitle ? "empty title, listed as a blank line"
-                                      : "empty name, listed as a blank line"));
-    if (kind == kTitle) return true;
-    for (size_t i = 0; i < text.size(); ++i) {
-      auto c = static_cast<uint8_t>(text[i]);
-      if (c == 0 || c > 127) {
-        report.Refuse(note(film, title, field, entry, BadCharacter(text, i)));
-        return false;
-      }
-    }
+                       kind == TextKind::kTitle ? "empty title, listed as a blank line"
+                                                : "empty name, listed as a blank line"));
     return true;
   };
 
@@ -208,7 +228,7 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildRepor
       const std::string& text = a == 0 ? show.title : show.altTitles[a - 1];
       const char* field = a == 0 ? "title" : "altTitles";
       const size_t slotNo = a == 0 ? 0 : (show.secondAltTitleOnly ? 2 : a);
-      if (!checkText(n, t, field, slotNo, text, kTitle)) continue;
+      if (!checkText(n, t, field, slotNo, text, TextKind::kTitle)) continue;
       int64_t pos = static_cast<int64_t>(out.titles.size());
       int64_t limit = a == 0 ? kSixteenBitLimit : kSixteenBitLimit - 1;
       if (pos >= limit) {
@@ -225,7 +245,7 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildRepor
       slot = static_cast<uint16_t>(pos);
     }
 
-    if (!show.director.empty() && checkText(n, t, "director", 0, show.director, kName)) {
+    if (!show.director.empty() && checkText(n, t, "director", 0, show.director, TextKind::kName)) {
       int64_t pos = directors.Add(show.director);
       if (pos >= kSixteenBitLimit) {
         report.Refuse(note(n, t, "director", 0,
@@ -239,13 +259,13 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildRepor
 
     record.CastStart = static_cast<int32_t>(out.starsIndex.size() / kActorLinkSize);
     for (size_t c = 0; c < show.cast.size(); ++c) {
-      if (!checkText(n, t, "cast", c + 1, show.cast[c], kName)) continue;
+      if (!checkText(n, t, "cast", c + 1, show.cast[c], TextKind::kName)) continue;
       Put32(out.starsIndex, static_cast<uint32_t>(actors.Add(show.cast[c])));
       Put16(out.starsIndex, showNo);
     }
 
     const std::string& d = show.description;
-    if (!checkText(n, t, "description", 0, d, kDescription)) continue;
+    if (!checkText(n, t, "description", 0, d, TextKind::kDescription)) continue;
     int64_t descStart = static_cast<int64_t>(out.descriptions.size() / kDescRecordSize);
     if (descStart >= kSixteenBitLimit) {
       report.Refuse(note(n, t, "description", 0,
@@ -253,17 +273,7 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildRepor
                              " of DESCPT.DAT, beyond the show record's 16-bit DescStart"));
       continue;
     }
-    std::string codes = CompressDescription(d);
-    size_t records = codes.size() / kDescRecordSize + 1;  // room for the terminating 0
-    size_t decoded = d.size() + records * kDescRecordSize - codes.size();
-    if (decoded > kDescriptionBufferSize) {
-      report.Refuse(note(n, t, "description", 0,
-                         "decodes to " + std::to_string(decoded) +
-                             " bytes with its terminator and padding, the reader's buffer holds " +
-                             std::to_string(kDescriptionBufferSize)));
-      continue;
-    }
-    codes.resize(records * kDescRecordSize, '\0');
+    const std::string codes = DescriptionCodes(d);
     out.descriptions += ScrambleDescription(codes);
     record.DescStart = static_cast<uint16_t>(descStart);
 
@@ -273,15 +283,15 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildRepor
   }
 
   for (size_t i = 0; i < spec.unlinkedTitles.size(); ++i) {
-    if (!checkText(0, "", "unlinkedTitles", i + 1, spec.unlinkedTitles[i], kTitle)) continue;
+    if (!checkText(0, "", "unlinkedTitles", i + 1, spec.unlinkedTitles[i], TextKind::kTitle)) continue;
     report.Warn({0, "unlinkedTitles", i + 1, "a title of no film: listed, but opens nothing"});
     AppendEntry(out.titles, Scramble(spec.unlinkedTitles[i]));
   }
   for (size_t i = 0; i < spec.unlinkedActors.size(); ++i)
-    if (checkText(0, "", "unlinkedActors", i + 1, spec.unlinkedActors[i], kName))
+    if (checkText(0, "", "unlinkedActors", i + 1, spec.unlinkedActors[i], TextKind::kName))
       AppendEntry(actors.bytes, Scramble(CompressName(spec.unlinkedActors[i])));
   for (size_t i = 0; i < spec.unlinkedDirectors.size(); ++i)
-    if (checkText(0, "", "unlinkedDirectors", i + 1, spec.unlinkedDirectors[i], kName))
+    if (checkText(0, "", "unlinkedDirectors", i + 1, spec.unlinkedDirectors[i], TextKind::kName))
       AppendEntry(directors.bytes, Scramble(CompressName(spec.unlinkedDirectors[i])));
   // Text positions are 32-bit signed everywhere they are carried.
   for (const std::string* file : {&out.titles, &actors.bytes, &directors.bytes})

@@ -91,6 +91,17 @@ class BuildReport {
   Kind refusals_, warnings_;
 };
 
+// The kinds of stored text, by what each may hold: titles code page 437,
+// names and descriptions its codes 1 to 127 (from 128 on their bytes are
+// dictionary codes).
+enum class TextKind { kTitle, kName, kDescription };
+
+// Why a text in code page 437 cannot be stored as its kind, or empty when
+// it can: a title or name of more than 255 bytes, a name or description
+// byte outside 1 to 127, a description that with its terminator and padding
+// decodes to more than the reader's buffer holds.
+std::string StoredTextRefusal(std::string_view text, TextKind kind);
+
 // Encodes the catalogue; false when the format cannot carry it, with every
 // refusal in the report. What the format carries but the browser shows
 // badly is a warning: an empty title or name, stars above four, a genre or

@@ -125,6 +125,13 @@ class Reader {
       Refuse(field, entry, text.reason);
       return false;
     }
+    // What the builder would refuse of the text itself, found here so that
+    // one run names it beside the source's other problems.
+    const std::string refusal = StoredTextRefusal(text.stored, kind);
+    if (!refusal.empty()) {
+      Refuse(field, entry, refusal);
+      return false;
+    }
     out = std::move(text.stored);
     if (text.transliterated)
       report_.Warn({film_, field, entry, "written as \"" + ShownText(Cp437ToUtf8(out)) + "\""});

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace velmora {
+#include "tools/catalogue_builder.h"
 
-enum class TextKind { kTitle, kName, kDescription };
+namespace velmora {
 
 struct ConvertedText {
   bool ok = false;

@@ -242,6 +242,8 @@ TEST(CatalogueJson, EveryProblemIsListedUpToABound) {
   Read r = ReadJson(R"({"shows": [
     {"title": "Солярис", "year": 1972, "genre": "Drama", "rating": "G", "stars": 5.55},
     {"title": "Fine", "year": 1, "genre": "Drama", "rating": "G"},
+    {"title": "Long", "year": 1, "genre": "Drama", "rating": "G", "description": ")" +
+                    std::string(3000, 'x') + R"("},
     {"title": ")" + std::string(500, 'L') + R"(", "year": "x", "genre": "Drama", "rating": "G"}],
     "unlinkedActors": ["ok", "Ne\u00efl"]})");
   EXPECT_EQ(r.result, SourceRead::kRefused);
@@ -250,7 +252,12 @@ TEST(CatalogueJson, EveryProblemIsListedUpToABound) {
                 "film 1 \"Солярис\": field \"title\": character \"С\" (U+0421) at 1 and 6 more "
                 "have no code page 437 form; --transliterate would write \"Solaris\"",
                 "film 1 \"Солярис\": field \"stars\": 5.55 is not a whole number of tenths",
-                "film 3 \"" + std::string(60, 'L') + "...\": field \"year\": must be a whole number",
+                // Of a text's length, as well as of its characters.
+                "film 3 \"Long\": field \"description\": decodes to 3008 bytes with its terminator "
+                "and padding, the reader's buffer holds 3000",
+                "film 4 \"" + std::string(60, 'L') + "...\": field \"title\": text of 500 bytes, at "
+                "most 255 fit",
+                "film 4 \"" + std::string(60, 'L') + "...\": field \"year\": must be a whole number",
                 "field \"unlinkedActors\", entry 2: character \"\xC3\xAF\" (U+00EF) at 3 is not "
                 "ASCII, which names and descriptions hold only; --transliterate would write "
                 "\"Neil\"",
