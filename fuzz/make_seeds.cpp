@@ -1,8 +1,9 @@
 // Writes small seed corpora into the directory given, one folder per target:
 // for fuzz_store a few catalogues made by the builder, each as one fuzz
 // input, and cut copies of them so the fuzzer starts from damaged files as
-// well; for fuzz_keys the bytes of keys and mouse reports as terminals send
-// them, whole, split between reads, cut by the short wait, and overlong.
+// well; for fuzz_build the same catalogues as JSON sources, whole and cut;
+// for fuzz_keys the bytes of keys and mouse reports as terminals send them,
+// whole, split between reads, cut by the short wait, and overlong.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "fuzz_input.h"
 #include "key_input.h"
 #include "tools/catalogue_builder.h"
+#include "tools/catalogue_json.h"
 
 namespace {
 
@@ -96,13 +98,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path store = std::filesystem::path(argv[1]) / "fuzz_store";
+  const std::filesystem::path sources = std::filesystem::path(argv[1]) / "fuzz_build";
   const std::filesystem::path keys = std::filesystem::path(argv[1]) / "fuzz_keys";
-  std::filesystem::create_directories(store);
-  std::filesystem::create_directories(keys);
+  for (const auto& dir : {store, sources, keys}) std::filesystem::create_directories(dir);
   int k = 0;
   for (const KeyInput& in : KeySeeds()) {
     std::ofstream(keys / ("seed-" + std::to_string(k++)), std::ios::binary)
         << velmora::fuzz::JoinKeyInput(in);
+  }
+  int j = 0;
+  for (const CatalogueSpec& spec : {Small(), Many()}) {
+    const std::string json = velmora::CatalogueToJson(spec);
+    for (size_t size : {json.size(), json.size() / 2})
+      std::ofstream(sources / ("seed-" + std::to_string(j++)), std::ios::binary)
+          << json.substr(0, size);
   }
   int n = 0;
   auto write = [&](const velmora::fuzz::FuzzInput& in) {
