@@ -1,9 +1,14 @@
 // The check of a catalogue for damage. It reads the eight files whole and
 // looks at their structure directly, not through the readers, which are built
-// to pass over damage without a word.
+// to pass over damage without a word. Its time and memory grow in step with
+// the files, and its findings go out as they are made.
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <set>
+#include <source_location>
+#include <sstream>
+#include <utility>
 
 #include "showview/show_tables.h"
 #include "store/records.h"
@@ -33,9 +38,55 @@ uint32_t Get32(const std::string& s, size_t at) {
 
 std::string Quoted(const std::string& cp437) { return "\"" + Cp437ToUtf8(cp437) + "\""; }
 
+// Findings are written as they come. Of one kind of finding about one file
+// only the first kShownPerKind are written; the rest are counted, and one
+// line with their count follows at the end of the pass that found them. A
+// kind is the place in this file that reports it, so a new finding is a new
+// kind without being named anywhere.
+class FindingOutput {
+ public:
+  static constexpr uint64_t kShownPerKind = 20;
+
+  explicit FindingOutput(std::ostream& out) : out_(out) {}
+
+  // line: "FILE record N: ..." or "FILE byte N: ...".
+  void Add(const std::string& line, const std::source_location& site) {
+    ++count_;
+    const size_t fileEnd = line.find(' ');
+    Kind& kind = kinds_[{line.substr(0, fileEnd), site.line()}];
+    if (++kind.count > kShownPerKind) return;
+    out_ << line << '\n';
+    const size_t whereEnd = line.find(": ");
+    if (fileEnd != std::string::npos && whereEnd != std::string::npos && whereEnd > fileEnd)
+      kind.lastShown = line.substr(fileEnd + 1, whereEnd - fileEnd - 1);
+  }
+
+  // One line for each kind of which some findings were not written:
+  // "FILE: N more findings like the one at record R, not listed".
+  void EndPass() {
+    for (const auto& [key, kind] : kinds_) {
+      if (kind.count <= kShownPerKind) continue;
+      out_ << key.first << ": " << kind.count - kShownPerKind << " more findings like the one at "
+           << kind.lastShown << ", not listed\n";
+    }
+    kinds_.clear();
+  }
+
+  uint64_t Count() const { return count_; }
+
+ private:
+  struct Kind {
+    uint64_t count = 0;
+    std::string lastShown;
+  };
+  std::ostream& out_;
+  std::map<std::pair<std::string, uint_least32_t>, Kind> kinds_;
+  uint64_t count_ = 0;
+};
+
 class Checker {
  public:
-  explicit Checker(DataFiles& files) {
+  Checker(DataFiles& files, std::ostream& out) : findings_(out) {
     shows_ = Load(files.shows);
     stars_ = Load(files.stars);
     descriptions_ = Load(files.descriptions);
@@ -46,30 +97,37 @@ class Checker {
     titlesIndex_ = Load(files.titlesIndex);
   }
 
-  std::vector<std::string> Run() {
+  uint64_t Run() {
     Partial("SHOWS.DAT", shows_, kShowRecordSize);
     Partial("DESCPT.DAT", descriptions_, kDescRecordSize);
     Partial("STARS.IDX", starsIndex_, kActorLinkSize);
     Partial("DIRECTOR.IDX", directorIndex_, kDirectorLinkSize);
     Partial("TITLES.IDX", titlesIndex_, kTitleLinkSize);
     titleEntries_ = Entries("TITLES.DAT", titles_, false);
+    findings_.EndPass();
     actorEntries_ = Entries("STARS.DAT", stars_, true);
+    findings_.EndPass();
     directorEntries_ = Entries("DIRECTOR.DAT", directors_, true);
+    findings_.EndPass();
     showCount_ = static_cast<int64_t>(shows_.size() / kShowRecordSize);
     if (showCount_ > kMaxShows)
       Find("SHOWS.DAT record 65536: " + std::to_string(showCount_ - kMaxShows) +
            " records from here on have no 16-bit show number and are never read");
     showCount_ = std::min(showCount_, kMaxShows);
-    ActorLinks();
-    DirectorLinks();
-    TitleLinks();
-    Shows();
-    UnlinkedTitles();
-    return std::move(findings_);
+    for (void (Checker::*pass)() : {&Checker::ActorLinks, &Checker::DirectorLinks,
+                                    &Checker::TitleLinks, &Checker::Shows,
+                                    &Checker::UnlinkedTitles}) {
+      (this->*pass)();
+      findings_.EndPass();
+    }
+    return findings_.Count();
   }
 
  private:
-  void Find(std::string line) { findings_.push_back(std::move(line)); }
+  void Find(const std::string& line,
+            const std::source_location& site = std::source_location::current()) {
+    findings_.Add(line, site);
+  }
 
   static std::string At(const char* file, const char* unit, int64_t n) {
     return std::string(file) + " " + unit + " " + std::to_string(n) + ": ";
@@ -210,18 +268,27 @@ class Checker {
     }
   }
 
+  // Decodes as far as the reader does: to the 0 that ends the text, to the
+  // end of the file, or until the text fills the reader's buffer, where the
+  // reader cuts it. So no description costs more than a buffer's worth, even
+  // where none has an end. Codes without a dictionary entry add nothing to
+  // the text, so the records read are bounded as well, at a number that only
+  // a description mostly made of them reaches.
   void Description(int64_t show, int64_t start, int64_t records) {
+    static constexpr int64_t kMostRecords = kDescriptionBufferSize;
     const std::string at = At("DESCPT.DAT", "record", start);
+    const std::string which = "description of show " + std::to_string(show);
+    const std::string buffer = std::to_string(kDescriptionBufferSize) + "-byte buffer";
     size_t length = 0;  // decoded bytes before the terminating 0
     bool strange = false;
-    for (int64_t rec = start; rec < records; ++rec) {
+    const int64_t last = std::min(records, start + kMostRecords);
+    for (int64_t rec = start; rec < last; ++rec) {
       for (size_t i = 0; i < kDescRecordSize; ++i) {
         auto d = static_cast<uint8_t>(Byte(descriptions_, rec * kDescRecordSize + i) ^ (i + 1));
         if (d == 0) {
           if (length >= kDescriptionBufferSize)
-            Find(at + "description of show " + std::to_string(show) + " decodes to " +
-                 std::to_string(length) + " bytes, more than the " +
-                 std::to_string(kDescriptionBufferSize) + "-byte buffer holds, and is cut");
+            Find(at + which + " decodes to " + std::to_string(length) + " bytes, more than the " +
+                 buffer + " holds, and is cut");
           return;
         }
         if (d < kWordCodeFirst) {
@@ -230,13 +297,20 @@ class Checker {
           length += WordDictionary(d).size();
         } else if (!strange) {
           strange = true;
-          Find(at + "description of show " + std::to_string(show) + " holds code " +
-               std::to_string(d) + ", which has no entry in the word dictionary and is dropped");
+          Find(at + which + " holds code " + std::to_string(d) +
+               ", which has no entry in the word dictionary and is dropped");
         }
       }
+      if (length >= kDescriptionBufferSize) {
+        Find(at + which + " does not end within the " + buffer + " it is read into, and is cut");
+        return;
+      }
     }
-    Find(at + "description of show " + std::to_string(show) +
-         " has no end before the end of the file");
+    if (last < records)
+      Find(at + which + " has no end within " + std::to_string(kMostRecords) +
+           " records, and is not followed further");
+    else
+      Find(at + which + " has no end before the end of the file");
   }
 
   void UnlinkedTitles() {
@@ -253,11 +327,20 @@ class Checker {
   std::map<uint16_t, int64_t> firstCastLink_;
   std::map<int64_t, uint16_t> openedBy_;
   std::set<uint16_t> openingShows_;
-  std::vector<std::string> findings_;
+  FindingOutput findings_;
 };
 
 }  // namespace
 
-std::vector<std::string> CheckCatalogue(DataFiles& files) { return Checker(files).Run(); }
+uint64_t CheckCatalogue(DataFiles& files, std::ostream& out) { return Checker(files, out).Run(); }
+
+std::vector<std::string> CheckCatalogue(DataFiles& files) {
+  std::ostringstream out;
+  CheckCatalogue(files, out);
+  std::istringstream in(out.str());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 }  // namespace velmora
