@@ -3,12 +3,13 @@
 // to pass over damage without a word. Its time and memory grow in step with
 // the files, and its findings go out as they are made.
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <ostream>
 #include <set>
 #include <source_location>
 #include <sstream>
-#include <utility>
+#include <string_view>
 
 #include "showview/show_tables.h"
 #include "store/records.h"
@@ -49,24 +50,34 @@ class FindingOutput {
 
   explicit FindingOutput(std::ostream& out) : out_(out) {}
 
-  // line: "FILE record N: ..." or "FILE byte N: ...".
-  void Add(const std::string& line, const std::source_location& site) {
+  // Counts a finding about file from site, and tells whether it is to be
+  // written.
+  bool Counts(std::string_view file, const std::source_location& site) {
     ++count_;
-    const size_t fileEnd = line.find(' ');
-    Kind& kind = kinds_[{line.substr(0, fileEnd), site.line()}];
-    if (++kind.count > kShownPerKind) return;
+    Kind* kind = nullptr;
+    for (Kind& k : kinds_)
+      if (k.site == site.line() && k.file == file) kind = &k;
+    if (kind == nullptr) kind = &kinds_.emplace_back(Kind{std::string(file), site.line(), 0, {}});
+    current_ = kind;
+    return ++kind->count <= kShownPerKind;
+  }
+
+  // Writes the line of the finding just counted: "FILE record N: ..." or
+  // "FILE byte N: ...".
+  void Write(const std::string& line) {
     out_ << line << '\n';
+    const size_t fileEnd = line.find(' ');
     const size_t whereEnd = line.find(": ");
     if (fileEnd != std::string::npos && whereEnd != std::string::npos && whereEnd > fileEnd)
-      kind.lastShown = line.substr(fileEnd + 1, whereEnd - fileEnd - 1);
+      current_->lastShown = line.substr(fileEnd + 1, whereEnd - fileEnd - 1);
   }
 
   // One line for each kind of which some findings were not written:
   // "FILE: N more findings like the one at record R, not listed".
   void EndPass() {
-    for (const auto& [key, kind] : kinds_) {
+    for (const Kind& kind : kinds_) {
       if (kind.count <= kShownPerKind) continue;
-      out_ << key.first << ": " << kind.count - kShownPerKind << " more findings like the one at "
+      out_ << kind.file << ": " << kind.count - kShownPerKind << " more findings like the one at "
            << kind.lastShown << ", not listed\n";
     }
     kinds_.clear();
@@ -76,11 +87,14 @@ class FindingOutput {
 
  private:
   struct Kind {
+    std::string file;
+    uint_least32_t site = 0;
     uint64_t count = 0;
     std::string lastShown;
   };
   std::ostream& out_;
-  std::map<std::pair<std::string, uint_least32_t>, Kind> kinds_;
+  std::deque<Kind> kinds_;  // a few at a time; a deque keeps current_ valid
+  Kind* current_ = nullptr;
   uint64_t count_ = 0;
 };
 
@@ -126,7 +140,16 @@ class Checker {
  private:
   void Find(const std::string& line,
             const std::source_location& site = std::source_location::current()) {
-    findings_.Add(line, site);
+    if (findings_.Counts(std::string_view(line).substr(0, line.find(' ')), site))
+      findings_.Write(line);
+  }
+
+  // For findings that may come by the million: the line is made only when
+  // it is written.
+  template <typename MakeLine>
+  void FindLazily(std::string_view file, MakeLine makeLine,
+                  const std::source_location& site = std::source_location::current()) {
+    if (findings_.Counts(file, site)) findings_.Write(makeLine());
   }
 
   static std::string At(const char* file, const char* unit, int64_t n) {
@@ -172,9 +195,11 @@ class Checker {
 
   bool ShowMissing(const char* file, size_t record, uint16_t showNo) {
     if (showNo < showCount_) return false;
-    Find(At(file, "record", static_cast<int64_t>(record)) + "links to show " +
-         std::to_string(showNo) + ", which does not exist (" + std::to_string(showCount_) +
-         " shows)");
+    FindLazily(file, [&] {
+      return At(file, "record", static_cast<int64_t>(record)) + "links to show " +
+             std::to_string(showNo) + ", which does not exist (" + std::to_string(showCount_) +
+             " shows)";
+    });
     return true;
   }
 
@@ -182,8 +207,10 @@ class Checker {
                     const std::map<int64_t, std::string>& entries, const char* what,
                     const char* textFile) {
     if (entries.contains(pos)) return;
-    Find(At(file, "record", static_cast<int64_t>(record)) + what + " at " + std::to_string(pos) +
-         " is not an entry of " + textFile);
+    FindLazily(file, [&] {
+      return At(file, "record", static_cast<int64_t>(record)) + what + " at " +
+             std::to_string(pos) + " is not an entry of " + textFile;
+    });
   }
 
   void ActorLinks() {
@@ -196,9 +223,11 @@ class Checker {
       EntryMissing("STARS.IDX", r, actor, actorEntries_, "actor", "STARS.DAT");
       ShowMissing("STARS.IDX", r, showNo);
       if (showNo < previous)
-        Find(At("STARS.IDX", "record", static_cast<int64_t>(r)) + "show " +
-             std::to_string(showNo) + " after show " + std::to_string(previous) +
-             ": out of show order, so casts are cut short");
+        FindLazily("STARS.IDX", [&] {
+          return At("STARS.IDX", "record", static_cast<int64_t>(r)) + "show " +
+                 std::to_string(showNo) + " after show " + std::to_string(previous) +
+                 ": out of show order, so casts are cut short";
+        });
       previous = showNo;
       firstCastLink_.emplace(showNo, static_cast<int64_t>(r));
     }
@@ -222,8 +251,10 @@ class Checker {
       uint16_t showNo = Get16(titlesIndex_, at + 4);
       EntryMissing("TITLES.IDX", r, title, titleEntries_, "title", "TITLES.DAT");
       ShowMissing("TITLES.IDX", r, showNo);
-      // A title opens the show of its first link only.
-      if (openedBy_.emplace(title, showNo).second) openingShows_.insert(showNo);
+      // A title opens the show of its first link only, and only a title that
+      // is an entry is ever listed to open one.
+      if (titleEntries_.contains(title) && openedBy_.emplace(title, showNo).second)
+        openingShows_.insert(showNo);
     }
   }
 
@@ -316,8 +347,10 @@ class Checker {
   void UnlinkedTitles() {
     for (const auto& [pos, text] : titleEntries_)
       if (!openedBy_.contains(pos))
-        Find(At("TITLES.DAT", "byte", pos) + "title " + Quoted(text) +
-             " has no link in TITLES.IDX");
+        FindLazily("TITLES.DAT", [&] {
+          return At("TITLES.DAT", "byte", pos) + "title " + Quoted(text) +
+                 " has no link in TITLES.IDX";
+        });
   }
 
   std::string shows_, stars_, descriptions_, titles_, directors_;

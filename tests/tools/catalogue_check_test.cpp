@@ -118,6 +118,9 @@ TEST(CatalogueCheck, EachDamageIsFoundWithItsFileAndRecord) {
          Put16(im.titlesIndex, im.titlesIndex.size() - 2, 0);
        },
        "SHOWS.DAT record 2: no title in TITLES.IDX opens this show"},
+      {"show whose one title link names no title",
+       [](auto& im) { Put32(im.titlesIndex, im.titlesIndex.size() - 6, 1); },
+       "SHOWS.DAT record 2: no title in TITLES.IDX opens this show"},
       {"year 0", [](auto& im) { EditShow(im, 1, [](auto& r) { r.Year = 0; }); },
        "SHOWS.DAT record 1: year 0, which the year list shows as 0 (no year known)"},
       {"genre", [](auto& im) { EditShow(im, 2, [](auto& r) { r.Genre = 18; }); },
