@@ -3,6 +3,7 @@
 // to pass over damage without a word. Its time and memory grow in step with
 // the files, and its findings go out as they are made.
 #include <algorithm>
+#include <bit>
 #include <deque>
 #include <map>
 #include <ostream>
@@ -69,11 +70,13 @@ class FindingOutput {
     const size_t fileEnd = line.find(' ');
     const size_t whereEnd = line.find(": ");
     if (fileEnd != std::string::npos && whereEnd != std::string::npos && whereEnd > fileEnd)
-      current_->lastShown = line.substr(fileEnd + 1, whereEnd - fileEnd - 1);
+      current_->lastShown = line.substr(fileEnd + 1, whereEnd - fileEnd - 1) + " (" +
+                            line.substr(whereEnd + 2) + ")";
   }
 
   // One line for each kind of which some findings were not written:
-  // "FILE: N more findings like the one at record R, not listed".
+  // "FILE: N more findings like the one at record R (what it found), not
+  // listed".
   void EndPass() {
     for (const Kind& kind : kinds_) {
       if (kind.count <= kShownPerKind) continue;
@@ -98,6 +101,29 @@ class FindingOutput {
   uint64_t count_ = 0;
 };
 
+// Positions in a text file, one bit for each of its bytes: the entries of a
+// file of a hundred million empty entries take an eighth of its size.
+class PositionSet {
+ public:
+  explicit PositionSet(size_t fileSize = 0) : bits_(fileSize / 64 + 1, 0) {}
+  void Add(size_t pos) { bits_[pos / 64] |= uint64_t{1} << (pos % 64); }
+  // Named as the member of the standard containers it stands in for.
+  bool contains(int64_t pos) const {
+    if (pos < 0 || static_cast<uint64_t>(pos) / 64 >= bits_.size()) return false;
+    return (bits_[static_cast<size_t>(pos) / 64] >> (pos % 64) & 1) != 0;
+  }
+  // Calls visit(pos) for every position, in increasing order.
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (size_t w = 0; w < bits_.size(); ++w)
+      for (uint64_t word = bits_[w]; word != 0; word &= word - 1)
+        visit(static_cast<int64_t>(w * 64 + static_cast<size_t>(std::countr_zero(word))));
+  }
+
+ private:
+  std::vector<uint64_t> bits_;
+};
+
 class Checker {
  public:
   Checker(DataFiles& files, std::ostream& out) : findings_(out) {
@@ -118,6 +144,7 @@ class Checker {
     Partial("DIRECTOR.IDX", directorIndex_, kDirectorLinkSize);
     Partial("TITLES.IDX", titlesIndex_, kTitleLinkSize);
     titleEntries_ = Entries("TITLES.DAT", titles_, false);
+    opened_ = PositionSet(titles_.size());
     findings_.EndPass();
     actorEntries_ = Entries("STARS.DAT", stars_, true);
     findings_.EndPass();
@@ -164,8 +191,8 @@ class Checker {
   }
 
   // The TextPos of every entry, walking the file from its first entry.
-  std::map<int64_t, std::string> Entries(const char* name, const std::string& bytes, bool names) {
-    std::map<int64_t, std::string> entries;
+  PositionSet Entries(const char* name, const std::string& bytes, bool names) {
+    PositionSet entries(bytes.size());
     size_t pos = kFirstEntry;
     while (pos < bytes.size()) {
       size_t length = Byte(bytes, pos);
@@ -173,21 +200,22 @@ class Checker {
         Find(At(name, "byte", static_cast<int64_t>(pos)) + "entry of length " +
              std::to_string(length) + " reaches past the end of the file (" +
              std::to_string(bytes.size()) + " bytes)");
-        entries.emplace(pos, Unscramble(bytes.substr(pos + 1)));
+        entries.Add(pos);
         break;
       }
-      std::string text = Unscramble(bytes.substr(pos + 1, length));
       if (names) {
-        for (char c : text) {
+        for (char c : Unscramble(bytes.substr(pos + 1, length))) {
           auto code = static_cast<uint8_t>(c);
           if (code > kNameCodeLast) {
-            Find(At(name, "byte", static_cast<int64_t>(pos)) + "code " + std::to_string(code) +
-                 " has no entry in the name dictionary and is dropped");
+            FindLazily(name, [&] {
+              return At(name, "byte", static_cast<int64_t>(pos)) + "code " + std::to_string(code) +
+                     " has no entry in the name dictionary and is dropped";
+            });
             break;
           }
         }
       }
-      entries.emplace(pos, std::move(text));
+      entries.Add(pos);
       pos += 1 + length;
     }
     return entries;
@@ -204,7 +232,7 @@ class Checker {
   }
 
   void EntryMissing(const char* file, size_t record, int64_t pos,
-                    const std::map<int64_t, std::string>& entries, const char* what,
+                    const PositionSet& entries, const char* what,
                     const char* textFile) {
     if (entries.contains(pos)) return;
     FindLazily(file, [&] {
@@ -253,8 +281,10 @@ class Checker {
       ShowMissing("TITLES.IDX", r, showNo);
       // A title opens the show of its first link only, and only a title that
       // is an entry is ever listed to open one.
-      if (titleEntries_.contains(title) && openedBy_.emplace(title, showNo).second)
+      if (titleEntries_.contains(title) && !opened_.contains(title)) {
+        opened_.Add(static_cast<size_t>(title));
         openingShows_.insert(showNo);
+      }
     }
   }
 
@@ -345,20 +375,23 @@ class Checker {
   }
 
   void UnlinkedTitles() {
-    for (const auto& [pos, text] : titleEntries_)
-      if (!openedBy_.contains(pos))
-        FindLazily("TITLES.DAT", [&] {
-          return At("TITLES.DAT", "byte", pos) + "title " + Quoted(text) +
-                 " has no link in TITLES.IDX";
-        });
+    titleEntries_.ForEach([&](int64_t pos) {
+      if (opened_.contains(pos)) return;
+      FindLazily("TITLES.DAT", [&] {
+        const auto at = static_cast<size_t>(pos);
+        const std::string text = Unscramble(titles_.substr(at + 1, Byte(titles_, at)));
+        return At("TITLES.DAT", "byte", pos) + "title " + Quoted(text) +
+               " has no link in TITLES.IDX";
+      });
+    });
   }
 
   std::string shows_, stars_, descriptions_, titles_, directors_;
   std::string starsIndex_, directorIndex_, titlesIndex_;
-  std::map<int64_t, std::string> titleEntries_, actorEntries_, directorEntries_;
+  PositionSet titleEntries_, actorEntries_, directorEntries_;
   int64_t showCount_ = 0;
   std::map<uint16_t, int64_t> firstCastLink_;
-  std::map<int64_t, uint16_t> openedBy_;
+  PositionSet opened_;  // the title entries that open a show
   std::set<uint16_t> openingShows_;
   FindingOutput findings_;
 };

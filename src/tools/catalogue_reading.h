@@ -23,8 +23,8 @@ CatalogueSpec DumpCatalogue(DataFiles& files);
 // "FILE byte N: ...", for everything that would make the browser show
 // something oddly or miss it. Of one kind of finding about one file only the
 // first 20 are written, and at the end of the pass over that file one line
-// "FILE: N more findings like the one at record R, not listed" counts the
-// rest. Gives the number of findings, written or counted: 0 for a sound
+// "FILE: N more findings like the one at record R (what it found), not
+// listed" counts the rest. Gives the number of findings, written or counted: 0 for a sound
 // catalogue.
 uint64_t CheckCatalogue(DataFiles& files, std::ostream& out);
 

@@ -228,11 +228,16 @@ TEST(CatalogueCheck, FindingsOfOneKindInOneFileStopAtABoundAndAreCounted) {
       return line.find(text) != std::string::npos;
     });
   };
-  EXPECT_EQ(count("actor at 3 is not an entry of STARS.DAT"), 20);
-  EXPECT_EQ(count("links to show 9, which does not exist"), 20);
+  EXPECT_EQ(count(": actor at 3 is not an entry of STARS.DAT"), 20);
+  EXPECT_EQ(count(": links to show 9, which does not exist"), 20);
   EXPECT_EQ(count("STARS.IDX record 24: "), 2) << "the last shown of each kind";
   EXPECT_EQ(count("STARS.IDX record 25: "), 0);
-  EXPECT_EQ(count("STARS.IDX: 30 more findings like the one at record 24, not listed"), 2);
+  EXPECT_EQ(count("STARS.IDX: 30 more findings like the one at record 24 (actor at 3 is not an "
+                  "entry of STARS.DAT), not listed"),
+            1);
+  EXPECT_EQ(count("STARS.IDX: 30 more findings like the one at record 24 (links to show 9, which "
+                  "does not exist (3 shows)), not listed"),
+            1);
   EXPECT_EQ(count("SHOWS.DAT record 0: genre 99"), 1);
   EXPECT_EQ(lines.size(), 43u) << out.str();
 }
