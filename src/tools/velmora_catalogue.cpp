@@ -129,6 +129,7 @@ bool UsableTarget(const std::string& dir) {
 }
 
 int Build(const std::string& source, const std::string& dir) {
+  if (dir.empty()) return Usage("DIR must not be empty");
   if (!UsableTarget(dir)) return Usage("DIR " + dir + " is not a directory");
   std::ifstream in(source, std::ios::binary);
   std::stringstream text;

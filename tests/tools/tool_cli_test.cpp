@@ -71,6 +71,7 @@ TEST(CatalogueTool, ArgumentsAreCheckedAndHelpIsThere) {
       {{"dump", "--pretty", "x"}, 2, "unknown option \"--pretty\""},
       {{"search", ".", ""}, 2, "TEXT must not be empty"},
       {{"--version", "x"}, 2, "--version takes no operands"},
+      {{"build", "source.json", ""}, 2, "DIR must not be empty"},
       {{"build", "/nonexistent/source.json", "/nonexistent/out"}, 2,
        "cannot read /nonexistent/source.json"},
   };
