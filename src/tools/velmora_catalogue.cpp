@@ -41,7 +41,7 @@ const char kHelp[] =
     "\n"
     "  build SOURCE.json DIR  write the eight files from a JSON source\n"
     "  dump DIR               print the catalogue as JSON of the same shape\n"
-    "  check DIR              print every finding of damage, one a line\n"
+    "  check DIR              print the findings of damage, one a line\n"
     "  search DIR TEXT        print the titles of the shows whose description\n"
     "                         contains TEXT, ignoring case\n"
     "\n"
