@@ -12,13 +12,20 @@
 # output, exit status.
 #
 #   scripts/measure-check.sh [BUILD_DIR | TOOL] [WORK_DIR]
+# The catalogues (some 250 MB) are kept in WORK_DIR for the next run, or made
+# in a temporary directory that is removed at the end.
 # A memory cap (ulimit -v, in kB) may be given in CHECK_MEMORY_CAP_KB, a run
 # that exceeds it ending with the tool's "out of memory"; and a time limit in
 # seconds in CHECK_TIMEOUT, a run that exceeds it showing status 124.
 set -euo pipefail
 arg=${1:-build}
 if [[ -d $arg ]]; then tool=$arg/src/tools/velmora-catalogue; else tool=$arg; fi
-work=${2:-$(mktemp -d)}
+if [[ -n ${2:-} ]]; then
+  work=$2
+else
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+fi
 [[ -x $tool ]] || { echo "no velmora-catalogue at $tool" >&2; exit 2; }
 command -v python3 >/dev/null || { echo "python3 is needed to write the catalogues" >&2; exit 2; }
 [[ -x /usr/bin/time ]] || { echo "GNU time (/usr/bin/time) is needed" >&2; exit 2; }
