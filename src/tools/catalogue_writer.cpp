@@ -34,12 +34,20 @@ std::string Failure(const std::string& what, const std::string& path, int err) {
 // that none of them can end the program between two steps. Each step asks
 // whether one has come; the destructor lets a held-back signal act at last,
 // after the temporaries are gone and the target is either as it was or whole.
+// A signal that was blocked or ignored already (under nohup, say) stays
+// pending while held, but it is no interruption.
 class HeldSignals {
  public:
   HeldSignals() {
     sigemptyset(&held_);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held_, s);
+    for (int s : kSignals) sigaddset(&held_, s);
     ::pthread_sigmask(SIG_BLOCK, &held_, &previous_);
+    sigemptyset(&ignored_);
+    for (int s : kSignals) {
+      struct sigaction action {};
+      if (::sigaction(s, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
+        sigaddset(&ignored_, s);
+    }
   }
   ~HeldSignals() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
   HeldSignals(const HeldSignals&) = delete;
@@ -48,14 +56,18 @@ class HeldSignals {
   bool Arrived() const {
     sigset_t pending;
     if (::sigpending(&pending) != 0) return false;
-    for (int s : {SIGINT, SIGTERM, SIGHUP})
-      if (sigismember(&pending, s) == 1 && sigismember(&previous_, s) == 0) return true;
+    for (int s : kSignals)
+      if (sigismember(&pending, s) == 1 && sigismember(&previous_, s) == 0 &&
+          sigismember(&ignored_, s) == 0)
+        return true;
     return false;
   }
 
  private:
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
   sigset_t held_;
   sigset_t previous_;
+  sigset_t ignored_;
 };
 
 const char kInterrupted[] = "interrupted; nothing was changed";

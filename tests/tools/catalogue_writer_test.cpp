@@ -152,5 +152,29 @@ TEST(CatalogueWriter, AnInterruptedWriteLeavesTheTargetAsItWasOrWhollyNew) {
   }
 }
 
+// A signal the program was told to ignore (nohup, a background job of a
+// shell without job control) is no interruption.
+TEST(CatalogueWriter, AnIgnoredSignalDoesNotStopTheWrite) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const CatalogueImage old = Image(3), fresh = Image(2);
+  for (int step : {0, 8}) {
+    TempDir dir;
+    const fs::path target = dir.path() / "cat";
+    WriteNamed(old, target, CatalogueFileNames());
+    EXPECT_EXIT(
+        {
+          std::signal(SIGHUP, SIG_IGN);
+          std::string message;
+          const bool written = WriteCatalogue(fresh, target.string(), message, [&](int s) {
+            if (s == step) std::raise(SIGHUP);
+          });
+          std::_Exit(written ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "after step " << step;
+    EXPECT_EQ(test::Snapshot(dir.path()), Expected(fresh, CatalogueFileNames())) << step;
+  }
+}
+
 }  // namespace
 }  // namespace velmora
