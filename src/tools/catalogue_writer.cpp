@@ -213,13 +213,30 @@ bool WriteCatalogue(const CatalogueImage& image, const std::string& dir, std::st
     error = target.string() + ": not a directory";
     return false;
   }
-  if (!exists) fs::create_directories(parent, ec);
+  // The directories made for a new target are removed again if it is not
+  // written, each only while it is empty.
+  std::vector<fs::path> made;
+  if (!exists) {
+    for (fs::path p = parent; !p.empty() && !fs::exists(p, ec) && p != p.parent_path();
+         p = p.parent_path())
+      made.push_back(p);
+    fs::create_directories(parent, ec);
+  }
 
   fs::path temp;
+  auto removeMade = [&] {
+    for (const fs::path& p : made) fs::remove(p, ec);
+  };
   const fs::path pattern = exists ? target / ".velmora-new-XXXXXX"
                                   : parent / ("." + target.filename().string() + ".new-XXXXXX");
-  if (!MakeTemporary(pattern, temp, error)) return false;
-  auto cleanUp = [&] { fs::remove_all(temp, ec); };
+  if (!MakeTemporary(pattern, temp, error)) {
+    removeMade();
+    return false;
+  }
+  auto cleanUp = [&] {
+    fs::remove_all(temp, ec);
+    removeMade();
+  };
 
   if (!WriteFiles(image, temp, signals, afterStep, error)) {
     cleanUp();

@@ -130,7 +130,8 @@ TEST(CatalogueWriter, AnInterruptedWriteLeavesTheTargetAsItWasOrWhollyNew) {
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
     for (const Case& c : cases) {
       TempDir dir;
-      const fs::path target = dir.path() / "cat";
+      // A new target's missing parents are made for the write, and go with it.
+      const fs::path target = c.exists ? dir.path() / "cat" : dir.path() / "new" / "cat";
       if (c.exists) WriteNamed(old, target, CatalogueFileNames());
       const auto before = test::Snapshot(dir.path());
       EXPECT_EXIT(
