@@ -4,6 +4,9 @@
 #   desc-1mb, desc-16mb   65,536 shows whose descriptions all lack their end,
 #                         each starting one record further into a DESCPT.DAT
 #                         of 1 MB or 16 MB
+#   desc-codes-16mb       the same in 16 MB of codes without a word, which add
+#                         nothing to a text, so that only the bound on the
+#                         records read stops each description
 #   stars-idx-10mb, -100mb  a STARS.IDX of random bytes beside a small sound
 #                         catalogue, every link pointing nowhere
 #   titles-zero-100mb     a TITLES.DAT of 100 MB of zeros beside it: a hundred
@@ -12,7 +15,7 @@
 # output, exit status.
 #
 #   scripts/measure-check.sh [BUILD_DIR | TOOL] [WORK_DIR]
-# The catalogues (some 250 MB) are kept in WORK_DIR for the next run, or made
+# The catalogues (some 270 MB) are kept in WORK_DIR for the next run, or made
 # in a temporary directory that is removed at the end.
 # A memory cap (ulimit -v, in kB) may be given in CHECK_MEMORY_CAP_KB, a run
 # that exceeds it ending with the tool's "out of memory"; and a time limit in
@@ -72,6 +75,9 @@ for name, records in (("desc-1mb", 1 << 16), ("desc-16mb", 1 << 20)):
     # Every show has a title that opens it, so the descriptions are the damage.
     files["TITLES.IDX"] = b"".join(struct.pack("<iH", 2, s) for s in range(1 << 16))
     write(os.path.join(work, name), files)
+# Code 250 has no word: stored as 250 ^ position, it decodes to nothing.
+files["DESCPT.DAT"] = bytes(250 ^ (i + 1) for i in range(16)) * (1 << 20)
+write(os.path.join(work, "desc-codes-16mb"), files)
 
 rng = random.Random(13)
 for name, size in (("stars-idx-10mb", 10 << 20), ("stars-idx-100mb", 100 << 20)):
@@ -85,9 +91,9 @@ write(os.path.join(work, "titles-zero-100mb"), files)
 PY
 }
 
-[[ -d $work/titles-zero-100mb ]] || make_catalogues
+[[ -d $work/titles-zero-100mb && -d $work/desc-codes-16mb ]] || make_catalogues
 printf '%-18s %9s %10s %10s %12s %s\n' catalogue seconds peak-kB lines bytes status
-for name in desc-1mb desc-16mb stars-idx-10mb stars-idx-100mb titles-zero-100mb; do
+for name in desc-1mb desc-16mb desc-codes-16mb stars-idx-10mb stars-idx-100mb titles-zero-100mb; do
   set +e
   (
     [[ -n ${CHECK_MEMORY_CAP_KB:-} ]] && ulimit -v "$CHECK_MEMORY_CAP_KB"
