@@ -44,6 +44,8 @@ void ScreenWriter::Frame(std::string& out, TextScreen& screen, const Console& co
       out += "Velmora needs a terminal of at least " + std::to_string(kScreenColumns) + " x " +
              std::to_string(kScreenRows) + "; this one is " + std::to_string(windowColumns) + " x " +
              std::to_string(windowRows) + ".";
+      // The front end drops the keys meanwhile, all but Ctrl-C.
+      out += "\r\nKeys are ignored until it is larger; Ctrl-C quits.";
       x_ = -1;
       y_ = -1;
     } else {
@@ -114,6 +116,11 @@ void ScreenWriter::Final(std::string& out, const TextScreen& screen, const Conso
     attr_ = 0x07;
     out += "\r\n";
   }
+}
+
+void ScreenWriter::LeaveNotice(std::string& out) {
+  out += "\x1b[0m\x1b[?25h\r\n";
+  full_ = true;
 }
 
 }  // namespace velmora

@@ -37,6 +37,10 @@ class ScreenWriter {
   // then follows below.
   void Final(std::string& out, const TextScreen& screen, const Console& console);
 
+  // Appends the end in a window too small for the screen: its notice stays,
+  // with the cursor shown on a line of its own below it.
+  void LeaveNotice(std::string& out);
+
   // Appends what gives the terminal back between frames (a suspend): default
   // colours, cursor shown, cleared.
   void Release(std::string& out);

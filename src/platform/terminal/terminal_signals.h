@@ -16,6 +16,8 @@ bool SaveSettings();
 void EnterRawMode();
 // The settings as they were found.
 void RestoreSettings();
+// Whether the terminal reports the mouse now, so that a crash switches that off.
+void NoteMouseReporting(bool on);
 
 // Installs the handlers; false, with nothing installed, when the self-pipe
 // cannot be made. Uninstall puts back what was there before.
