@@ -38,7 +38,8 @@ struct Step {
   std::string keys;
 };
 
-PtyRun OnPty(const std::function<std::string()>& body, const std::vector<Step>& steps = {}) {
+PtyRun OnPty(const std::function<std::string()>& body, const std::vector<Step>& steps = {},
+             const std::string& term = "xterm-256color") {
   int report[2];
   EXPECT_EQ(pipe(report), 0);
   struct winsize ws {};
@@ -49,7 +50,7 @@ PtyRun OnPty(const std::function<std::string()>& body, const std::vector<Step>& 
   if (pid == 0) {
     close(report[0]);
     alarm(10);
-    setenv("TERM", "xterm-256color", 1);
+    setenv("TERM", term.c_str(), 1);
     unsetenv("NO_COLOR");
     const std::string r = body();
     [[maybe_unused]] ssize_t n = write(report[1], r.data(), r.size());
@@ -117,9 +118,11 @@ TEST(TerminalFrontEndTest, SendsOnlyWhatChangedAndRestoresTheTerminal) {
   int full = -1, change = -1, none = -1;
   in >> full >> change >> none;
   EXPECT_GT(full, 80 * 25);
-  // Two cells: one move, one colour change, two characters.
-  EXPECT_NE(run.output.find("\x1b[6;11H\x1b[0;97;41mXY"), std::string::npos);
-  EXPECT_EQ(change, int{sizeof "\x1b[6;11H\x1b[0;97;41mXY"} - 1);
+  // Two cells: one move, one colour change, two characters, and the hidden
+  // cursor back on the console's cursor cell.
+  const char kChange[] = "\x1b[6;11H\x1b[0;97;41mXY\x1b[1;1H";
+  EXPECT_NE(run.output.find(kChange), std::string::npos);
+  EXPECT_EQ(change, int{sizeof kChange} - 1);
   EXPECT_EQ(none, 0);
   std::remove(trace.c_str());
 }
@@ -196,12 +199,67 @@ TEST(TerminalFrontEndTest, TheEndLeavesTheRowsBelowTheCursorToo) {
     return std::string("done");
   });
   ASSERT_EQ(run.report, "done");
-  const std::string left = run.output.substr(run.output.rfind("\x1b[2J"));
-  EXPECT_EQ(left.find("top"), 4u);
-  EXPECT_NE(left.find("bottom"), std::string::npos);
-  // Every row down to the last ended by a line end, the blank ones between kept.
-  EXPECT_EQ(std::count(left.begin(), left.end(), '\n'), kScreenRows);
+  // The screen stays where it was drawn, not cleared; the prompt goes to the
+  // start of the row below the bottom one, which scrolls the window one row.
+  const std::string left = run.output.substr(run.output.rfind("bottom"));
+  EXPECT_EQ(left.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(left.find("\x1b[25;1H\r"), std::string::npos);
 }
+
+// Every TERM of the table draws without a "$<" padding mark reaching the
+// terminal: a whole screen with frame lines, a change, the cursor shown and
+// hidden, and the end, in a UTF-8 locale and in the C locale (which draws
+// lines through the alternate character set, whose switches carry padding on
+// some terminals).
+class PaddingTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PaddingTest, NoPaddingMarkReachesTheTerminal) {
+  const std::string term = GetParam();
+  for (const char* locale : {"C.UTF-8", "C"}) {
+    PtyRun run = OnPty(
+        [locale] {
+          setenv("LC_ALL", locale, 1);
+          std::string error;
+          auto fe = TerminalFrontEnd::Start(error);
+          if (!fe) return "start: " + error;
+          Machine m(*fe, fe.get(), fe->Mode());
+          fe->Attach(m);
+          m.console.SetCursorType(kCursorHidden);
+          for (int row = 1; row <= kScreenRows; ++row) {
+            m.console.GotoXY(1, row);
+            m.console.Write(row == 1 ? 0xC9 : row == kScreenRows ? 0xC8 : 0xBA);
+            m.console.Write(row == 3 ? "Caf\x82 \x9c\xab" : "text");
+          }
+          fe->Present();
+          m.console.GotoXY(5, 5);
+          m.console.Write("\xcd\xcd changed");
+          m.console.SetCursorType(kCursorColourShape);
+          fe->Present();
+          m.console.SetCursorType(kCursorHidden);
+          fe->Present();
+          fe->Finish();
+          return std::string("done");
+        },
+        {}, term);
+    if (run.report.find("is unknown") != std::string::npos) {
+      GTEST_SKIP() << "no terminfo entry for TERM=" << term << " on this system";
+    }
+    ASSERT_EQ(run.report, "done") << term << ' ' << locale;
+    EXPECT_EQ(run.output.find("$<"), std::string::npos) << term << ' ' << locale;
+    // Nor padding as NUL bytes.
+    EXPECT_EQ(run.output.find('\0'), std::string::npos) << term << ' ' << locale;
+    EXPECT_NE(run.output.find("changed"), std::string::npos) << term << ' ' << locale;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, PaddingTest,
+                         ::testing::Values("vt100", "vt102", "vt220", "linux", "screen", "tmux",
+                                           "xterm", "xterm-256color", "ansi", "rxvt"),
+                         [](const auto& param) {
+                           std::string name = param.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 TEST(TerminalFrontEndTest, RefusesWithoutATerminal) {
   PtyRun run = OnPty([] {

@@ -23,7 +23,9 @@
 #include <term.h>
 
 #include "platform/key_decoder.h"
+#include "platform/terminal/glyph_table.h"
 #include "platform/terminal/screen_writer.h"
+#include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace velmora {
@@ -111,8 +113,8 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Start(std::string& error) {
   fe->state_ = std::make_unique<State>();
   State& s = *fe->state_;
   s.term = cur_term;
-  const std::string cup = Capability("cup");
-  if (cup.empty()) {
+  TerminalCapabilities caps = ReadCapabilities();
+  if (caps.cup.empty()) {
     error = std::string("the terminal '") + termName + "' cannot address the cursor";
     s.Abandon();
     return nullptr;
@@ -128,8 +130,9 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Start(std::string& error) {
   const ColourDepth depth =
       !s.colour ? ColourDepth::kNone : colours >= 16 ? ColourDepth::kSixteen : ColourDepth::kEight;
   std::setlocale(LC_CTYPE, "");
-  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  s.writer = std::make_unique<ScreenWriter>(cup, utf8, depth);
+  GlyphTable glyphs(nl_langinfo(CODESET), caps.acsc);
+  const bool utf8 = glyphs.Utf8();
+  s.writer = std::make_unique<ScreenWriter>(std::move(caps), std::move(glyphs), depth);
   s.decoder = KeyDecoder(utf8);
 
   // The terminal's own key sequences; the common forms are built in.
@@ -284,7 +287,8 @@ void TerminalFrontEnd::Finish() {
   State& s = *state_;
   s.finished = true;
   s.out.clear();
-  if (s.machine != nullptr) s.writer->Final(s.out, s.machine->screen, s.machine->console);
+  if (s.machine != nullptr)
+    s.writer->Final(s.out, s.machine->screen, s.machine->console, s.termColumns, s.termRows);
   else s.writer->Release(s.out);
   s.Send();
   terminal_signals::RestoreSettings();
