@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -260,6 +261,40 @@ INSTANTIATE_TEST_SUITE_P(Terminals, PaddingTest,
                            std::replace(name.begin(), name.end(), '-', '_');
                            return name;
                          });
+
+// The locale's own character set, as the front end finds it: an ISO-8859-1
+// locale made in a folder of the test's own (the system's locales are left
+// alone), where é, £ and ½ go out as their Latin-1 bytes and the frame lines
+// through the terminal's alternate character set.
+TEST(TerminalFrontEndTest, AnEightBitLocaleGetsItsOwnCharacters) {
+  std::string dir = testing::TempDir() + "velmora-locales.XXXXXX";
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string make =
+      "localedef -i en_US -f ISO-8859-1 '" + dir + "/en_US.ISO-8859-1' >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) {
+    std::filesystem::remove_all(dir);
+    GTEST_SKIP() << "localedef cannot make an ISO-8859-1 locale here";
+  }
+  PtyRun run = OnPty(
+      [&dir] {
+        setenv("LOCPATH", dir.c_str(), 1);
+        setenv("LC_ALL", "en_US.ISO-8859-1", 1);
+        std::string error;
+        auto fe = TerminalFrontEnd::Start(error);
+        if (!fe) return "start: " + error;
+        Machine m(*fe, fe.get(), fe->Mode());
+        fe->Attach(m);
+        m.console.Write("\xc9\xcd[Caf\x82 \x9c\xab]\xcd\xbb");
+        fe->Present();
+        fe->Finish();
+        return std::string("done");
+      },
+      {}, "xterm");
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(run.report, "done");
+  EXPECT_NE(run.output.find("\x1b(0lq\x1b(B[Caf\xe9 \xa3\xbd]\x1b(0qk\x1b(B"), std::string::npos)
+      << testing::PrintToString(run.output.substr(0, 120));
+}
 
 TEST(TerminalFrontEndTest, RefusesWithoutATerminal) {
   PtyRun run = OnPty([] {
