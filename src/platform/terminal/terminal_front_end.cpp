@@ -17,7 +17,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include <term.h>
@@ -287,9 +286,11 @@ void TerminalFrontEnd::Finish() {
   State& s = *state_;
   s.finished = true;
   s.out.clear();
-  if (s.machine != nullptr)
+  if (s.machine != nullptr) {
     s.writer->Final(s.out, s.machine->screen, s.machine->console, s.termColumns, s.termRows);
-  else s.writer->Release(s.out);
+  } else {
+    s.writer->Release(s.out);
+  }
   s.Send();
   terminal_signals::RestoreSettings();
   terminal_signals::Uninstall();
