@@ -80,6 +80,18 @@ void DrawCellIn(ListContext& ctx, char kind, uint16_t page, uint16_t cell, bool 
 
 }  // namespace
 
+uint16_t CellAt(const ListContext& ctx, char kind, int column, int row) {
+  const CellLayout layout = LayoutOf(kind);
+  const int rows = ctx.list.entriesPerPage / layout.columns;
+  // Inner window positions: the frame takes the first column and row.
+  const int x = column - 1 - 2;  // from the first cell's first column, counted from 0
+  const int y = row - 1 - 1;
+  if (x < 0 || y < 0 || y >= rows) return 0;
+  const int index = x / layout.step;
+  if (index >= layout.columns || x % layout.step >= layout.width) return 0;
+  return static_cast<uint16_t>(index * rows + y + 1);
+}
+
 void DrawCell(ListContext& ctx, char kind, uint16_t page, uint16_t cell) {
   DrawCellIn(ctx, kind, page, cell, false);
 }

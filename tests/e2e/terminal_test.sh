@@ -115,26 +115,73 @@ scenario_small() {
   e2e_stty_unchanged
 }
 
+# Every signal that ends a program: the terminal as it was found, and the
+# shell's 128 + n. Those that end it without a core dump (the real-time ones
+# too) leave the last screen, as any end does.
 scenario_terminate() {
   local sig code
-  for sig in TERM:143 HUP:129 INT:130; do
+  for sig in TERM HUP INT USR1 USR2 ALRM PIPE VTALRM PROF IO PWR STKFLT RTMIN RTMIN+1 RTMAX; do
     e2e_start
     title_screen
-    kill -"${sig%:*}" "$(e2e_pid)"
+    kill -"$sig" "$(e2e_pid)"
     code=$(e2e_wait_exit)
-    [ "$code" = "${sig#*:}" ] || e2e_fail "SIG${sig%:*}: exit code $code"
-    e2e_stty_unchanged
+    [ "$code" = $((128 + $(kill -l "$sig"))) ] || e2e_fail "SIG$sig: exit code $code"
+    e2e_screen | grep -qF "HIT ANY KEY TO CONTINUE" || e2e_fail "SIG$sig: the last screen is gone"
+    e2e_terminal_sane "SIG$sig"
   done
 }
 
+# Those that dump core restore the terminal before the process ends by them.
 scenario_crash() {
-  e2e_start
+  ulimit -c 0
+  local sig code
+  for sig in SEGV ABRT BUS FPE ILL TRAP SYS QUIT XCPU XFSZ; do
+    e2e_start
+    title_screen
+    kill -"$sig" "$(e2e_pid)"
+    code=$(e2e_wait_exit)
+    [ "$code" = $((128 + $(kill -l "$sig"))) ] || e2e_fail "SIG$sig: exit code $code"
+    e2e_terminal_sane "SIG$sig"
+  done
+}
+
+# Keys typed while the window is too small do nothing unseen; Ctrl-L draws
+# the notice again; once the window is large enough the screen is back as
+# it was, and keys count again. Ctrl-C still ends the program.
+scenario_small_keys() {
+  e2e_start -s 80x24
+  e2e_wait_for "Velmora needs a terminal of at least 80 x 25; this one is 80 x 24."
+  e2e_wait_for "Keys are ignored until it is larger; Ctrl-C quits."
+  e2e_send q Down Enter x
+  # Ctrl-L comes after those keys: once the notice is back, they have been read.
+  e2e_repaint
+  kill -0 "$(e2e_pid)" 2>/dev/null || e2e_fail "a key ended the program"
+  e2e_resize 80 25
   title_screen
-  kill -SEGV "$(e2e_pid)"
+  quit
+  exit_screen_left
+  e2e_terminal_sane "quit"
+
+  e2e_start -s 80x24
+  e2e_wait_for "Ctrl-C quits."
+  e2e_send C-c
   local code
   code=$(e2e_wait_exit)
-  [ "$code" = 139 ] || e2e_fail "exit code $code, not 139"
-  e2e_stty_unchanged
+  [ "$code" = 255 ] || e2e_fail "Ctrl-C: exit code $code, not 255"
+  e2e_screen | grep -qF "Ctrl-C quits." || e2e_fail "the notice is gone"
+  e2e_screen | grep -q '[╔║]' && e2e_fail "the screen was left in a window too small for it"
+  e2e_terminal_sane "Ctrl-C"
+}
+
+# Ctrl-L on the title screen, and after a resize (centred in the larger window).
+scenario_repaint() {
+  e2e_start
+  title_screen
+  e2e_repaint
+  e2e_resize 90 30
+  title_screen 5 2
+  e2e_repaint
+  quit
 }
 
 scenario_no_terminal() {
@@ -258,17 +305,63 @@ scenario_arguments() {
   local out code
   out=$(cd "$E2E_TMP" && "$E2E_PROGRAM" --help 2>/dev/null </dev/null) || e2e_fail "--help failed"
   grep -q '^usage: velmora' <<<"$out" || e2e_fail "--help: $out"
+  grep -qF ' / goes to the next entry' <<<"$out" || e2e_fail "--help names no go-to key: $out"
   out=$(cd "$E2E_TMP" && "$E2E_PROGRAM" --version 2>/dev/null </dev/null) || e2e_fail "--version failed"
   [ "$out" = "velmora 1.0" ] || e2e_fail "--version: $out"
-  for args in "-x" "--help extra" "catalogue"; do
+  for args in "-x" "--help extra" "one two"; do
     # shellcheck disable=SC2086
     out=$(cd "$E2E_TMP" && "$E2E_PROGRAM" $args 2>&1 >/dev/null </dev/null)
     code=$?
     [ "$code" = 2 ] || e2e_fail "'$args': exit code $code"
     grep -q '^usage: velmora' <<<"$out" || e2e_fail "'$args': no usage on stderr"
   done
+  # A DIR that is no directory: one line, no usage, nothing made.
+  : >"$E2E_TMP/plain"
+  for args in "$E2E_TMP/missing" "$E2E_TMP/plain"; do
+    out=$(cd "$E2E_TMP" && "$E2E_PROGRAM" "$args" 2>&1 >/dev/null </dev/null)
+    code=$?
+    [ "$code" = 2 ] || e2e_fail "'$args': exit code $code"
+    [ "$(wc -l <<<"$out")" = 1 ] && grep -q "^velmora: .*directory" <<<"$out" || e2e_fail "'$args': $out"
+  done
+  [ -e "$E2E_TMP/missing" ] && e2e_fail "the missing DIR was made"
   ls "$E2E_TMP" | grep -q '\.DAT$' && e2e_fail "files created"
   return 0
+}
+
+scenario_mouse_ends() {
+  # Every end switches the mouse reports off again: Q, Ctrl-C, a signal that
+  # ends the program, a crash; a suspend switches them off and fg back on.
+  mouse_on() { [ "$(e2e_mouse_modes)" = 11 ] || e2e_fail "$1: mouse reports not on: $(e2e_mouse_modes)"; }
+  mouse_off() { [ "$(e2e_mouse_modes)" = 00 ] || e2e_fail "$1: mouse reports left on: $(e2e_mouse_modes)"; }
+  local end code
+  for end in q:0 C-c:255 TERM:143 SEGV:139; do
+    e2e_start
+    title_screen
+    mouse_on "${end%:*}"
+    case ${end%:*} in
+      q) quit ;;
+      C-c) e2e_send C-c ;;
+      *) kill -"${end%:*}" "$(e2e_pid)" ;;
+    esac
+    code=$(e2e_wait_exit)
+    [ "$code" = "${end#*:}" ] || e2e_fail "${end%:*}: exit code $code"
+    mouse_off "${end%:*}"
+  done
+  e2e_start_shell
+  e2e_type "$(printf %q "$E2E_PROGRAM")"
+  e2e_send Enter
+  title_screen
+  mouse_on "start"
+  e2e_send C-z
+  e2e_wait_for "Stopped"
+  mouse_off "suspend"
+  e2e_type 'fg'
+  e2e_send Enter
+  title_screen
+  mouse_on "resume"
+  leave_title
+  e2e_wait_match '^\$ *$'
+  mouse_off "quit after resume"
 }
 
 "scenario_$2"

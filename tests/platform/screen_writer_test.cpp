@@ -124,18 +124,6 @@ TEST_F(ScreenWriterTest, TheEndLeavesTheScreenWhereItStandsWithThePromptBelow) {
   EXPECT_NE(out.find("\x1b[28;1H\r\n"), std::string::npos);
 }
 
-TEST_F(ScreenWriterTest, AWindowTooSmallAtTheEndGetsTheScreenFromTheTop) {
-  con.Write("top");
-  con.GotoXY(1, 3);
-  con.Write("third");
-  const std::string out = Final(70, 20);
-  const size_t cleared = out.find("\x1b[H\x1b[J");
-  ASSERT_NE(cleared, std::string::npos);
-  EXPECT_NE(out.find("top", cleared), std::string::npos);
-  EXPECT_NE(out.find("\r\n\r\n" "\x1b[0;97;44mthird"), std::string::npos);
-  EXPECT_TRUE(CursorAddresses(out).empty());
-}
-
 TEST_F(ScreenWriterTest, TheHiddenCursorStandsOnTheFocus) {
   con.SetCursorType(kCursorHidden);
   Frame(100, 31);

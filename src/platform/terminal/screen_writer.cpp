@@ -67,6 +67,8 @@ void ScreenWriter::Frame(std::string& out, TextScreen& screen, const Console& co
       out += "Velmora needs a terminal of at least " + std::to_string(kScreenColumns) + " x " +
              std::to_string(kScreenRows) + "; this one is " + std::to_string(windowColumns) + " x " +
              std::to_string(windowRows) + ".";
+      // The front end drops the keys meanwhile, all but Ctrl-C.
+      out += "\r\nKeys are ignored until it is larger; Ctrl-C quits.";
       x_ = -1;
       y_ = -1;
     } else {
@@ -113,48 +115,42 @@ void ScreenWriter::Release(std::string& out) {
 void ScreenWriter::Final(std::string& out, TextScreen& screen, const Console& console,
                          int windowColumns, int windowRows) {
   // A break leaves the whole screen, wherever the hidden cursor stood.
-  auto rowEnd = [&screen](int row) {
-    int end = kScreenColumns;
-    while (end > 0) {
-      const uint8_t ch = screen.At(end - 1, row).ch;
-      if (ch != ' ' && ch != 0 && ch != 255) break;
-      --end;
+  auto blankRow = [&screen](int row) {
+    for (int col = 0; col < kScreenColumns; ++col) {
+      const uint8_t ch = screen.At(col, row).ch;
+      if (ch != ' ' && ch != 0 && ch != 255) return false;
     }
-    return end;
+    return true;
   };
   int lastRow = Clamp(console.CursorRow(), kScreenRows);
   for (int row = kScreenRows - 1; row > lastRow; --row) {
-    if (rowEnd(row) > 0) {
+    if (!blankRow(row)) {
       lastRow = row;
       break;
     }
   }
-  if (windowColumns >= kScreenColumns && windowRows >= kScreenRows) {
-    Frame(out, screen, console, windowColumns, windowRows);
-    AppendCapability(out, caps_.sgr0);
-    attr_ = 0x07;
-    // The prompt takes an empty last row itself, or the row below a full one.
-    AppendCursorAddress(out, caps_.cup, origin_.top + lastRow, 0);
-    if (rowEnd(lastRow) > 0) out += "\r\n";
-    AppendCapability(out, caps_.cnorm);
-    full_ = true;
-    return;
-  }
-  Release(out);
-  origin_ = {0, 0};
-  for (int row = 0; row <= lastRow; ++row) {
-    const int end = rowEnd(row);
-    if (row == lastRow && end == 0) break;
-    for (int col = 0; col < end; ++col) {
-      const Cell cell = screen.At(col, row);
-      SetAttr(out, cell.attr);
-      Glyph(out, cell.ch);
-    }
-    SetAlternate(out, false);
-    if (attr_ != 0x07) AppendCapability(out, caps_.sgr0);
-    attr_ = 0x07;
-    out += "\r\n";
-  }
+  Frame(out, screen, console, windowColumns, windowRows);
+  AppendCapability(out, caps_.sgr0);
+  attr_ = 0x07;
+  // The prompt takes an empty last row itself, or the row below a full one.
+  AppendCursorAddress(out, caps_.cup, origin_.top + lastRow, 0);
+  if (!blankRow(lastRow)) out += "\r\n";
+  AppendCapability(out, caps_.cnorm);
+  full_ = true;
+}
+
+void ScreenWriter::LeaveNotice(std::string& out) {
+  out += ResetSequence();
+  full_ = true;
+}
+
+std::string ScreenWriter::ResetSequence() const {
+  std::string out;
+  AppendCapability(out, caps_.sgr0);
+  if (glyphs_.UsesAlternate()) AppendCapability(out, caps_.rmacs);
+  AppendCapability(out, caps_.cnorm);
+  out += "\r\n";
+  return out;
 }
 
 }  // namespace velmora

@@ -35,13 +35,20 @@ class ScreenWriter {
   void Frame(std::string& out, TextScreen& screen, const Console& console, int windowColumns,
              int windowRows);
 
-  // Appends the end: in a window that holds the screen, the screen brought up
+  // Appends the end in a window that holds the screen: the screen brought up
   // to date where it stands, and the shell's prompt put at the start of the
   // window row below the console cursor's row or the last row that holds
-  // something, whichever is lower. In a smaller one, the terminal cleared
-  // and those rows written from the top, in their colours.
+  // something, whichever is lower.
   void Final(std::string& out, TextScreen& screen, const Console& console, int windowColumns,
              int windowRows);
+
+  // Appends the end in a window too small for the screen: its notice stays,
+  // with the cursor shown on a line of its own below it.
+  void LeaveNotice(std::string& out);
+
+  // Default colours, the normal character set, the cursor shown and a line
+  // end: what any end leaves, a crash's among them, wherever it comes.
+  std::string ResetSequence() const;
 
   // Appends what gives the terminal back between frames (a suspend): default
   // colours, cursor shown, cleared.

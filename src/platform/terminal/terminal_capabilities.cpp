@@ -1,10 +1,9 @@
 // Capabilities through ncursesw's terminal layer: read with tigetstr,
-// parameters put in with tiparm, padding taken out here.
+// parameters put in with tiparm, sent with tputs.
 #include "platform/terminal/terminal_capabilities.h"
 
 #include <term.h>
-
-#include <cctype>
+#include <termcap.h>
 
 namespace velmora {
 namespace {
@@ -15,21 +14,18 @@ std::string Read(const char* name, const char* fallback = "") {
   return s;
 }
 
-// The length of the delay mark at the start of s ("$<", a number with at
-// most one decimal point, any of '*' and '/', ">"), or 0 where there is none.
-size_t DelayLength(std::string_view s) {
-  if (s.size() < 3 || s[0] != '$' || s[1] != '<') return 0;
-  size_t i = 2;
-  bool digits = false;
-  bool point = false;
-  for (; i < s.size(); ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (std::isdigit(c)) digits = true;
-    else if (c == '.' && !point) point = true;
-    else break;
-  }
-  while (i < s.size() && (s[i] == '*' || s[i] == '/')) ++i;
-  return digits && i < s.size() && s[i] == '>' ? i + 1 : 0;
+// Where tputs puts its bytes: it takes a function of one character only.
+std::string* gSink = nullptr;
+
+int PutInSink(int c) {
+  gSink->push_back(static_cast<char>(c));
+  return c;
+}
+
+void Put(std::string& out, const char* s) {
+  gSink = &out;
+  tputs(s, 1, PutInSink);
+  gSink = nullptr;
 }
 
 }  // namespace
@@ -47,23 +43,17 @@ TerminalCapabilities ReadCapabilities() {
   // Switching needs both directions; without them no line is drawn that way.
   if (caps.smacs.empty() || caps.rmacs.empty()) caps.acsc.clear();
   if (!caps.acsc.empty()) caps.enacs = Read("enacs");
+  ospeed = 0;
   return caps;
 }
 
-void AppendCapability(std::string& out, std::string_view capability) {
-  for (size_t i = 0; i < capability.size();) {
-    if (const size_t delay = DelayLength(capability.substr(i)); delay > 0) {
-      i += delay;
-    } else {
-      out += capability[i];
-      ++i;
-    }
-  }
+void AppendCapability(std::string& out, const std::string& capability) {
+  if (!capability.empty()) Put(out, capability.c_str());
 }
 
 void AppendCursorAddress(std::string& out, const std::string& cup, int row, int col) {
   if (cup.empty()) return;
-  if (const char* s = tiparm(cup.c_str(), row, col); s != nullptr) AppendCapability(out, s);
+  if (const char* s = tiparm(cup.c_str(), row, col); s != nullptr) Put(out, s);
 }
 
 }  // namespace velmora

@@ -1,13 +1,10 @@
 // The capability strings the output needs, read from the terminal's terminfo
-// description, and the one way any of them is sent: with the padding that
-// descriptions of slow terminals carry ($<5>, $<50/>, $<2*>) taken out. The
-// terminfo layer's tputs would turn those into runs of NUL bytes at today's
-// line speeds (21 per cursor move on a vt100); a terminal emulator needs no
-// delay, and a real terminal of that kind paces itself with XON/XOFF.
+// description, and the one way any of them is sent: through the terminfo
+// layer's tputs, which takes out the padding that descriptions of slow
+// terminals carry ($<5>, $<50/>, $<2*>).
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace velmora {
 
@@ -28,13 +25,17 @@ struct TerminalCapabilities {
 
 // From the description set up with setupterm. A terminal whose description
 // lacks clear, sgr0, civis or cnorm gets the ANSI or DEC form, which those
-// terminals either understand or ignore; cup stays empty when absent.
+// terminals either understand or ignore; cup stays empty when absent. From
+// then on tputs computes no delay from the line speed: at a pseudo-terminal's
+// 38400 baud it would pad every cursor move of a vt100 with 19 NUL bytes. A
+// terminal emulator needs no delay, and the real terminals of that kind pace
+// themselves with XON/XOFF (every padded description among the common ones
+// says so).
 TerminalCapabilities ReadCapabilities();
 
 // Appends a capability string, or the cursor address of (row, column)
-// counted from 0, without its padding. A "$<" not followed by a well-formed
-// delay and ">" is no padding and goes out as it is.
-void AppendCapability(std::string& out, std::string_view capability);
+// counted from 0, as tputs puts it out: without its padding.
+void AppendCapability(std::string& out, const std::string& capability);
 void AppendCursorAddress(std::string& out, const std::string& cup, int row, int col);
 
 }  // namespace velmora
