@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 namespace velmora {
@@ -57,6 +58,13 @@ TEST(GlyphTableTest, Latin1HasTheLettersAndTheTerminalDrawsTheLines) {
                          {0xE0, "?", false},
                          {0x7F, "?", false},
                      });
+  // Typed in the set, its characters are their code page 437 codes again.
+  const std::array<uint8_t, 128> codes = table.EightBitCodes();
+  EXPECT_EQ(codes[0xE9 - 0x80], 0x82);
+  EXPECT_EQ(codes[0xDF - 0x80], 0xE1);
+  EXPECT_EQ(codes[0xA0 - 0x80], 0xFF);
+  EXPECT_EQ(codes[0xA4 - 0x80], 0);  // no ¤ in code page 437
+  EXPECT_EQ(codes[0x80 - 0x80], 0);  // a control code in ISO-8859-1
 }
 
 TEST(GlyphTableTest, WithoutUsableLineDrawingLinesAreAscii) {

@@ -294,7 +294,8 @@ INSTANTIATE_TEST_SUITE_P(Terminals, PaddingTest,
 // The locale's own character set, as the front end finds it: an ISO-8859-1
 // locale made in a folder of the test's own (the system's locales are left
 // alone), where é, £ and ½ go out as their Latin-1 bytes and the frame lines
-// through the terminal's alternate character set.
+// through the terminal's alternate character set, and an é typed comes in as
+// the program's code for it.
 TEST(TerminalFrontEndTest, AnEightBitLocaleGetsItsOwnCharacters) {
   std::string dir = testing::TempDir() + "velmora-locales.XXXXXX";
   ASSERT_NE(mkdtemp(dir.data()), nullptr);
@@ -314,13 +315,18 @@ TEST(TerminalFrontEndTest, AnEightBitLocaleGetsItsOwnCharacters) {
         Machine m(*fe, fe.get(), fe->Mode());
         fe->Attach(m);
         m.console.Write("\xc9\xcd[Caf\x82 \x9c\xab]\xcd\xbb");
-        fe->Present();
+        std::deque<uint8_t> codes;
+        bool pressed = false;
+        while (codes.empty() || codes.back() != 'x') fe->Fetch(codes, pressed, true);
         fe->Finish();
-        return std::string("done");
+        std::string r;
+        for (uint8_t c : codes) r += std::to_string(c) + ' ';
+        return r + "done";
       },
-      {}, kScreenRows, "xterm");
+      // é typed in the set, then ¤, which code page 437 lacks.
+      {{"[Caf", "\xe9\xa4x"}}, kScreenRows, "xterm");
   std::filesystem::remove_all(dir);
-  ASSERT_EQ(run.report, "done");
+  ASSERT_EQ(run.report, "130 120 done");
   EXPECT_NE(run.output.find("\x1b(0lq\x1b(B[Caf\xe9 \xa3\xbd]\x1b(0qk\x1b(B"), std::string::npos)
       << testing::PrintToString(run.output.substr(0, 120));
 }

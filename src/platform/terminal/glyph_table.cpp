@@ -86,4 +86,17 @@ GlyphTable::GlyphTable(std::string_view codeset, std::string_view acsc) {
   if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
 }
 
+std::array<uint8_t, 128> GlyphTable::EightBitCodes() const {
+  std::array<uint8_t, 128> codes{};
+  if (utf8_) return codes;
+  for (int b = 0x80; b < 256; ++b) {
+    const GlyphForm& form = forms_[b];
+    if (form.alternate || form.bytes.size() != 1) continue;
+    const auto byte = static_cast<uint8_t>(form.bytes[0]);
+    // An ASCII stand-in is no character of the set's upper half.
+    if (byte >= 0x80 && codes[byte - 0x80] == 0) codes[byte - 0x80] = static_cast<uint8_t>(b);
+  }
+  return codes;
+}
+
 }  // namespace velmora

@@ -28,6 +28,10 @@ class GlyphTable {
   bool Utf8() const { return utf8_; }
   // Whether any glyph goes in the alternate character set.
   bool UsesAlternate() const { return usesAlternate_; }
+  // Outside UTF-8, the code page 437 code of each byte 0x80 to 0xFF that
+  // stands for a glyph in the locale's set (index byte - 0x80), 0 for none:
+  // what a key typed in that set is to the program.
+  std::array<uint8_t, 128> EightBitCodes() const;
 
  private:
   std::array<GlyphForm, 256> forms_;

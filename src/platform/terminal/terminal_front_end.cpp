@@ -146,9 +146,11 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Start(std::string& error, bo
   std::setlocale(LC_CTYPE, "");
   GlyphTable glyphs(nl_langinfo(CODESET), caps.acsc);
   const bool utf8 = glyphs.Utf8();
+  const std::array<uint8_t, 128> eightBitCodes = glyphs.EightBitCodes();
   s.writer = std::make_unique<ScreenWriter>(std::move(caps), std::move(glyphs), depth);
   terminal_signals::SetCrashReset(s.writer->ResetSequence());
   s.decoder = KeyDecoder(utf8);
+  s.decoder.SetEightBitCodes(eightBitCodes);
 
   // The terminal's own key sequences; the common forms are built in.
   struct {
