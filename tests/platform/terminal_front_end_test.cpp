@@ -3,9 +3,6 @@
 #include "platform/terminal/terminal_front_end.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -13,119 +10,22 @@
 
 #include <fcntl.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
-#include <vector>
+
+#include "platform/pty_harness.h"
 
 namespace velmora {
 namespace {
 
-struct PtyRun {
-  std::string output;  // what the front end sent to the terminal
-  std::string report;  // what the child wrote down
-  int status = -1;
-};
-
-// Runs body in a child process whose terminal is a new pseudo-terminal of 80
-// columns and the given rows, typing keys at the steps; the child's report
-// goes through a pipe. A child still running after 10 seconds is killed.
-// Each step waits until the output since the previous step holds its text,
-// then resizes the terminal to its rows (if given) and types its keys.
-struct Step {
-  std::string awaited;
-  std::string keys;
-  int rows = 0;
-};
-
-PtyRun OnPty(const std::function<std::string()>& body, const std::vector<Step>& steps = {},
-             int rows = kScreenRows, const std::string& term = "xterm-256color") {
-  int report[2];
-  EXPECT_EQ(pipe(report), 0);
-  struct winsize ws {};
-  ws.ws_col = kScreenColumns;
-  ws.ws_row = static_cast<unsigned short>(rows);
-  int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
-  if (pid == 0) {
-    close(report[0]);
-    setenv("TERM", term.c_str(), 1);
-    unsetenv("NO_COLOR");
-    const std::string r = body();
-    [[maybe_unused]] ssize_t n = write(report[1], r.data(), r.size());
-    _exit(0);
-  }
-  close(report[1]);
-  PtyRun run;
-  size_t step = 0;
-  size_t from = 0;  // where the next step's text is looked for
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  char buf[4096];
-  for (;;) {
-    while (step < steps.size() && run.output.find(steps[step].awaited, from) != std::string::npos) {
-      from = run.output.size();
-      if (steps[step].rows > 0) {
-        ws.ws_row = static_cast<unsigned short>(steps[step].rows);
-        ioctl(master, TIOCSWINSZ, &ws);
-      }
-      [[maybe_unused]] ssize_t n = write(master, steps[step].keys.data(), steps[step].keys.size());
-      ++step;
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    struct pollfd pfd = {master, POLLIN, 0};
-    if (left.count() <= 0 || poll(&pfd, 1, static_cast<int>(left.count())) == 0) {
-      ADD_FAILURE() << "the child was stuck; output so far: " << run.output;
-      kill(pid, SIGKILL);
-      break;
-    }
-    const ssize_t n = read(master, buf, sizeof buf);
-    if (n > 0) run.output.append(buf, static_cast<size_t>(n));
-    else if (n < 0 && errno == EINTR) continue;
-    else break;  // EIO once the child has closed its side
-  }
-  ssize_t n;
-  while ((n = read(report[0], buf, sizeof buf)) > 0) run.report.append(buf, static_cast<size_t>(n));
-  close(report[0]);
-  close(master);
-  waitpid(pid, &run.status, 0);
-  return run;
-}
-
-std::string TermiosText(const termios& t) {
-  std::ostringstream s;
-  s << t.c_iflag << ' ' << t.c_oflag << ' ' << t.c_cflag << ' ' << t.c_lflag;
-  for (cc_t c : t.c_cc) s << ' ' << int{c};
-  return s.str();
-}
-
-// Takes the terminal over, runs f with it and gives it back; gives what f
-// said, then "same" or "changed" for the terminal's settings afterwards.
-std::string OnFrontEnd(const std::function<std::string(TerminalFrontEnd&, Machine&)>& f) {
-  termios before{};
-  tcgetattr(STDIN_FILENO, &before);
-  std::string error;
-  auto fe = TerminalFrontEnd::Start(error);
-  if (!fe) return "start: " + error;
-  std::string r;
-  {
-    Machine m(*fe, fe.get(), fe->Mode());
-    fe->Attach(m);
-    r = f(*fe, m);
-    fe->Finish();
-  }
-  termios after{};
-  tcgetattr(STDIN_FILENO, &after);
-  return r + (TermiosText(before) == TermiosText(after) ? "same" : "changed");
-}
+using testing_pty::OnFrontEnd;
+using testing_pty::OnPty;
+using testing_pty::PtyRun;
+using testing_pty::Step;
+using testing_pty::TermiosText;
 
 TEST(TerminalFrontEndTest, SendsOnlyWhatChangedAndRestoresTheTerminal) {
   const std::string trace = testing::TempDir() + "velmora-front-end-trace";
@@ -234,101 +134,6 @@ TEST(TerminalFrontEndTest, TheEndLeavesTheRowsBelowTheCursorToo) {
   const std::string left = run.output.substr(run.output.rfind("bottom"));
   EXPECT_EQ(left.find("\x1b[2J"), std::string::npos);
   EXPECT_NE(left.find("\x1b[25;1H\r"), std::string::npos);
-}
-
-// Every TERM of the table draws without a "$<" padding mark reaching the
-// terminal: a whole screen with frame lines, a change, the cursor shown and
-// hidden, and the end, in a UTF-8 locale and in the C locale (which draws
-// lines through the alternate character set, whose switches carry padding on
-// some terminals).
-class PaddingTest : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(PaddingTest, NoPaddingMarkReachesTheTerminal) {
-  const std::string term = GetParam();
-  for (const char* locale : {"C.UTF-8", "C"}) {
-    PtyRun run = OnPty(
-        [locale] {
-          setenv("LC_ALL", locale, 1);
-          std::string error;
-          auto fe = TerminalFrontEnd::Start(error);
-          if (!fe) return "start: " + error;
-          Machine m(*fe, fe.get(), fe->Mode());
-          fe->Attach(m);
-          m.console.SetCursorType(kCursorHidden);
-          for (int row = 1; row <= kScreenRows; ++row) {
-            m.console.GotoXY(1, row);
-            m.console.Write(row == 1 ? 0xC9 : row == kScreenRows ? 0xC8 : 0xBA);
-            m.console.Write(row == 3 ? "Caf\x82 \x9c\xab" : "text");
-          }
-          fe->Present();
-          m.console.GotoXY(5, 5);
-          m.console.Write("\xcd\xcd changed");
-          m.console.SetCursorType(kCursorColourShape);
-          fe->Present();
-          m.console.SetCursorType(kCursorHidden);
-          fe->Present();
-          fe->Finish();
-          return std::string("done");
-        },
-        {}, kScreenRows, term);
-    if (run.report.find("is unknown") != std::string::npos) {
-      GTEST_SKIP() << "no terminfo entry for TERM=" << term << " on this system";
-    }
-    ASSERT_EQ(run.report, "done") << term << ' ' << locale;
-    EXPECT_EQ(run.output.find("$<"), std::string::npos) << term << ' ' << locale;
-    // Nor padding as NUL bytes.
-    EXPECT_EQ(run.output.find('\0'), std::string::npos) << term << ' ' << locale;
-    EXPECT_NE(run.output.find("changed"), std::string::npos) << term << ' ' << locale;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Terminals, PaddingTest,
-                         ::testing::Values("vt100", "vt102", "vt220", "linux", "screen", "tmux",
-                                           "xterm", "xterm-256color", "ansi", "rxvt"),
-                         [](const auto& param) {
-                           std::string name = param.param;
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
-                         });
-
-// The locale's own character set, as the front end finds it: an ISO-8859-1
-// locale made in a folder of the test's own (the system's locales are left
-// alone), where é, £ and ½ go out as their Latin-1 bytes and the frame lines
-// through the terminal's alternate character set, and an é typed comes in as
-// the program's code for it.
-TEST(TerminalFrontEndTest, AnEightBitLocaleGetsItsOwnCharacters) {
-  std::string dir = testing::TempDir() + "velmora-locales.XXXXXX";
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
-  const std::string make =
-      "localedef -i en_US -f ISO-8859-1 '" + dir + "/en_US.ISO-8859-1' >/dev/null 2>&1";
-  if (std::system(make.c_str()) != 0) {
-    std::filesystem::remove_all(dir);
-    GTEST_SKIP() << "localedef cannot make an ISO-8859-1 locale here";
-  }
-  PtyRun run = OnPty(
-      [&dir] {
-        setenv("LOCPATH", dir.c_str(), 1);
-        setenv("LC_ALL", "en_US.ISO-8859-1", 1);
-        std::string error;
-        auto fe = TerminalFrontEnd::Start(error);
-        if (!fe) return "start: " + error;
-        Machine m(*fe, fe.get(), fe->Mode());
-        fe->Attach(m);
-        m.console.Write("\xc9\xcd[Caf\x82 \x9c\xab]\xcd\xbb");
-        std::deque<uint8_t> codes;
-        bool pressed = false;
-        while (codes.empty() || codes.back() != 'x') fe->Fetch(codes, pressed, true);
-        fe->Finish();
-        std::string r;
-        for (uint8_t c : codes) r += std::to_string(c) + ' ';
-        return r + "done";
-      },
-      // é typed in the set, then ¤, which code page 437 lacks.
-      {{"[Caf", "\xe9\xa4x"}}, kScreenRows, "xterm");
-  std::filesystem::remove_all(dir);
-  ASSERT_EQ(run.report, "130 120 done");
-  EXPECT_NE(run.output.find("\x1b(0lq\x1b(B[Caf\xe9 \xa3\xbd]\x1b(0qk\x1b(B"), std::string::npos)
-      << testing::PrintToString(run.output.substr(0, 120));
 }
 
 TEST(TerminalFrontEndTest, TheMouseIsReportedWhileTheTerminalIsHeld) {
