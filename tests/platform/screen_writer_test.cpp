@@ -161,6 +161,9 @@ TEST_F(ScreenWriterEightBitTest, LinesGoThroughTheAlternateSetWhichIsLeftOffAfte
   out = Frame(80, 25);
   EXPECT_EQ(out.rfind("\x1b[m\x1b)0\x0f\x1b[H\x1b[J", 0), 0u);
   EXPECT_GT(out.rfind('\x0f'), out.rfind('\x0e'));
+  // What a crash or a window too small leaves: the terminal's own strings,
+  // the normal set among them, without their padding.
+  EXPECT_EQ(writer.ResetSequence(), "\x1b[m\x0f\x1b[?25h\r\n");
 }
 
 }  // namespace
