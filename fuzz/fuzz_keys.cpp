@@ -4,6 +4,7 @@
 // receive, it never holds more than one sequence's bytes, every byte is
 // consumed once the wait has run out, and how the bytes were split into
 // reads changes nothing while the wait does not run out.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,6 +26,12 @@ void Check(bool ok) {
 
 KeyDecoder MakeDecoder(const fuzz::KeyInput& in) {
   KeyDecoder d(in.utf8);
+  if (!in.utf8) {
+    // An 8-bit set's upper half as ISO-8859-1's: control codes, then characters.
+    std::array<uint8_t, 128> codes{};
+    for (int b = 0xA0; b < 0x100; ++b) codes[b - 0x80] = static_cast<uint8_t>(b);
+    d.SetEightBitCodes(codes);
+  }
   if (in.ownSequences) {
     // Of the forms terminal descriptions hold: one the built-in rules know,
     // one they do not, one that overrides a built-in form, one that is the

@@ -159,6 +159,7 @@ bool KeyDecoder::Step(bool timedOut, std::vector<DecodedKey>& keys) {
   if (b >= 0x80) {
     if (utf8_) return StepUtf8(timedOut, keys);
     Drop(1);
+    if (const uint8_t code = eightBit_[b - 0x80]; code != 0) keys.push_back(Code(code));
     return true;
   }
   Drop(1);

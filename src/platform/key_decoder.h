@@ -5,6 +5,7 @@
 // short wait after a lone Esc has passed.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,8 +49,13 @@ struct DecodedKey {
 class KeyDecoder {
  public:
   // utf8: the terminal sends UTF-8; characters beyond ASCII are mapped back to
-  // code page 437 where it has them. Otherwise bytes above 127 are ignored.
+  // code page 437 where it has them. Otherwise a byte above 127 is the code
+  // that SetEightBitCodes gave it, and ignored where none (0) was given.
   explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+
+  // The code page 437 code of each byte 0x80 to 0xFF of an 8-bit locale's
+  // set (index byte - 0x80), 0 for none.
+  void SetEightBitCodes(const std::array<uint8_t, 128>& codes) { eightBit_ = codes; }
 
   // Adds a sequence the terminal's description names for a key (a sequence
   // that is empty or does not start with Esc is ignored, as the single bytes
@@ -80,6 +86,7 @@ class KeyDecoder {
   void Drop(size_t count) { pending_.erase(0, count); }
 
   bool utf8_;
+  std::array<uint8_t, 128> eightBit_{};
   std::string pending_;
   bool skipping_ = false;  // inside an overlong sequence, until its final byte
   // The rest of a mouse report that the short wait cut off is still to come

@@ -1,9 +1,9 @@
 // The warnings of an existing catalogue: what the format holds and the
 // browser shows badly, the same things a build warns of. Read through the
-// store's readers in one pass over each file, holding only the positions of
-// the linked titles.
-#include <map>
-#include <set>
+// store's readers in one pass over each file, holding only which titles are
+// linked.
+#include <algorithm>
+#include <string_view>
 
 #include "showview/show_tables.h"
 #include "store/readers.h"
@@ -17,24 +17,38 @@ namespace {
 constexpr int64_t kMaxShows = 65536;
 constexpr size_t kPerKind = 20;  // lines of one kind in one file, then a count
 
+// Of each kind of warning about one file the first kPerKind are listed and
+// the rest counted. A line is made only when it is listed, since a damaged
+// file may give a warning for each of its bytes.
 class Warnings {
  public:
   // kind: what the summary line calls the rest, "empty titles"
-  void Add(const std::string& file, const std::string& kind, const std::string& line) {
-    size_t& count = counts_[{file, kind}];
-    if (count++ < kPerKind) lines_.push_back("warning: " + file + " " + line);
+  template <typename MakeLine>
+  void Add(const char* file, const char* kind, MakeLine makeLine) {
+    if (++CountOf(file, kind) <= kPerKind)
+      lines_.push_back("warning: " + std::string(file) + " " + makeLine());
   }
   std::vector<std::string> Take() {
-    for (const auto& [where, count] : counts_)
-      if (count > kPerKind)
-        lines_.push_back("warning: " + where.first + ": and " + std::to_string(count - kPerKind) +
-                         " more " + where.second);
+    for (const Count& c : counts_)
+      if (c.count > kPerKind)
+        lines_.push_back("warning: " + std::string(c.file) + ": and " +
+                         std::to_string(c.count - kPerKind) + " more " + std::string(c.kind));
     return std::move(lines_);
   }
 
  private:
+  struct Count {
+    std::string_view file, kind;
+    size_t count;
+  };
+  size_t& CountOf(std::string_view file, std::string_view kind) {
+    for (Count& c : counts_)
+      if (c.file == file && c.kind == kind) return c.count;
+    return counts_.emplace_back(Count{file, kind, 0}).count;
+  }
+
   std::vector<std::string> lines_;
-  std::map<std::pair<std::string, std::string>, size_t> counts_;
+  std::vector<Count> counts_;  // a few kinds, in the order they came
 };
 
 std::string Record(int64_t n) { return "record " + std::to_string(n) + ": "; }
@@ -45,45 +59,57 @@ void Shows(DataFiles& files, Warnings& out) {
   for (int64_t s = 0; s < count; ++s) {
     ShowRecord r;
     ReadShow(files, static_cast<uint16_t>(s), r);
-    const std::string at = Record(s);
     if (r.AltTitle1 == kNoAltTitle && r.AltTitle2 != kNoAltTitle)
-      out.Add("SHOWS.DAT", "second alternate titles without a first",
-              at + "AltTitle2 without an AltTitle1: the title is listed in search results and "
-                   "year drill-downs, though the detail screen does not show it");
+      out.Add("SHOWS.DAT", "second alternate titles without a first", [&] {
+        return Record(s) +
+               "AltTitle2 without an AltTitle1: the title is listed in search results and year "
+               "drill-downs, though the detail screen does not show it";
+      });
     if (r.Year == 0)
-      out.Add("SHOWS.DAT", "shows of year 0", at + "year 0, which the year list shows as 0");
+      out.Add("SHOWS.DAT", "shows of year 0",
+              [&] { return Record(s) + "year 0, which the year list shows as 0"; });
     if (r.Genre >= GenreTable.size())
-      out.Add("SHOWS.DAT", "genres beyond the table",
-              at + "genre " + std::to_string(r.Genre) + " is beyond the genre table (0 to " +
-                  std::to_string(GenreTable.size() - 1) + ") and shown as \"Unknown\"");
+      out.Add("SHOWS.DAT", "genres beyond the table", [&] {
+        return Record(s) + "genre " + std::to_string(r.Genre) +
+               " is beyond the genre table (0 to " + std::to_string(GenreTable.size() - 1) +
+               ") and shown as \"Unknown\"";
+      });
     if (r.Rating >= RatingTable.size())
-      out.Add("SHOWS.DAT", "ratings beyond the table",
-              at + "rating " + std::to_string(r.Rating) + " is beyond the rating table (0 to " +
-                  std::to_string(RatingTable.size() - 1) + ") and shown as \"Unknown\"");
+      out.Add("SHOWS.DAT", "ratings beyond the table", [&] {
+        return Record(s) + "rating " + std::to_string(r.Rating) +
+               " is beyond the rating table (0 to " + std::to_string(RatingTable.size() - 1) +
+               ") and shown as \"Unknown\"";
+      });
     if (r.Stars > 40)
-      out.Add("SHOWS.DAT", "shows of more than 4.0 stars",
-              at + std::to_string(r.Stars / 10) + "." + std::to_string(r.Stars % 10) +
-                  " stars, above the top of the scale of four");
+      out.Add("SHOWS.DAT", "shows of more than 4.0 stars", [&] {
+        return Record(s) + std::to_string(r.Stars / 10) + "." + std::to_string(r.Stars % 10) +
+               " stars, above the top of the scale of four";
+      });
   }
 }
 
+// The titles that no link of TITLES.IDX names; the linked ones are held as
+// one bit per byte of TITLES.DAT, where alone an entry can start.
 void Titles(DataFiles& files, Warnings& out) {
-  std::set<int32_t> linked;
+  std::vector<bool> linked(static_cast<size_t>(files.titles.file.Size()), false);
   DataFile& index = files.titlesIndex;
   for (int64_t r = 0; r < index.Records(); ++r) {
     uint8_t link[kTitleLinkSize];
     if (index.file.ReadAt(r * kTitleLinkSize, link, sizeof link) != sizeof link) break;
-    linked.insert(static_cast<int32_t>(static_cast<uint32_t>(link[0]) | link[1] << 8 |
-                                       link[2] << 16 | static_cast<uint32_t>(link[3]) << 24));
+    const auto pos = static_cast<int32_t>(static_cast<uint32_t>(link[0]) | link[1] << 8 |
+                                          link[2] << 16 | static_cast<uint32_t>(link[3]) << 24);
+    if (pos >= 0 && static_cast<size_t>(pos) < linked.size()) linked[static_cast<size_t>(pos)] = true;
   }
   RewindTitles(files);
   for (TextItem t = ReadNextTitle(files); t.pos >= 0; t = ReadNextTitle(files)) {
     if (t.text.empty())
-      out.Add("TITLES.DAT", "empty titles", Byte(t.pos) + "empty title, listed as a blank line");
-    if (!linked.contains(t.pos))
-      out.Add("TITLES.DAT", "titles without a link",
-              Byte(t.pos) + "title \"" + PrintableUtf8(Cp437ToUtf8(t.text)) +
-                  "\" has no link in TITLES.IDX: listed, but opens nothing");
+      out.Add("TITLES.DAT", "empty titles",
+              [&] { return Byte(t.pos) + "empty title, listed as a blank line"; });
+    if (static_cast<size_t>(t.pos) >= linked.size() || !linked[static_cast<size_t>(t.pos)])
+      out.Add("TITLES.DAT", "titles without a link", [&] {
+        return Byte(t.pos) + "title \"" + PrintableUtf8(Cp437ToUtf8(t.text)) +
+               "\" has no link in TITLES.IDX: listed, but opens nothing";
+      });
   }
 }
 
@@ -92,7 +118,8 @@ void Names(DataFiles& files, const char* file, Rewind rewind, Next next, Warning
   rewind(files);
   for (TextItem t = next(files); t.pos >= 0; t = next(files))
     if (t.text.empty())
-      out.Add(file, "empty names", Byte(t.pos) + "empty name, listed as a blank line");
+      out.Add(file, "empty names",
+              [&] { return Byte(t.pos) + "empty name, listed as a blank line"; });
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // velmora-catalogue: builds a catalogue from its JSON source, and dumps,
 // checks and searches an existing one without changing it.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,7 +22,7 @@ namespace velmora {
 namespace {
 
 constexpr int kOk = 0;
-constexpr int kFindings = 1;  // check found damage, or a build was refused
+constexpr int kFindings = 1;  // check found damage, a build was refused, search found nothing
 constexpr int kUnusable = 2;  // wrong arguments, or input that cannot be read
 
 const char kUsage[] =
@@ -28,7 +30,8 @@ const char kUsage[] =
     "       velmora-catalogue dump DIR\n"
     "       velmora-catalogue check DIR\n"
     "       velmora-catalogue search DIR TEXT\n"
-    "       velmora-catalogue [COMMAND] --help\n";
+    "       velmora-catalogue [COMMAND] --help\n"
+    "       velmora-catalogue --version\n";
 
 const char kHelp[] =
     "Makes, dumps, checks and searches Velmora catalogues: the eight files\n"
@@ -39,15 +42,16 @@ const char kHelp[] =
     "                         (--transliterate: store what the format cannot\n"
     "                         hold in its nearest Latin form)\n"
     "  dump DIR               print the catalogue as JSON of the same shape\n"
-    "  check DIR              print every finding of damage, one a line\n"
+    "  check DIR              print the findings of damage, one a line\n"
     "  search DIR TEXT        print the titles of the shows whose description\n"
     "                         contains TEXT, ignoring case\n"
     "\n"
     "dump, check and search never create or change a file. Exit status: 0 on\n"
-    "success (warnings included), 1 when check has findings or a build is\n"
-    "refused, 2 for wrong arguments or input that cannot be read, a source that\n"
-    "is empty or not JSON included. `velmora-catalogue COMMAND --help`\n"
-    "tells more about each command.\n";
+    "success (warnings included), 1 when check has findings, a build is refused\n"
+    "or search finds nothing, 2 for wrong arguments (a build target that is not\n"
+    "a directory among them) or input that cannot be read, a source that is\n"
+    "empty or not JSON included. `velmora-catalogue COMMAND --help` tells more\n"
+    "about each command.\n";
 
 const char kBuildHelp[] =
     "usage: velmora-catalogue build [--transliterate] SOURCE.json DIR\n"
@@ -78,12 +82,18 @@ const char kBuildHelp[] =
     "Every problem of the source is listed (the first 50, then a count), each\n"
     "naming the film by its number from 1 and its title, the field and the\n"
     "reason; the build is then refused (exit status 1, 2 for a source that is\n"
-    "empty or not JSON) and nothing in DIR changes: the files are written\n"
-    "beside it and moved in only when all is well. Warnings, on standard\n"
-    "error with exit status 0, tell of what the format holds but the browser\n"
-    "shows badly: empty titles and names, stars above 4.0, genres and ratings\n"
-    "beyond their tables, year 0, a second alternate title without a first,\n"
-    "and unlinked titles, which are listed but open nothing.\n";
+    "empty or not JSON). Warnings, on standard error with exit status 0, tell\n"
+    "of what the format holds but the browser shows badly: empty titles and\n"
+    "names, stars above 4.0, genres and ratings beyond their tables, year 0, a\n"
+    "second alternate title without a first, and unlinked titles, which are\n"
+    "listed but open nothing.\n"
+    "\n"
+    "Nothing in DIR changes unless the build succeeds: the files are written\n"
+    "into a hidden directory on DIR's own file system and moved in only when\n"
+    "all is well, each in place of the file of that name in any case of\n"
+    "spelling (shows.dat stays shows.dat). Ctrl-C, SIGTERM or SIGHUP during the\n"
+    "build leave DIR as it was or wholly new, with no temporary files. DIR must\n"
+    "be a directory or not exist (exit status 2 otherwise).\n";
 
 const char kDumpHelp[] =
     "usage: velmora-catalogue dump DIR\n"
@@ -102,18 +112,22 @@ const char kCheckHelp[] =
     "records, entries past the end of their file, descriptions without their\n"
     "end, links to shows, titles or names that do not exist, STARS.IDX out of\n"
     "show order, a CastStart that is not the show's first link, shows no title\n"
-    "opens. Then lines starting \"warning: \" for what build warns of, found in\n"
-    "the files: empty titles and names, stars above 4.0, genres and ratings\n"
-    "beyond their tables, year 0, a second alternate title without a first\n"
-    "(listed in search results and year drill-downs, not on the detail\n"
-    "screen), titles without a link. Exit status 0 when there are no findings\n"
+    "opens. Findings are printed as they are found; after 20 of one kind in one\n"
+    "file, one line counts the rest. Then lines starting \"warning: \" for what\n"
+    "build warns of, found in the files: empty titles and names, stars above\n"
+    "4.0, genres and ratings beyond their tables, year 0, a second alternate\n"
+    "title without a first (listed in search results and year drill-downs, not\n"
+    "on the detail screen), titles without a link; after 20 of one kind in one\n"
+    "file, one line counts the rest. Exit status 0 when there are no findings\n"
     "(warnings or not), 1 with findings, 2 when the catalogue cannot be read.\n";
 
 const char kSearchHelp[] =
     "usage: velmora-catalogue search DIR TEXT\n"
     "\n"
     "Prints the main title of every show whose description contains TEXT,\n"
-    "ignoring the case of ASCII letters, in show order.\n";
+    "ignoring the case of ASCII letters, in show order. Exit status 0 when a\n"
+    "show is found, 1 when none is, 2 for a TEXT that cannot be searched for or\n"
+    "a catalogue that cannot be read.\n";
 
 int Usage(const std::string& problem) {
   std::cerr << "velmora-catalogue: " << problem << "\n" << kUsage;
@@ -135,6 +149,13 @@ bool Open(DataFiles& files, const std::string& dir, std::string& error) {
   return OpenCatalogueReadOnly(files, dir, error);
 }
 
+// A target that exists must be a directory, and so must what lies above it.
+bool UsableTarget(const std::string& dir) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  return errno != ENOTDIR;
+}
+
 // The whole file; false with the reason when it cannot be read.
 bool ReadSource(const std::string& path, std::string& text, std::string& error) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -153,6 +174,8 @@ bool ReadSource(const std::string& path, std::string& text, std::string& error) 
 }
 
 int Build(const std::string& source, const std::string& dir, bool transliterate) {
+  if (dir.empty()) return Usage("DIR must not be empty");
+  if (!UsableTarget(dir)) return Usage("DIR " + PrintableUtf8(dir) + " is not a directory");
   const std::string name = PrintableUtf8(source);
   std::string text, reason;
   if (!ReadSource(source, text, reason))
@@ -185,10 +208,9 @@ int Check(const std::string& dir) {
   DataFiles files;
   std::string error;
   if (!Open(files, dir, error)) return Fail(error, kUnusable);
-  std::vector<std::string> findings = CheckCatalogue(files);
-  for (const std::string& line : findings) std::cout << line << "\n";
+  const uint64_t findings = CheckCatalogue(files, std::cout);
   for (const std::string& line : CatalogueWarnings(files)) std::cout << line << "\n";
-  return findings.empty() ? kOk : kFindings;
+  return findings == 0 ? kOk : kFindings;
 }
 
 int Search(const std::string& dir, const std::string& text) {
@@ -200,15 +222,17 @@ int Search(const std::string& dir, const std::string& text) {
   std::string error;
   if (!Open(files, dir, error)) return Fail(error, kUnusable);
   std::string out;
+  bool found = false;
   for (int32_t s = SearchDescriptions(files, pattern, 0); s >= 0;
        s = SearchDescriptions(files, pattern, s + 1)) {
     ShowRecord record;
     ReadShow(files, static_cast<uint16_t>(s), record);
     out += Cp437ToUtf8(TitleAt(files, record.TitlePos));
     out += '\n';
+    found = true;
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
-  return kOk;
+  return found ? kOk : kFindings;
 }
 
 struct Command {
@@ -228,6 +252,11 @@ int Run(const std::vector<std::string>& args) {
   if (args.empty()) return Usage("no command given");
   if (args[0] == "--help" || args[0] == "-h") {
     std::cout << kUsage << "\n" << kHelp;
+    return kOk;
+  }
+  if (args[0] == "--version") {
+    if (args.size() > 1) return Usage("--version takes no operands");
+    std::cout << "velmora-catalogue " VELMORA_VERSION "\n";
     return kOk;
   }
   const Command* command = nullptr;

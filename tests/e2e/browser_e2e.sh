@@ -2,8 +2,10 @@
 # Browsing a catalogue in a real terminal: the first title page, paging, the
 # show screen, an actor and a year drill-down with their returns, searches
 # with and without hits and cancelled, Q, Ctrl-C, and Ctrl-L in each state;
-# the catalogue files are byte for byte the same afterwards. The tour runs in
-# colour and monochrome; the go-to by first letters runs on its own.
+# the catalogue files are byte for byte the same afterwards, and the
+# terminal's cursor stands on the highlighted entry or the typed text. The
+# tour runs in colour and monochrome; the go-to by first letters runs on its
+# own.
 # Usage: browser_e2e.sh PROGRAM CATALOGUE_TOOL SCENARIO
 set -u
 . "$(dirname "$0")/tmux_harness.sh"
@@ -61,6 +63,15 @@ expect_row() {
   [ "$got" = "$2" ] || e2e_fail "row $1 is '$got', not '$2'"
 }
 
+# The terminal's cursor, hidden or not, at COLUMN ROW of the screen (from 1):
+# where a screen reader finds the highlighted entry or the typed text.
+cursor_at() {
+  E2E_CURSOR="$(($1 - 1)),$(($2 - 1))"
+  e2e_poll '[ "$(e2e_tmux display-message -p -t "$E2E_SESSION" "#{cursor_x},#{cursor_y}")" = "$E2E_CURSOR" ]' \
+    "$E2E_TIMEOUT" || e2e_fail "the cursor is at $(e2e_tmux display-message -p -t "$E2E_SESSION" \
+    "#{cursor_x},#{cursor_y}"), not on column $1, row $2"
+}
+
 # Two-column list row: frame, cell at column 3, cell at column 41, frame.
 list_row() { printf '║ %-36s  %-36s   ║' "$1" "$2"; }
 
@@ -93,7 +104,10 @@ tour() {
   wait_highlight "Film 00"
 
   # The show screen, then the page again.
-  e2e_send Down Down Enter
+  e2e_send Down Down
+  wait_highlight "Film 02"
+  cursor_at 3 4
+  e2e_send Enter
   e2e_wait_for " Title    : Film 02"
   e2e_screen | grep -q " Year     : 1952 .*Type  : Fantasy .*Rating: PG" || e2e_fail "no year, genre and rating line"
   e2e_send x
@@ -104,6 +118,7 @@ tour() {
   e2e_wait_for "[Actors]══"
   e2e_send Down Down Down Down Down Right
   wait_highlight "Actor 28"
+  cursor_at 41 7
   e2e_send Enter
   e2e_wait_for "<RETURN TO ACTOR LIST>"
   expect_row 3 "$(list_row "Film 56" "")"
@@ -133,6 +148,8 @@ tour() {
   e2e_send s
   e2e_wait_for "Enter text to search for:"
   e2e_type "robot"
+  e2e_wait_for "robot"
+  cursor_at 45 15
   e2e_send Enter
   e2e_wait_for "[Synopsis]═"
   expect_row 2 "$(list_row "<RETURN TO PREVIOUS LIST>" "")"

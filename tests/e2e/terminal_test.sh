@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # The program in a real terminal: the title screen, the ends and what they
-# leave on the terminal and its settings, colour depths and the ASCII
-# stand-ins, resizing, signals, suspend and resume, refusals.
+# leave on the terminal and its settings, colour depths, line drawing and the
+# ASCII stand-ins, padding, larger windows and resizing, signals, suspend and
+# resume, refusals.
 # Usage: terminal_test.sh PROGRAM SCENARIO
 set -u
 . "$(dirname "$0")/tmux_harness.sh"
 e2e_init "$1"
 
+# title_screen [LEFT TOP]: the screen's frame with LEFT columns and TOP rows
+# of the window before it (none by default).
 title_screen() {
+  local left=${1:-0} top=${2:-0}
   e2e_wait_for "HIT ANY KEY TO CONTINUE"
-  e2e_screen | head -1 | grep -q '^╔══\[Velmora v1.0\]═*╗$' || e2e_fail "no frame with the title on row 1"
-  e2e_screen | sed -n 25p | grep -q '^╚.*Quit, ENTER to select\]═╝$' || e2e_fail "no help line on row 25"
+  e2e_screen | sed -n "$((top + 1))p" | grep -q "^ \{$left\}╔══\[Velmora v1.0\]═*╗$" ||
+    e2e_fail "no frame with the title on row $((top + 1)) from column $((left + 1))"
+  e2e_screen | sed -n "$((top + 25))p" | grep -q "^ \{$left\}╚.*Quit, ENTER to select\]═╝$" ||
+    e2e_fail "no help line on row $((top + 25))"
 }
 
 # Leaves the title screen with a key, then quits the browser with Q once it
@@ -99,7 +105,7 @@ scenario_small() {
   e2e_resize 75 30
   e2e_wait_for "this one is 75 x 30."
   e2e_resize 90 30
-  title_screen
+  title_screen 5 2
   e2e_resize 79 30
   e2e_wait_for "this one is 79 x 30."
   e2e_resize 80 25
@@ -167,13 +173,13 @@ scenario_small_keys() {
   e2e_terminal_sane "Ctrl-C"
 }
 
-# Ctrl-L on the title screen, and after a resize.
+# Ctrl-L on the title screen, and after a resize (centred in the larger window).
 scenario_repaint() {
   e2e_start
   title_screen
   e2e_repaint
   e2e_resize 90 30
-  title_screen
+  title_screen 5 2
   e2e_repaint
   quit
 }
@@ -199,13 +205,55 @@ scenario_no_terminal() {
 }
 
 scenario_ascii() {
-  # Without UTF-8: plain ASCII stand-ins for the glyphs.
+  # Without UTF-8, in the C locale: the frame in the terminal's line drawing
+  # (tmux keeps those cells as the VT100 letters between SO and SI), single
+  # lines for the double ones.
   e2e_start LC_ALL=C
+  e2e_wait_for "HIT ANY KEY TO CONTINUE"
+  e2e_screen_sgr | head -1 | grep -q $'\016lqq\017\\[Velmora v1.0\\]\016q*k' ||
+    e2e_fail "no line-drawing frame on row 1"
+  e2e_screen_sgr | sed -n 2p | grep -q $'^x\017 *\016x$' || e2e_fail "no line-drawing sides on row 2"
+  e2e_screen | LC_ALL=C grep -q '[^ -~]' && e2e_fail "non-ASCII output"
+  quit
+  # A terminal without usable line drawing: plain ASCII stand-ins.
+  e2e_start LC_ALL=C TERM=ansi
   e2e_wait_for "HIT ANY KEY TO CONTINUE"
   e2e_screen | head -1 | grep -q '^+==\[Velmora v1.0\]=*+$' || e2e_fail "no ASCII frame on row 1"
   e2e_screen | sed -n 2p | grep -q '^| *|$' || e2e_fail "no ASCII sides on row 2"
-  e2e_screen | LC_ALL=C grep -q '[^ -~]' && e2e_fail "non-ASCII output"
+  e2e_screen_sgr | LC_ALL=C grep -q $'\016' && e2e_fail "line drawing switched on"
   quit
+}
+
+scenario_padding() {
+  # A vt100's cursor moves carry padding, which must not show as text.
+  e2e_start TERM=vt100
+  title_screen
+  e2e_screen | grep -qF '$<' && e2e_fail "padding shown on the screen"
+  quit
+}
+
+scenario_large() {
+  # Centred in a larger window, the margin in the terminal's own colours;
+  # centred again when the window grows.
+  e2e_start -s 100x31
+  title_screen 10 3
+  [ -z "$(e2e_screen_sgr | head -1)" ] || e2e_fail "the margin above the screen is not blank"
+  e2e_screen_sgr | sed -n 4p | grep -q $'^ \{10\}\e\\[' || e2e_fail "the margin left of the screen is coloured"
+  e2e_resize 121 50
+  title_screen 20 12
+  quit
+  # The exit screen stays where it was drawn.
+  [ "$(e2e_screen | sed -n 14,19p | grep -c '^ \{20\}.*[┌┐└┘─│┬┴├┤]')" = 6 ] ||
+    e2e_fail "the logo is not where the screen stood"
+  # Started from a shell: the prompt comes back below what is left.
+  e2e_start_shell -s 100x31
+  e2e_type "clear; $(printf %q "$E2E_PROGRAM")"
+  e2e_send Enter
+  title_screen 10 3
+  e2e_send C-c
+  e2e_wait_match '^\$ *$'
+  e2e_screen | sed -n 29p | grep -q '^\$' || e2e_fail "the prompt is not on the row below the screen"
+  e2e_screen | sed -n 28p | grep -q '^ \{10\}╚.*ENTER to select\]═╝$' || e2e_fail "the screen did not stay"
 }
 
 scenario_terminal_gone() {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -229,9 +230,13 @@ TEST(KeyDecoderTest, TheRestOfAMouseReportCutByTheWaitIsNoKeys) {
   EXPECT_EQ(Show(keys), "13");
 }
 
-TEST(KeyDecoderTest, WithoutUtf8HighBytesAreIgnored) {
+TEST(KeyDecoderTest, WithoutUtf8HighBytesAreTheirCodesOrIgnored) {
   KeyDecoder d(false);
   EXPECT_EQ(Decode(d, {"\xc3\xa9z"}), "122");
+  std::array<uint8_t, 128> codes{};
+  codes[0xE9 - 0x80] = 0x82;
+  d.SetEightBitCodes(codes);
+  EXPECT_EQ(Decode(d, {"\xe9\xa4z"}), "130 122");
 }
 
 }  // namespace

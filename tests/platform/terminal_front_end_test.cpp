@@ -3,9 +3,6 @@
 #include "platform/terminal/terminal_front_end.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -13,118 +10,22 @@
 
 #include <fcntl.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
-#include <vector>
+
+#include "platform/pty_harness.h"
 
 namespace velmora {
 namespace {
 
-struct PtyRun {
-  std::string output;  // what the front end sent to the terminal
-  std::string report;  // what the child wrote down
-  int status = -1;
-};
-
-// Runs body in a child process whose terminal is a new pseudo-terminal of 80
-// columns and the given rows, typing keys at the steps; the child's report
-// goes through a pipe. A child still running after 10 seconds is killed.
-// Each step waits until the output since the previous step holds its text,
-// then resizes the terminal to its rows (if given) and types its keys.
-struct Step {
-  std::string awaited;
-  std::string keys;
-  int rows = 0;
-};
-
-PtyRun OnPty(const std::function<std::string()>& body, const std::vector<Step>& steps = {},
-             int rows = kScreenRows) {
-  int report[2];
-  EXPECT_EQ(pipe(report), 0);
-  struct winsize ws {};
-  ws.ws_col = kScreenColumns;
-  ws.ws_row = static_cast<unsigned short>(rows);
-  int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
-  if (pid == 0) {
-    close(report[0]);
-    setenv("TERM", "xterm-256color", 1);
-    unsetenv("NO_COLOR");
-    const std::string r = body();
-    [[maybe_unused]] ssize_t n = write(report[1], r.data(), r.size());
-    _exit(0);
-  }
-  close(report[1]);
-  PtyRun run;
-  size_t step = 0;
-  size_t from = 0;  // where the next step's text is looked for
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  char buf[4096];
-  for (;;) {
-    while (step < steps.size() && run.output.find(steps[step].awaited, from) != std::string::npos) {
-      from = run.output.size();
-      if (steps[step].rows > 0) {
-        ws.ws_row = static_cast<unsigned short>(steps[step].rows);
-        ioctl(master, TIOCSWINSZ, &ws);
-      }
-      [[maybe_unused]] ssize_t n = write(master, steps[step].keys.data(), steps[step].keys.size());
-      ++step;
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    struct pollfd pfd = {master, POLLIN, 0};
-    if (left.count() <= 0 || poll(&pfd, 1, static_cast<int>(left.count())) == 0) {
-      ADD_FAILURE() << "the child was stuck; output so far: " << run.output;
-      kill(pid, SIGKILL);
-      break;
-    }
-    const ssize_t n = read(master, buf, sizeof buf);
-    if (n > 0) run.output.append(buf, static_cast<size_t>(n));
-    else if (n < 0 && errno == EINTR) continue;
-    else break;  // EIO once the child has closed its side
-  }
-  ssize_t n;
-  while ((n = read(report[0], buf, sizeof buf)) > 0) run.report.append(buf, static_cast<size_t>(n));
-  close(report[0]);
-  close(master);
-  waitpid(pid, &run.status, 0);
-  return run;
-}
-
-std::string TermiosText(const termios& t) {
-  std::ostringstream s;
-  s << t.c_iflag << ' ' << t.c_oflag << ' ' << t.c_cflag << ' ' << t.c_lflag;
-  for (cc_t c : t.c_cc) s << ' ' << int{c};
-  return s.str();
-}
-
-// Takes the terminal over, runs f with it and gives it back; gives what f
-// said, then "same" or "changed" for the terminal's settings afterwards.
-std::string OnFrontEnd(const std::function<std::string(TerminalFrontEnd&, Machine&)>& f) {
-  termios before{};
-  tcgetattr(STDIN_FILENO, &before);
-  std::string error;
-  auto fe = TerminalFrontEnd::Start(error);
-  if (!fe) return "start: " + error;
-  std::string r;
-  {
-    Machine m(*fe, fe.get(), fe->Mode());
-    fe->Attach(m);
-    r = f(*fe, m);
-    fe->Finish();
-  }
-  termios after{};
-  tcgetattr(STDIN_FILENO, &after);
-  return r + (TermiosText(before) == TermiosText(after) ? "same" : "changed");
-}
+using testing_pty::OnFrontEnd;
+using testing_pty::OnPty;
+using testing_pty::PtyRun;
+using testing_pty::Step;
+using testing_pty::TermiosText;
 
 TEST(TerminalFrontEndTest, SendsOnlyWhatChangedAndRestoresTheTerminal) {
   const std::string trace = testing::TempDir() + "velmora-front-end-trace";
@@ -147,9 +48,11 @@ TEST(TerminalFrontEndTest, SendsOnlyWhatChangedAndRestoresTheTerminal) {
   int full = -1, change = -1, none = -1;
   in >> full >> change >> none;
   EXPECT_GT(full, 80 * 25);
-  // Two cells: one move, one colour change, two characters.
-  EXPECT_NE(run.output.find("\x1b[6;11H\x1b[0;97;41mXY"), std::string::npos);
-  EXPECT_EQ(change, int{sizeof "\x1b[6;11H\x1b[0;97;41mXY"} - 1);
+  // Two cells: one move, one colour change, two characters, and the hidden
+  // cursor back on the console's cursor cell.
+  const char kChange[] = "\x1b[6;11H\x1b[0;97;41mXY\x1b[1;1H";
+  EXPECT_NE(run.output.find(kChange), std::string::npos);
+  EXPECT_EQ(change, int{sizeof kChange} - 1);
   EXPECT_EQ(none, 0);
   std::remove(trace.c_str());
 }
@@ -226,11 +129,11 @@ TEST(TerminalFrontEndTest, TheEndLeavesTheRowsBelowTheCursorToo) {
     return std::string("done");
   });
   ASSERT_EQ(run.report, "done");
-  const std::string left = run.output.substr(run.output.rfind("\x1b[2J"));
-  EXPECT_EQ(left.find("top"), 4u);
-  EXPECT_NE(left.find("bottom"), std::string::npos);
-  // Every row down to the last ended by a line end, the blank ones between kept.
-  EXPECT_EQ(std::count(left.begin(), left.end(), '\n'), kScreenRows);
+  // The screen stays where it was drawn, not cleared; the prompt goes to the
+  // start of the row below the bottom one, which scrolls the window one row.
+  const std::string left = run.output.substr(run.output.rfind("bottom"));
+  EXPECT_EQ(left.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(left.find("\x1b[25;1H\r"), std::string::npos);
 }
 
 TEST(TerminalFrontEndTest, TheMouseIsReportedWhileTheTerminalIsHeld) {

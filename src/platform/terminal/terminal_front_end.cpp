@@ -17,14 +17,15 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include <term.h>
 
 #include "platform/key_decoder.h"
+#include "platform/terminal/glyph_table.h"
 #include "platform/terminal/mouse_codes.h"
 #include "platform/terminal/screen_writer.h"
+#include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace velmora {
@@ -126,8 +127,8 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Start(std::string& error, bo
   fe->state_ = std::make_unique<State>();
   State& s = *fe->state_;
   s.term = cur_term;
-  const std::string cup = Capability("cup");
-  if (cup.empty()) {
+  TerminalCapabilities caps = ReadCapabilities();
+  if (caps.cup.empty()) {
     error = std::string("the terminal '") + termName + "' cannot address the cursor";
     s.Abandon();
     return nullptr;
@@ -143,9 +144,13 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Start(std::string& error, bo
   const ColourDepth depth =
       !s.colour ? ColourDepth::kNone : colours >= 16 ? ColourDepth::kSixteen : ColourDepth::kEight;
   std::setlocale(LC_CTYPE, "");
-  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  s.writer = std::make_unique<ScreenWriter>(cup, utf8, depth);
+  GlyphTable glyphs(nl_langinfo(CODESET), caps.acsc);
+  const bool utf8 = glyphs.Utf8();
+  const std::array<uint8_t, 128> eightBitCodes = glyphs.EightBitCodes();
+  s.writer = std::make_unique<ScreenWriter>(std::move(caps), std::move(glyphs), depth);
+  terminal_signals::SetCrashReset(s.writer->ResetSequence());
   s.decoder = KeyDecoder(utf8);
+  s.decoder.SetEightBitCodes(eightBitCodes);
 
   // The terminal's own key sequences; the common forms are built in.
   struct {
@@ -326,9 +331,13 @@ void TerminalFrontEnd::Finish() {
   s.out.clear();
   s.MouseReporting(false);
   // A window too small keeps its notice: the screen would not fit in it.
-  if (s.machine == nullptr) s.writer->Release(s.out);
-  else if (s.TooSmall()) s.writer->LeaveNotice(s.out);
-  else s.writer->Final(s.out, s.machine->screen, s.machine->console);
+  if (s.machine == nullptr) {
+    s.writer->Release(s.out);
+  } else if (s.TooSmall()) {
+    s.writer->LeaveNotice(s.out);
+  } else {
+    s.writer->Final(s.out, s.machine->screen, s.machine->console, s.termColumns, s.termRows);
+  }
   s.Send();
   terminal_signals::RestoreSettings();
   terminal_signals::Uninstall();

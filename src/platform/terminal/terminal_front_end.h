@@ -1,7 +1,9 @@
 // The terminal front end on ncursesw: shows the text screen in a real terminal
-// (glyphs as Unicode, PC colours, only changed cells sent), decodes the keys
-// and the mouse into the codes the program expects, and restores the
-// terminal at every end.
+// (centred in a larger window; glyphs as Unicode, or in an 8-bit locale's own
+// set with the terminal's line drawing; PC colours; only changed cells sent;
+// the cursor on the cell a screen reader should follow), decodes the keys and
+// the mouse into the codes the program expects, and restores the terminal at
+// every end.
 #pragma once
 
 #include <memory>

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include "platform/terminal/mouse_codes.h"
 
@@ -21,8 +22,10 @@ volatile sig_atomic_t gTerminalTaken = 0;
 volatile sig_atomic_t gMouseReporting = 0;
 struct sigaction gOldActions[NSIG] = {};
 
-// Attributes off, cursor shown, a line end: what a crash leaves behind.
-constexpr char kCrashReset[] = "\x1b[0m\x1b[?25h\r\n";
+// What a crash sends before the settings go back (attributes off, cursor
+// shown, a line end, in the terminal's own capabilities), made beforehand.
+char gCrashReset[256] = "\x1b[0m\x1b[?25h\r\n";
+volatile sig_atomic_t gCrashResetLength = sizeof "\x1b[0m\x1b[?25h\r\n" - 1;
 
 // Every signal whose default action ends the process is caught, so that no
 // end leaves the terminal raw (only SIGKILL and SIGSTOP cannot be).
@@ -77,7 +80,7 @@ void OnSignal(int sig) {
 
 void OnCrash(int sig) {
   if (gTerminalTaken) {
-    [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, kCrashReset, sizeof kCrashReset - 1);
+    [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, gCrashReset, gCrashResetLength);
     if (gMouseReporting) {
       n = write(STDOUT_FILENO, kMouseReportingOff, sizeof kMouseReportingOff - 1);
     }
@@ -127,6 +130,14 @@ void RestoreSettings() {
 }
 
 void NoteMouseReporting(bool on) { gMouseReporting = on ? 1 : 0; }
+
+void SetCrashReset(std::string_view reset) {
+  // Before the handlers are installed: a crash never sees it half written.
+  if (reset.size() > sizeof gCrashReset) return;
+  gCrashResetLength = 0;
+  std::memcpy(gCrashReset, reset.data(), reset.size());
+  gCrashResetLength = static_cast<sig_atomic_t>(reset.size());
+}
 
 bool Install() {
   if (pipe(gSignalPipe) != 0) {
