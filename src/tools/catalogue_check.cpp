@@ -8,7 +8,6 @@
 #include <map>
 #include <ostream>
 #include <set>
-#include <source_location>
 #include <sstream>
 #include <string_view>
 
@@ -48,14 +47,14 @@ class FindingOutput {
 
   explicit FindingOutput(std::ostream& out) : out_(out) {}
 
-  // Counts a finding about file from site, and tells whether it is to be
-  // written.
-  bool Counts(std::string_view file, const std::source_location& site) {
+  // Counts a finding about file from site (the line that reports it), and
+  // tells whether it is to be written.
+  bool Counts(std::string_view file, unsigned site) {
     ++count_;
     Kind* kind = nullptr;
     for (Kind& k : kinds_)
-      if (k.site == site.line() && k.file == file) kind = &k;
-    if (kind == nullptr) kind = &kinds_.emplace_back(Kind{std::string(file), site.line(), 0, {}});
+      if (k.site == site && k.file == file) kind = &k;
+    if (kind == nullptr) kind = &kinds_.emplace_back(Kind{std::string(file), site, 0, {}});
     current_ = kind;
     return ++kind->count <= kShownPerKind;
   }
@@ -88,7 +87,7 @@ class FindingOutput {
  private:
   struct Kind {
     std::string file;
-    uint_least32_t site = 0;
+    unsigned site = 0;
     uint64_t count = 0;
     std::string lastShown;
   };
@@ -161,8 +160,10 @@ class Checker {
   }
 
  private:
-  void Find(const std::string& line,
-            const std::source_location& site = std::source_location::current()) {
+  // The site is the caller's line, by the builtin that GCC and Clang share:
+  // the C++ library that clang 14 builds the fuzz targets with has no
+  // std::source_location it can use.
+  void Find(const std::string& line, unsigned site = __builtin_LINE()) {
     if (findings_.Counts(std::string_view(line).substr(0, line.find(' ')), site))
       findings_.Write(line);
   }
@@ -171,7 +172,7 @@ class Checker {
   // it is written.
   template <typename MakeLine>
   void FindLazily(std::string_view file, MakeLine makeLine,
-                  const std::source_location& site = std::source_location::current()) {
+                  unsigned site = __builtin_LINE()) {
     if (findings_.Counts(file, site)) findings_.Write(makeLine());
   }
 
