@@ -258,14 +258,13 @@ class Reader {
 
 void ReadShow(const Json& object, int film, ShowSpec& show, BuildReport& report,
               const SourceOptions& options, const std::vector<SourceNote>& duplicates) {
-  if (!object.is_object()) {
-    report.Refuse({0, "shows", static_cast<size_t>(film), "must be an object"});
-    return;
-  }
-  auto title = object.find("title");
+  auto title = object.is_object() ? object.find("title") : object.end();
   report.NameFilm(film,
                   title != object.end() && title->is_string() ? title->get<std::string>() : "");
+  if (!object.is_object())
+    report.Refuse({0, "shows", static_cast<size_t>(film), "must be an object"});
   for (const SourceNote& note : duplicates) report.Refuse(note);
+  if (!object.is_object()) return;
   Reader r(object, film, report, options);
   r.OnlyKnown(kFilmFields, "a film");
   r.Text("title", true, TextKind::kTitle, show.title);

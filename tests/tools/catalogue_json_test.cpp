@@ -226,6 +226,13 @@ TEST(CatalogueJson, ADuplicateKeyIsRefusedWithItsPlace) {
                             "film 2 \"\xC3\x89t\xC3\xA9\": field \"cast\", entry 1: must be a string",
                         }))
       << r.All();
+  // Within a film that is no object, as everywhere.
+  r = ReadJson(R"({"shows": [[{"a": 1, "a": 2}]]})");
+  EXPECT_EQ(r.refusals, (std::vector<std::string>{
+                            "field \"shows\", entry 1: must be an object",
+                            "film 1 \"\": duplicate key \"a\" at line 1, column 22",
+                        }))
+      << r.All();
   // The last "shows" would win, and the films of the first are never read:
   // their duplicate keys are refused all the same.
   r = ReadJson(R"({"shows": [{"title": "T", "title": "U"}], "shows": []})");
