@@ -31,6 +31,7 @@ CatalogueSpec Small() {
   a.stars = 35;
   a.runtime = 117;
   a.director = "Scott, Ridley";
+  a.coDirectors = {"Nyby, Christian"};
   a.cast = {"Weaver, Sigourney", "Skerritt, Tom", "Holm, Ian"};
   a.description = "The crew of a space ship meets an alien that is not what it seems.";
   ShowSpec b;

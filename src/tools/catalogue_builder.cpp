@@ -237,16 +237,24 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildRepor
       slot = static_cast<uint16_t>(pos);
     }
 
-    if (!show.director.empty() && checkText(n, t, "director", 0, show.director, TextKind::kName)) {
-      int64_t pos = directors.Add(show.director);
+    // Directors: the first, whom the detail screen shows, then the others,
+    // each a link of its own.
+    if (show.director.empty() && !show.coDirectors.empty())
+      report.Refuse(note(n, t, "coDirectors", 0,
+                         "co-directors without a director: the first is named in \"director\""));
+    for (size_t d = 0; d <= show.coDirectors.size() && !show.director.empty(); ++d) {
+      const std::string& name = d == 0 ? show.director : show.coDirectors[d - 1];
+      const char* field = d == 0 ? "director" : "coDirectors";
+      if (!checkText(n, t, field, d, name, TextKind::kName)) continue;
+      int64_t pos = directors.Add(name);
       if (pos >= kSixteenBitLimit) {
-        report.Refuse(note(n, t, "director", 0,
+        report.Refuse(note(n, t, field, d,
                            "stored at byte " + std::to_string(pos) +
                                " of DIRECTOR.DAT, beyond the director links' 16-bit positions"));
-      } else {
-        Put16(out.directorIndex, static_cast<uint16_t>(pos));
-        Put16(out.directorIndex, showNo);
+        continue;
       }
+      Put16(out.directorIndex, static_cast<uint16_t>(pos));
+      Put16(out.directorIndex, showNo);
     }
 
     record.CastStart = static_cast<int32_t>(out.starsIndex.size() / kActorLinkSize);

@@ -26,6 +26,10 @@ struct ShowSpec {
   uint8_t stars = 0;   // tenths of a star
   uint8_t runtime = 0; // minutes, 0 unknown
   std::string director;            // empty: no director link
+  // Directors linked to the show after the first: the director list names
+  // the show under each, the detail screen shows only the first. Empty
+  // unless director is set.
+  std::vector<std::string> coDirectors;
   std::vector<std::string> cast;   // in billing order
   std::string description;
 };

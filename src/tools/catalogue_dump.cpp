@@ -21,19 +21,20 @@ std::vector<std::string> Unnamed(const std::set<int32_t>& named, Next next) {
   return out;
 }
 
-// The director the browser shows for each show: that of the first link in
-// file order naming it, as FindDirectorOfShow gives it, found in one pass
-// rather than one scan per show.
-std::vector<int32_t> FirstDirectors(DataFile& index, int64_t shows) {
-  std::vector<int32_t> first(static_cast<size_t>(shows), -1);
+// The directors linked to each show, in file order: the first is the one
+// the detail screen shows (FindDirectorOfShow gives it), the others list
+// the show in the director list too. Found in one pass rather than one scan
+// per show.
+std::vector<std::vector<int32_t>> ShowDirectors(DataFile& index, int64_t shows) {
+  std::vector<std::vector<int32_t>> directors(static_cast<size_t>(shows));
   for (int64_t r = 0; r < index.Records(); ++r) {
     uint8_t link[kDirectorLinkSize];
     if (index.file.ReadAt(r * kDirectorLinkSize, link, sizeof link) != sizeof link) break;
     const int32_t director = link[0] | link[1] << 8;
     const size_t showNo = static_cast<size_t>(link[2] | link[3] << 8);
-    if (showNo < first.size() && first[showNo] < 0) first[showNo] = director;
+    if (showNo < directors.size()) directors[showNo].push_back(director);
   }
-  return first;
+  return directors;
 }
 
 }  // namespace
@@ -42,7 +43,8 @@ CatalogueSpec DumpCatalogue(DataFiles& files) {
   CatalogueSpec spec;
   std::set<int32_t> titles, actors, directors;
   const int64_t count = std::min(files.shows.Records(), kMaxShows);
-  const std::vector<int32_t> firstDirector = FirstDirectors(files.directorIndex, count);
+  const std::vector<std::vector<int32_t>> showDirectors =
+      ShowDirectors(files.directorIndex, count);
   DescriptionBuffer buffer;
   for (int64_t s = 0; s < count; ++s) {
     const auto showNo = static_cast<uint16_t>(s);
@@ -65,10 +67,10 @@ CatalogueSpec DumpCatalogue(DataFiles& files) {
     show.stars = record.Stars;
     show.runtime = record.Runtime;
 
-    const int32_t director = firstDirector[static_cast<size_t>(s)];
-    if (director >= 0) {
-      show.director = DirectorAt(files, director);
-      directors.insert(director);
+    const std::vector<int32_t>& linked = showDirectors[static_cast<size_t>(s)];
+    for (size_t d = 0; d < linked.size(); ++d) {
+      (d == 0 ? show.director : show.coDirectors.emplace_back()) = DirectorAt(files, linked[d]);
+      directors.insert(linked[d]);
     }
     int32_t resume = record.CastStart;
     for (int32_t actor = NextCastMember(files, showNo, resume); actor >= 0;

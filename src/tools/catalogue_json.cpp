@@ -20,8 +20,9 @@ using OrderedJson = nlohmann::ordered_json;
 
 constexpr size_t kMostFilms = 65536;
 
-constexpr const char* kFilmFields[] = {"title", "altTitles", "year",     "genre", "rating",
-                                       "stars", "runtime",   "director", "cast",  "description"};
+constexpr const char* kFilmFields[] = {"title",  "altTitles", "year",        "genre",
+                                       "rating", "stars",     "runtime",     "director",
+                                       "coDirectors", "cast", "description"};
 constexpr const char* kCatalogueFields[] = {"shows", "unlinkedTitles", "unlinkedActors",
                                             "unlinkedDirectors"};
 
@@ -275,6 +276,15 @@ void ReadShow(const Json& object, int film, ShowSpec& show, BuildReport& report,
   r.Stars(show.stars);
   r.Whole("runtime", false, show.runtime);
   r.Text("director", false, TextKind::kName, show.director);
+  r.Texts("coDirectors", TextKind::kName, show.coDirectors);
+  if (!show.coDirectors.empty() && show.director.empty()) {
+    // Missing or empty, rather than refused above.
+    const Json* director = r.Find("director");
+    if (director == nullptr ||
+        (director->is_string() && director->get_ref<const std::string&>().empty()))
+      r.Refuse("coDirectors", 0,
+               "co-directors without a director: the first is named in \"director\"");
+  }
   r.Texts("cast", TextKind::kName, show.cast);
   r.Text("description", false, TextKind::kDescription, show.description);
 }
@@ -365,6 +375,8 @@ std::string CatalogueToJson(const CatalogueSpec& spec) {
     s["stars"] = show.stars / 10.0;
     s["runtime"] = show.runtime;
     s["director"] = Cp437ToUtf8(show.director);
+    // Only where there are any, as most films have one director.
+    if (!show.coDirectors.empty()) s["coDirectors"] = TextArray(show.coDirectors);
     s["cast"] = TextArray(show.cast);
     s["description"] = Cp437ToUtf8(show.description);
     shows.push_back(std::move(s));

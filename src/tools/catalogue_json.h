@@ -1,13 +1,16 @@
 // The JSON form of a catalogue, read by `velmora-catalogue build` and written
 // by `dump`:
 //   {"shows": [{"title", "altTitles", "year", "genre", "rating", "stars",
-//               "runtime", "director", "cast", "description"}, ...],
+//               "runtime", "director", "coDirectors", "cast", "description"},
+//              ...],
 //    "unlinkedTitles": [...], "unlinkedActors": [...], "unlinkedDirectors": [...]}
 // Texts are UTF-8 in the JSON and code page 437 in the CatalogueSpec. altTitles
 // holds the first and second alternate titles; [null, "x"] is a second behind
-// none. Genre and rating are the names of their tables, or numbers 0 to 255
-// (dump writes a code beyond its table as its number); stars a number of
-// stars with one decimal. Only title, year, genre and rating are required.
+// none. coDirectors are the directors linked after the first, written by dump
+// only where there are any. Genre and rating are the names of their tables, or
+// numbers 0 to 255 (dump writes a code beyond its table as its number); stars
+// a number of stars with one decimal. Only title, year, genre and rating are
+// required.
 #pragma once
 
 #include <string>

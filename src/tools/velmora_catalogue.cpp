@@ -65,6 +65,8 @@ const char kBuildHelp[] =
     "   \"unlinkedTitles\": [], \"unlinkedActors\": [], \"unlinkedDirectors\": []}\n"
     "title, year (0 to 65535), genre and rating are required. altTitles holds\n"
     "at most two; [null, \"...\"] is a second alternate title without a first.\n"
+    "coDirectors (optional) names the directors after the first, under whom\n"
+    "the director list shows the film too; the detail screen shows the first.\n"
     "stars are 0.0 to 25.5 in tenths, runtime 0 (unknown) to 255. A genre is\n"
     "one of Science Fiction, Fantasy, Adventure, Thriller, Horror, Drama,\n"
     "Suspense, Comedy, Mystery, Adult, Musical, Western, Romance, Monster,\n"
@@ -102,8 +104,9 @@ const char kDumpHelp[] =
     "the browser shows it, then the title, actor and director entries that no\n"
     "show names (unlinkedTitles, unlinkedActors, unlinkedDirectors). A second\n"
     "alternate title without a first is written as [null, \"...\"], a genre or\n"
-    "rating code beyond its table as its number. Building the dump gives the\n"
-    "same files again.\n";
+    "rating code beyond its table as its number, the directors linked to a\n"
+    "show after the first as coDirectors (only where there are any). Building\n"
+    "the dump gives the same files again.\n";
 
 const char kCheckHelp[] =
     "usage: velmora-catalogue check DIR\n"

@@ -35,11 +35,13 @@ TEST(CatalogueDump, HoldsWhatTheBrowserShows) {
   BuildError error;
   ASSERT_TRUE(BuildCatalogue(spec, image, error));
 
-  // A second director for show 0, after its first: the first is shown.
+  // A second director for show 0, after its first: the first is shown, the
+  // second is a co-director.
   const auto extra = static_cast<uint32_t>(image.directors.size());
   image.directors += "\x05" + Scramble(CompressName("Other"));
   image.directorIndex += Link(extra, 0, kDirectorLinkSize);
-  // A second director link placed first in the file wins for show 2.
+  // A second director link placed first in the file wins for show 2; its
+  // own director follows.
   image.directorIndex = Link(extra, 2, kDirectorLinkSize) + image.directorIndex;
   // Show 1 loses its first alternate: its second stays its own, as a second
   // alternate behind none.
@@ -55,7 +57,9 @@ TEST(CatalogueDump, HoldsWhatTheBrowserShows) {
   CatalogueSpec dumped = DumpOf(image);
   ASSERT_EQ(dumped.shows.size(), 3u);
   EXPECT_EQ(dumped.shows[0].director, "Wilcox, Fred M.");
+  EXPECT_EQ(dumped.shows[0].coDirectors, std::vector<std::string>{"Other"});
   EXPECT_EQ(dumped.shows[2].director, "Other");
+  EXPECT_EQ(dumped.shows[2].coDirectors, std::vector<std::string>{"Neumann, Kurt"});
   EXPECT_EQ(dumped.shows[1].altTitles, std::vector<std::string>{"Second"});
   EXPECT_TRUE(dumped.shows[1].secondAltTitleOnly);
   EXPECT_FALSE(dumped.shows[0].secondAltTitleOnly);
@@ -63,8 +67,7 @@ TEST(CatalogueDump, HoldsWhatTheBrowserShows) {
   EXPECT_EQ(dumped.shows[1].cast, std::vector<std::string>{});
   EXPECT_EQ(dumped.unlinkedTitles, (std::vector<std::string>{"First", "Lost Title"}));
   EXPECT_EQ(dumped.unlinkedActors, (std::vector<std::string>{"Bridges, Lloyd", "Nobody, John"}));
-  EXPECT_EQ(dumped.unlinkedDirectors,
-            (std::vector<std::string>{"Neumann, Kurt", "Nobody, Jane"}));
+  EXPECT_EQ(dumped.unlinkedDirectors, std::vector<std::string>{"Nobody, Jane"});
 }
 
 TEST(CatalogueDump, ReadsDamagedFilesWithoutFailing) {

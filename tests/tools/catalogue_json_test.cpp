@@ -141,7 +141,12 @@ TEST(CatalogueJson, RefusesWhatCannotBeStored) {
        "alternate before a second"},
       {base + R"(, "alt_titles": [])",
        "film 2 \"Two\": field \"alt_titles\": unknown field (a film has title, altTitles, year, "
-       "genre, rating, stars, runtime, director, cast and description)"},
+       "genre, rating, stars, runtime, director, coDirectors, cast and description)"},
+      {base + R"(, "coDirectors": ["Wise, Robert"])",
+       "film 2 \"Two\": field \"coDirectors\": co-directors without a director: the first is "
+       "named in \"director\""},
+      {base + R"(, "director": "", "coDirectors": ["Wise, Robert"])",
+       "film 2 \"Two\": field \"coDirectors\": co-directors without a director"},
       {base + R"(, "\u001b[2J": 1)", "film 2 \"Two\": field \"\\u001b[2J\": unknown field (a film"},
       {R"("title": "Two", "year": 1970, "genre": "\u009b2J", "rating": "R")",
        "film 2 \"Two\": field \"genre\": unknown genre \"<U+009B>2J\": one of"},
@@ -362,11 +367,14 @@ TEST(CatalogueJson, ASmallCatalogueSurvivesBuildAndDump) {
 }
 
 // What a damaged or foreign catalogue may hold comes back too: a second
-// alternate title behind none, and genre and rating codes beyond their tables.
+// alternate title behind none, genre and rating codes beyond their tables,
+// and more than one director linked to a film.
 TEST(CatalogueJson, WhatTheBrowserShowsBadlySurvivesBuildAndDump) {
   const std::string source = R"({"shows": [
-    {"title": "Main", "altTitles": [null, "Second"], "year": 1, "genre": 200, "rating": 255},
-    {"title": "Other", "altTitles": ["First"], "year": 2, "genre": 17, "rating": 12}]})";
+    {"title": "Main", "altTitles": [null, "Second"], "year": 1, "genre": 200, "rating": 255,
+     "director": "Wise, Robert", "coDirectors": ["Robbins, Jerome", "Wise, Robert"]},
+    {"title": "Other", "altTitles": ["First"], "year": 2, "genre": 17, "rating": 12,
+     "director": "Robbins, Jerome"}]})";
   ExpectRoundTrip(source);
   Read read = ReadJson(source);
   ASSERT_EQ(read.result, SourceRead::kRead) << read.All();
@@ -384,6 +392,9 @@ TEST(CatalogueJson, WhatTheBrowserShowsBadlySurvivesBuildAndDump) {
   EXPECT_NE(json.find("\"genre\": 200,"), std::string::npos);
   EXPECT_NE(json.find("\"genre\": \"Documentary\","), std::string::npos);
   EXPECT_NE(json.find("\"rating\": 12,"), std::string::npos);
+  // Each director once in DIRECTOR.DAT, a link for each of the film's.
+  EXPECT_EQ(image.directorIndex.size(), 4u * kDirectorLinkSize);
+  EXPECT_EQ(json.find("coDirectors"), json.rfind("coDirectors")) << "only where there are any";
 }
 
 // Build takes, with a warning each, what the browser shows badly.
