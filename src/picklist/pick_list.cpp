@@ -48,8 +48,9 @@ enum class Mode : uint8_t { kEmpty, kTitle, kRaw, kYear, kWalk };
 
 // An entry not yet made a node; its text and cut key lie in its bucket's bytes.
 struct Entry {
-  uint32_t text;  // where the text starts
-  uint32_t key;   // where the cut key starts; in raw and year mode, the text
+  uint64_t prefix;  // the cut key's first eight bytes, big-endian, zero past its end
+  uint32_t text;    // where the text starts
+  uint32_t key;     // where the cut key starts; in raw and year mode, the text
   int32_t value;
   uint8_t textLength;
   uint8_t keyLength;
@@ -67,13 +68,27 @@ struct Bucket {
 
   std::string_view Text(const Entry& e) const { return {bytes.data() + e.text, e.textLength}; }
   std::string_view Key(const Entry& e) const { return {bytes.data() + e.key, e.keyLength}; }
+  // Orders entries by cut key, most often by their prefixes alone.
+  bool Less(const Entry& a, const Entry& b) const {
+    return a.prefix != b.prefix ? a.prefix < b.prefix : Key(a) < Key(b);
+  }
+  bool Same(const Entry& a, const Entry& b) const {
+    return a.prefix == b.prefix && Key(a) == Key(b);
+  }
+  // Empty again, keeping the room for the next list.
+  void Clear() {
+    mode = Mode::kEmpty;
+    bytes.clear();
+    entries.clear();
+    years.clear();
+  }
 };
 
-// The nodes made by one ChainBuckets, in list order, with the bytes their
-// texts lie in; it goes when its last node is released.
+// The nodes made by one ChainBuckets and their texts, both in list order; it
+// goes when its last node is released.
 struct Built {
   std::vector<PickNode> nodes;
-  std::array<std::string, kBucketCount> bytes;
+  std::string texts;
   size_t live = 0;
 
   bool Holds(const PickNode* node) const {
@@ -84,9 +99,9 @@ struct Built {
 
 char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Appends the title key of `text` cut at `limit` characters; returns the
-// length of the whole key.
-size_t AppendTitleKey(std::string& out, std::string_view text, size_t limit) {
+// Writes the title key of `text`, cut at `limit` characters, to `out`;
+// returns the whole key's length (the cut key is the shorter of the two).
+size_t WriteTitleKey(std::string_view text, char* out, size_t limit) {
   std::string_view words;
   if (!text.empty() && text.front() >= '0' && text.front() <= '9') {
     // The prefixes are digits and a colon, which upper-casing leaves alone.
@@ -97,12 +112,20 @@ size_t AppendTitleKey(std::string& out, std::string_view text, size_t limit) {
       break;
     }
   }
+  const size_t whole = std::min(kMaxTextLength, words.size() + text.size());
   const size_t fromWords = std::min(limit, words.size());
-  out.append(words.substr(0, fromWords));
-  const size_t at = out.size();
-  out.append(text.substr(0, limit - fromWords));
-  for (size_t i = at; i < out.size(); ++i) out[i] = FoldCase(out[i]);
-  return std::min(kMaxTextLength, words.size() + text.size());
+  out = std::copy_n(words.data(), fromWords, out);
+  const size_t fromText = std::min(limit, whole) - fromWords;
+  for (size_t i = 0; i < fromText; ++i) out[i] = FoldCase(text[i]);
+  return whole;
+}
+
+// A key's first eight bytes as a number that orders as they do.
+uint64_t PrefixOf(std::string_view key) {
+  uint64_t prefix = 0;
+  for (size_t i = 0; i < sizeof prefix; ++i)
+    prefix = prefix << 8 | (i < key.size() ? static_cast<uint8_t>(key[i]) : 0u);
+  return prefix;
 }
 
 size_t BucketOf(std::string_view key) {
@@ -114,15 +137,14 @@ size_t BucketOf(std::string_view key) {
 // (see the top of the file), leaving them in list order.
 void PutInOrder(Bucket& bucket) {
   std::vector<Entry>& entries = bucket.entries;
-  std::stable_sort(entries.begin(), entries.end(), [&bucket](const Entry& a, const Entry& b) {
-    return bucket.Key(a) < bucket.Key(b);
-  });
+  std::stable_sort(entries.begin(), entries.end(),
+                   [&bucket](const Entry& a, const Entry& b) { return bucket.Less(a, b); });
   std::vector<Entry> ordered;
   ordered.reserve(entries.size());
   std::vector<Entry> rest;  // the run behind its front, which only grows at its own front
   for (size_t i = 0; i < entries.size();) {
     size_t end = i + 1;
-    while (end < entries.size() && bucket.Key(entries[end]) == bucket.Key(entries[i])) ++end;
+    while (end < entries.size() && bucket.Same(entries[end], entries[i])) ++end;
     const Entry* front = nullptr;
     rest.clear();
     for (size_t k = i; k < end; ++k) {
@@ -169,7 +191,6 @@ struct PickList::Index {
   std::array<Bucket, kBucketCount> buckets;
   std::array<PickNode*, kBucketCount> tails{};  // each chained bucket's last node
   std::vector<std::unique_ptr<Built>> built;    // every node made and not yet released
-  std::string key;                              // the new entry's cut key
   Shell* shell = nullptr;                       // for an out-of-memory end while chaining
 };
 
@@ -179,13 +200,12 @@ namespace {
 // Throws bad_alloc when memory runs out, leaving no entry whose bytes are
 // missing.
 bool File(PickList::Index& index, std::string_view text, int32_t value, Mode mode) {
-  std::string& key = index.key;
-  key.clear();
+  std::string_view key = text;
   size_t wholeKey = text.size();
+  char cut[kNewKeyLength];
   if (mode == Mode::kTitle) {
-    wholeKey = AppendTitleKey(key, text, kNewKeyLength);
-  } else {
-    key.assign(text);
+    wholeKey = WriteTitleKey(text, cut, kNewKeyLength);
+    key = {cut, std::min(kNewKeyLength, wholeKey)};
   }
   Bucket& bucket = index.buckets[mode == Mode::kYear ? 0 : BucketOf(key)];
   if (bucket.mode == Mode::kEmpty) bucket.mode = mode;
@@ -203,26 +223,27 @@ bool File(PickList::Index& index, std::string_view text, int32_t value, Mode mod
   }
   if (bucket.bytes.size() > UINT32_MAX - 2 * kMaxTextLength) throw std::bad_alloc();
   const auto at = static_cast<uint32_t>(bucket.bytes.size());
-  const auto textLength = static_cast<uint8_t>(text.size());
-  Entry e{at, at, value, textLength, textLength, false};
+  const bool keyStored = mode == Mode::kTitle && !walkedTo;  // a walked bucket is never sorted
   bucket.bytes.append(text);
-  if (mode == Mode::kTitle && !walkedTo) {  // a walked bucket is never sorted again
-    e.key = at + textLength;
-    e.keyLength = static_cast<uint8_t>(key.size());
-    bucket.bytes.append(key);
-  }
-  if (walkedTo) {
-    bucket.entries.insert(bucket.entries.begin() + static_cast<std::ptrdiff_t>(*walkedTo), e);
-    return true;
-  }
+  if (keyStored) bucket.bytes.append(key);
+  std::vector<Entry>& entries = bucket.entries;
+  Entry& e = walkedTo ? *entries.emplace(entries.begin() + static_cast<std::ptrdiff_t>(*walkedTo))
+                      : entries.emplace_back();
+  e.prefix = PrefixOf(key);
+  e.text = at;
+  e.key = keyStored ? static_cast<uint32_t>(at + text.size()) : at;
+  e.value = value;
+  e.textLength = static_cast<uint8_t>(text.size());
+  e.keyLength = static_cast<uint8_t>(keyStored ? key.size() : text.size());
+  if (walkedTo) return true;
   // Where it lands in its run, against the head at this moment.
-  const bool keyLonger = wholeKey > key.size();
-  const int order = bucket.entries.empty() ? -1 : key.compare(bucket.Key(bucket.entries[bucket.head]));
-  e.behindFront = order == 0 && !bucket.headKeyLonger;
-  bucket.entries.push_back(e);
-  if (order < 0 || (order == 0 && bucket.headKeyLonger)) {
-    bucket.head = static_cast<uint32_t>(bucket.entries.size() - 1);
-    bucket.headKeyLonger = keyLonger;
+  const size_t n = entries.size() - 1;
+  const bool smaller = n == 0 || bucket.Less(e, entries[bucket.head]);
+  const bool equal = !smaller && bucket.Same(e, entries[bucket.head]);
+  e.behindFront = equal && !bucket.headKeyLonger;
+  if (smaller || (equal && bucket.headKeyLonger)) {
+    bucket.head = static_cast<uint32_t>(n);
+    bucket.headKeyLonger = wholeKey > key.size();
   }
   return true;
 }
@@ -248,30 +269,34 @@ void Add(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_
 void MakeNodes(PickList& list) {
   PickList::Index& index = *list.index;
   size_t count = 0;
+  size_t textBytes = 0;
   for (Bucket& bucket : index.buckets) {
     if (bucket.mode != Mode::kWalk) PutInOrder(bucket);
     count += bucket.entries.size();
+    for (const Entry& e : bucket.entries) textBytes += e.textLength;
   }
   if (count == 0) return;
   index.built.push_back(std::make_unique<Built>());
   Built& built = *index.built.back();
   built.nodes.resize(count);
+  built.texts.resize(textBytes);
   built.live = count;
   PickNode* node = built.nodes.data();
+  char* text = built.texts.data();
   for (size_t b = 0; b < kBucketCount; ++b) {
     Bucket& bucket = index.buckets[b];
     if (!bucket.entries.empty()) {
-      // Moved first: a short string's bytes move with it.
-      built.bytes[b] = std::move(bucket.bytes);
       list.buckets[b] = node;
       for (const Entry& e : bucket.entries) {
-        *node = {node + 1, e.value, {built.bytes[b].data() + e.text, e.textLength}};
+        std::copy_n(bucket.bytes.data() + e.text, e.textLength, text);
+        *node = {node + 1, e.value, {text, e.textLength}};
+        text += e.textLength;
         ++node;
       }
       node[-1].next = nullptr;
       index.tails[b] = &node[-1];
     }
-    bucket = Bucket{};
+    bucket.Clear();
   }
 }
 
@@ -304,13 +329,12 @@ void ClearBuckets(PickList& list) {
   list.buckets.fill(nullptr);
   if (list.index == nullptr) return;
   list.index->tails.fill(nullptr);
-  for (Bucket& bucket : list.index->buckets) bucket = Bucket{};
+  for (Bucket& bucket : list.index->buckets) bucket.Clear();
 }
 
 std::string TitleSortKey(std::string_view text) {
-  std::string key;
-  AppendTitleKey(key, text, kMaxTextLength);
-  return key;
+  char key[kMaxTextLength];
+  return std::string(key, std::min(kMaxTextLength, WriteTitleKey(text, key, kMaxTextLength)));
 }
 
 void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value,

@@ -83,6 +83,8 @@ std::string TitleSortKey(std::string_view text);
 void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value,
               bool titleMode);
 void AddYearEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value);
+// Makes the nodes of the entries added since the last ClearBuckets or
+// ChainBuckets, in list order, and links the buckets' chains into one list.
 void ChainBuckets(PickList& list);
 void CutPages(PickList& list);
 
