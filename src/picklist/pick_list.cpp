@@ -14,11 +14,13 @@
 // So the chain stays sorted by cut keys, in runs of equal cut keys, and an
 // insertion never moves the nodes already there: the new entry lands inside
 // the run of its own cut key, and where depends only on the head at that
-// moment (the front of the run of the bucket's smallest cut key):
-//   - a key greater than the head's goes to the front of its run;
-//   - a key smaller than the head's starts a new run, at the front;
-//   - an equal key goes right behind the head, or in front of it when the
-//     head's whole key is longer than its cut key.
+// moment, the front of the run of the bucket's smallest cut key:
+//   - a key smaller than the head's goes in front of it, a new run;
+//   - a key greater than the head's passes every node of a smaller cut key
+//     and stops at the first node of its own run: the front of its run;
+//   - an equal key goes in front of the head when the head's whole key is
+//     longer than its cut key; otherwise the walk stops at once, at the node
+//     right behind the head, whose key is never smaller.
 // AddEntry notes each entry as going to the front of its run or right behind
 // the front. ChainBuckets sorts the bucket by cut key with a stable sort,
 // which lays the runs out in order, each with its entries in the order they
@@ -134,13 +136,14 @@ size_t BucketOf(std::string_view key) {
 }
 
 // Sorts the bucket's entries by cut key and replays each run of equal keys
-// (see the top of the file), leaving them in list order.
+// (see the top of the file), leaving them in list order, as a walked bucket
+// holds them.
 void PutInOrder(Bucket& bucket) {
   std::vector<Entry>& entries = bucket.entries;
-  std::stable_sort(entries.begin(), entries.end(),
-                   [&bucket](const Entry& a, const Entry& b) { return bucket.Less(a, b); });
   std::vector<Entry> ordered;
   ordered.reserve(entries.size());
+  std::stable_sort(entries.begin(), entries.end(),
+                   [&bucket](const Entry& a, const Entry& b) { return bucket.Less(a, b); });
   std::vector<Entry> rest;  // the run behind its front, which only grows at its own front
   for (size_t i = 0; i < entries.size();) {
     size_t end = i + 1;
@@ -160,6 +163,8 @@ void PutInOrder(Bucket& bucket) {
     i = end;
   }
   entries = std::move(ordered);
+  bucket.mode = Mode::kWalk;
+  bucket.years.clear();
 }
 
 // The walk itself, over a bucket in list order: where an entry of `key` goes,
@@ -189,9 +194,8 @@ void TakeOrEnd(Heap& heap, Shell& shell, size_t size) {
 
 struct PickList::Index {
   std::array<Bucket, kBucketCount> buckets;
-  std::array<PickNode*, kBucketCount> tails{};  // each chained bucket's last node
-  std::vector<std::unique_ptr<Built>> built;    // every node made and not yet released
-  Shell* shell = nullptr;                       // for an out-of-memory end while chaining
+  std::vector<std::unique_ptr<Built>> built;  // every node made and not yet released
+  Shell* shell = nullptr;                     // for an out-of-memory end while chaining
 };
 
 namespace {
@@ -209,11 +213,7 @@ bool File(PickList::Index& index, std::string_view text, int32_t value, Mode mod
   }
   Bucket& bucket = index.buckets[mode == Mode::kYear ? 0 : BucketOf(key)];
   if (bucket.mode == Mode::kEmpty) bucket.mode = mode;
-  if (bucket.mode != mode && bucket.mode != Mode::kWalk) {
-    PutInOrder(bucket);
-    bucket.mode = Mode::kWalk;
-    bucket.years.clear();
-  }
+  if (bucket.mode != mode && bucket.mode != Mode::kWalk) PutInOrder(bucket);
   std::optional<size_t> walkedTo;
   if (bucket.mode == Mode::kWalk) {
     walkedTo = WalkTo(bucket, key, mode);
@@ -223,18 +223,17 @@ bool File(PickList::Index& index, std::string_view text, int32_t value, Mode mod
   }
   if (bucket.bytes.size() > UINT32_MAX - 2 * kMaxTextLength) throw std::bad_alloc();
   const auto at = static_cast<uint32_t>(bucket.bytes.size());
-  const bool keyStored = mode == Mode::kTitle && !walkedTo;  // a walked bucket is never sorted
   bucket.bytes.append(text);
-  if (keyStored) bucket.bytes.append(key);
+  if (mode == Mode::kTitle) bucket.bytes.append(key);
   std::vector<Entry>& entries = bucket.entries;
   Entry& e = walkedTo ? *entries.emplace(entries.begin() + static_cast<std::ptrdiff_t>(*walkedTo))
                       : entries.emplace_back();
   e.prefix = PrefixOf(key);
   e.text = at;
-  e.key = keyStored ? static_cast<uint32_t>(at + text.size()) : at;
+  e.key = mode == Mode::kTitle ? static_cast<uint32_t>(at + text.size()) : at;
   e.value = value;
   e.textLength = static_cast<uint8_t>(text.size());
-  e.keyLength = static_cast<uint8_t>(keyStored ? key.size() : text.size());
+  e.keyLength = static_cast<uint8_t>(key.size());
   if (walkedTo) return true;
   // Where it lands in its run, against the head at this moment.
   const size_t n = entries.size() - 1;
@@ -250,7 +249,8 @@ bool File(PickList::Index& index, std::string_view text, int32_t value, Mode mod
 
 // Takes the entry's size from the budget and files the entry; a year text
 // already there gives the size back.
-void Add(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value, Mode mode) {
+void Add(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value,
+         Mode mode) {
   text = text.substr(0, kMaxTextLength);
   const size_t size = NodeSize(text);
   TakeOrEnd(heap, shell, size);
@@ -264,8 +264,8 @@ void Add(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_
   }
 }
 
-// Makes the nodes of every bucket's entries in list order, one chain per
-// bucket; the buckets are empty again.
+// Makes the nodes of every bucket's entries, one array in list order linked
+// through all the buckets; the buckets are empty again.
 void MakeNodes(PickList& list) {
   PickList::Index& index = *list.index;
   size_t count = 0;
@@ -275,29 +275,27 @@ void MakeNodes(PickList& list) {
     count += bucket.entries.size();
     for (const Entry& e : bucket.entries) textBytes += e.textLength;
   }
-  if (count == 0) return;
-  index.built.push_back(std::make_unique<Built>());
-  Built& built = *index.built.back();
-  built.nodes.resize(count);
-  built.texts.resize(textBytes);
-  built.live = count;
-  PickNode* node = built.nodes.data();
-  char* text = built.texts.data();
-  for (size_t b = 0; b < kBucketCount; ++b) {
-    Bucket& bucket = index.buckets[b];
-    if (!bucket.entries.empty()) {
-      list.buckets[b] = node;
+  if (count > 0) {
+    index.built.push_back(std::make_unique<Built>());
+    Built& built = *index.built.back();
+    built.nodes.resize(count);
+    built.texts.resize(textBytes);
+    built.live = count;
+    PickNode* node = built.nodes.data();
+    char* text = built.texts.data();
+    for (size_t b = 0; b < kBucketCount; ++b) {
+      const Bucket& bucket = index.buckets[b];
+      list.buckets[b] = bucket.entries.empty() ? nullptr : node;
       for (const Entry& e : bucket.entries) {
         std::copy_n(bucket.bytes.data() + e.text, e.textLength, text);
         *node = {node + 1, e.value, {text, e.textLength}};
-        text += e.textLength;
         ++node;
+        text += e.textLength;
       }
-      node[-1].next = nullptr;
-      index.tails[b] = &node[-1];
     }
-    bucket.Clear();
+    node[-1].next = nullptr;
   }
+  for (Bucket& bucket : index.buckets) bucket.Clear();
 }
 
 }  // namespace
@@ -328,7 +326,6 @@ void FreeList(PickList& list, Heap& heap) {
 void ClearBuckets(PickList& list) {
   list.buckets.fill(nullptr);
   if (list.index == nullptr) return;
-  list.index->tails.fill(nullptr);
   for (Bucket& bucket : list.index->buckets) bucket.Clear();
 }
 
@@ -347,21 +344,19 @@ void AddYearEntry(PickList& list, Heap& heap, Shell& shell, std::string_view tex
 }
 
 void ChainBuckets(PickList& list) {
+  if (list.index != nullptr) {
+    try {
+      MakeNodes(list);
+    } catch (const std::bad_alloc&) {
+      OutOfMemoryEnd(*list.index->shell);
+    }
+  }
   list.head = nullptr;
-  if (list.index == nullptr) return;
-  PickList::Index& index = *list.index;
-  try {
-    MakeNodes(list);
-  } catch (const std::bad_alloc&) {
-    OutOfMemoryEnd(*index.shell);
+  for (PickNode* head : list.buckets) {
+    if (head == nullptr) continue;
+    list.head = head;
+    break;
   }
-  PickNode* tail = nullptr;
-  for (size_t b = 0; b < kBucketCount; ++b) {
-    if (list.buckets[b] == nullptr) continue;
-    (tail == nullptr ? list.head : tail->next) = list.buckets[b];
-    tail = index.tails[b];
-  }
-  if (tail != nullptr) tail->next = nullptr;
 }
 
 void CutPages(PickList& list) {

@@ -33,8 +33,8 @@ struct PickList {
   std::vector<PickNode*> pageStart;
   uint16_t pageCount = 0;
   uint16_t lastPageCount = 0;
-  // Each bucket's chain, made by ChainBuckets; until then the entries wait in
-  // the index.
+  // Where each bucket's entries begin in the list made by ChainBuckets; until
+  // then the entries wait in the index.
   std::array<PickNode*, kBucketCount> buckets{};
   uint16_t entriesPerPage = 46;
 
@@ -83,8 +83,9 @@ std::string TitleSortKey(std::string_view text);
 void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value,
               bool titleMode);
 void AddYearEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value);
-// Makes the nodes of the entries added since the last ClearBuckets or
-// ChainBuckets, in list order, and links the buckets' chains into one list.
+// Makes the nodes of the entries added since the last ClearBuckets, in list
+// order, one chain through the buckets. A list is chained once: the entries
+// of the next one follow a ClearBuckets (which FreeList does).
 void ChainBuckets(PickList& list);
 void CutPages(PickList& list);
 
