@@ -74,9 +74,6 @@ struct Bucket {
   bool Less(const Entry& a, const Entry& b) const {
     return a.prefix != b.prefix ? a.prefix < b.prefix : Key(a) < Key(b);
   }
-  bool Same(const Entry& a, const Entry& b) const {
-    return a.prefix == b.prefix && Key(a) == Key(b);
-  }
   // Empty again, keeping the room for the next list.
   void Clear() {
     mode = Mode::kEmpty;
@@ -86,17 +83,12 @@ struct Bucket {
   }
 };
 
-// The nodes made by one ChainBuckets and their texts, both in list order; it
-// goes when its last node is released.
+// The nodes made by one ChainBuckets and their texts, both in list order: the
+// whole of one list, whose head is the first node. It goes when the list is
+// released.
 struct Built {
   std::vector<PickNode> nodes;
   std::string texts;
-  size_t live = 0;
-
-  bool Holds(const PickNode* node) const {
-    return std::less_equal<const PickNode*>()(nodes.data(), node) &&
-           std::less<const PickNode*>()(node, nodes.data() + nodes.size());
-  }
 };
 
 char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -147,18 +139,16 @@ void PutInOrder(Bucket& bucket) {
   std::vector<Entry> rest;  // the run behind its front, which only grows at its own front
   for (size_t i = 0; i < entries.size();) {
     size_t end = i + 1;
-    while (end < entries.size() && bucket.Same(entries[end], entries[i])) ++end;
-    const Entry* front = nullptr;
+    while (end < entries.size() && !bucket.Less(entries[i], entries[end])) ++end;
+    // The first of a run came when its key was new to the bucket: a front.
+    const Entry* front = &entries[i];
     rest.clear();
-    for (size_t k = i; k < end; ++k) {
-      if (entries[k].behindFront) {
-        rest.push_back(entries[k]);
-        continue;
-      }
-      if (front != nullptr) rest.push_back(*front);
-      front = &entries[k];
+    for (size_t k = i + 1; k < end; ++k) {
+      const Entry* e = &entries[k];
+      if (!e->behindFront) std::swap(front, e);  // the old front goes behind the new one
+      rest.push_back(*e);
     }
-    if (front != nullptr) ordered.push_back(*front);
+    ordered.push_back(*front);
     ordered.insert(ordered.end(), rest.rbegin(), rest.rend());
     i = end;
   }
@@ -194,7 +184,7 @@ void TakeOrEnd(Heap& heap, Shell& shell, size_t size) {
 
 struct PickList::Index {
   std::array<Bucket, kBucketCount> buckets;
-  std::vector<std::unique_ptr<Built>> built;  // every node made and not yet released
+  std::vector<std::unique_ptr<Built>> built;  // every list made and not yet released
   Shell* shell = nullptr;                     // for an out-of-memory end while chaining
 };
 
@@ -238,7 +228,7 @@ bool File(PickList::Index& index, std::string_view text, int32_t value, Mode mod
   // Where it lands in its run, against the head at this moment.
   const size_t n = entries.size() - 1;
   const bool smaller = n == 0 || bucket.Less(e, entries[bucket.head]);
-  const bool equal = !smaller && bucket.Same(e, entries[bucket.head]);
+  const bool equal = !smaller && !bucket.Less(entries[bucket.head], e);
   e.behindFront = equal && !bucket.headKeyLonger;
   if (smaller || (equal && bucket.headKeyLonger)) {
     bucket.head = static_cast<uint32_t>(n);
@@ -280,7 +270,6 @@ void MakeNodes(PickList& list) {
     Built& built = *index.built.back();
     built.nodes.resize(count);
     built.texts.resize(textBytes);
-    built.live = count;
     PickNode* node = built.nodes.data();
     char* text = built.texts.data();
     for (size_t b = 0; b < kBucketCount; ++b) {
@@ -304,20 +293,12 @@ PickList::~PickList() { delete index; }
 
 void FreeList(PickList& list, Heap& heap) {
   if (list.head == nullptr) return;
-  std::vector<std::unique_ptr<Built>>& built = list.index->built;
   size_t bytes = 0;
-  Built* owner = nullptr;
-  for (const PickNode* node = list.head; node != nullptr; node = node->next) {
+  for (const PickNode* node = list.head; node != nullptr; node = node->next)
     bytes += NodeSize(node->text);
-    if (owner == nullptr || !owner->Holds(node)) {
-      owner = nullptr;
-      for (auto& b : built)
-        if (b->Holds(node)) owner = b.get();
-    }
-    if (owner != nullptr) --owner->live;
-  }
   heap.Give(bytes);
-  std::erase_if(built, [](const std::unique_ptr<Built>& b) { return b->live == 0; });
+  std::erase_if(list.index->built,
+                [&list](const std::unique_ptr<Built>& b) { return b->nodes.data() == list.head; });
   list.head = nullptr;
   // The bucket heads pointed into the released chain.
   ClearBuckets(list);
