@@ -4,3 +4,9 @@ target_link_libraries(title_list_bench PRIVATE velmora_picklist velmora_catalogu
 # The sizes are multiples of the demo catalogue's.
 target_compile_definitions(title_list_bench
                            PRIVATE VELMORA_DEMO_JSON="${PROJECT_SOURCE_DIR}/data/demo.json")
+# The same catalogue at the format's limits written to a directory, for
+# scripts/bench-responsiveness.sh; no Google Benchmark binary, so in bench/tools.
+add_executable(make_title_catalogue ${CMAKE_CURRENT_SOURCE_DIR}/make_title_catalogue.cpp)
+target_link_libraries(make_title_catalogue PRIVATE velmora_catalogue_builder)
+set_target_properties(make_title_catalogue PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/tools)

@@ -1,6 +1,8 @@
-// Writes a small seed corpus for fuzz_store into the directory given: a few
-// catalogues made by the builder, each as one fuzz input, and cut copies of
-// them so the fuzzer starts from damaged files as well.
+// Writes small seed corpora into the directory given, one folder per target:
+// for fuzz_store a few catalogues made by the builder, each as one fuzz
+// input, and cut copies of them so the fuzzer starts from damaged files as
+// well; for fuzz_keys the bytes of keys and mouse reports as terminals send
+// them, whole, split between reads, cut by the short wait, and overlong.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
+#include "key_input.h"
 #include "tools/catalogue_builder.h"
 
 namespace {
@@ -59,6 +62,32 @@ CatalogueSpec Many() {
   return spec;
 }
 
+using velmora::fuzz::KeyChunk;
+using velmora::fuzz::KeyInput;
+
+std::vector<KeyInput> KeySeeds() {
+  const std::string typed = "Abc 1~\r\t\x7f\b\x03\x1a";
+  const std::string keys = "\x1b[A\x1bOB\x1b[5~\x1b[1;5C\x1b[[A\x1bOP\x1b[21~\x1b[?1;2c";
+  const std::string mouse =
+      "\x1b[<0;5;3M\x1b[<0;5;3m\x1b[<64;40;10M\x1b[<65;40;10M\x1b[<32;7;7M\x1b[<2;300;99m";
+  const std::string oldMouse = "\x1b[M %#\x1b[M#%#\x1b[M`!!\x1b[M \xff\xff";
+  const std::string utf8 = "\xc3\xa9\xe2\x96\x91\xe2\x82\xac\xf0\x9f\x98\x80\xc3z\x80";
+  const std::string overlong = "\x1b[" + std::string(40, '1') + "x\x1b[<" + std::string(30, ';') + "M";
+  std::vector<KeyInput> seeds;
+  for (const std::string& s : {typed, keys, mouse, oldMouse, utf8, overlong}) {
+    seeds.push_back({true, false, {{s, true}}});
+    seeds.push_back({true, true, {{s, false}}});
+    // Split into single bytes, the wait running out behind the third.
+    KeyInput split{true, false, {}};
+    for (size_t i = 0; i < s.size(); ++i) split.chunks.push_back({s.substr(i, 1), i == 2});
+    seeds.push_back(split);
+  }
+  seeds.push_back({false, false, {{utf8 + keys, false}}});
+  // A lone Esc, then one cut off by the wait before its sequence goes on.
+  seeds.push_back({true, false, {{"\x1b", true}, {"\x1b[<0;1", true}, {"2;3Mq", false}}});
+  return seeds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,11 +95,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_seeds DIR\n");
     return 2;
   }
-  std::filesystem::create_directories(argv[1]);
+  const std::filesystem::path store = std::filesystem::path(argv[1]) / "fuzz_store";
+  const std::filesystem::path keys = std::filesystem::path(argv[1]) / "fuzz_keys";
+  std::filesystem::create_directories(store);
+  std::filesystem::create_directories(keys);
+  int k = 0;
+  for (const KeyInput& in : KeySeeds()) {
+    std::ofstream(keys / ("seed-" + std::to_string(k++)), std::ios::binary)
+        << velmora::fuzz::JoinKeyInput(in);
+  }
   int n = 0;
   auto write = [&](const velmora::fuzz::FuzzInput& in) {
-    std::ofstream(std::filesystem::path(argv[1]) / ("seed-" + std::to_string(n++)),
-                  std::ios::binary)
+    std::ofstream(store / ("seed-" + std::to_string(n++)), std::ios::binary)
         << velmora::fuzz::JoinInput(in);
   };
   for (const CatalogueSpec& spec : {Small(), Many()}) {

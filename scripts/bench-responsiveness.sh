@@ -13,6 +13,12 @@
 # the "key" column shows on its own (from Down to its update); the "(box)"
 # columns leave it out, timing a search from its "Searching..." box.
 #
+# Then, on the title list at the format's limits (45,590 titles), the go-to
+# by first letters against a page change: the milliseconds from sending PgDn
+# on page 1, and from sending the Enter of a go-to from the first entry to
+# the first entry of the last page (a walk through nearly the whole list),
+# until the page is sent. The goal for the go-to is at most twice the PgDn.
+#
 #   scripts/bench-responsiveness.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,6 +27,7 @@ runs=${2:-5}
 program="$build/src/app/velmora"
 tool="$build/src/tools/velmora-catalogue"
 generator="$build/bench/tools/make_big_catalogue"
+titlesGenerator="$build/bench/tools/make_title_catalogue"
 work="$build/bench-responsiveness"
 goal=200
 
@@ -28,7 +35,7 @@ if ! command -v tmux >/dev/null; then
   echo "bench-responsiveness: tmux is not installed; skipped"
   exit 0
 fi
-for p in "$program" "$tool" "$generator"; do
+for p in "$program" "$tool" "$generator" "$titlesGenerator"; do
   if [[ ! -x $p ]]; then
     echo "bench-responsiveness: $p is not built" >&2
     exit 2
@@ -44,6 +51,10 @@ fi
 if [[ ! -f $work/big/SHOWS.DAT || $generator -nt $work/big/SHOWS.DAT ]]; then
   rm -rf "$work/big"
   "$generator" "$work/big" "$work/big-descriptions.txt" >/dev/null
+fi
+if [[ ! -f $work/titles/SHOWS.DAT || $titlesGenerator -nt $work/titles/SHOWS.DAT ]]; then
+  rm -rf "$work/titles"
+  "$titlesGenerator" "$work/titles" >/dev/null
 fi
 
 export LC_ALL=C.UTF-8
@@ -149,21 +160,35 @@ search() {
   settle
 }
 
-# measure NAME DIR HIT_TEXT MISS_TEXT: one row of the table.
-measure() {
-  local name=$1 dir=$2 hit=$3 miss=$4 i
-  trace="$work/$name.trace"
-  log="$work/$name.log"
+# start_session NAME DIR: the program on the catalogue in DIR, its trace
+# followed into NAME.log, with the first title page shown.
+start_session() {
+  trace="$work/$1.trace"
+  log="$work/$1.log"
   rm -f "$trace" "$log"
   : >"$trace"
   follow_trace "$trace" "$log" &
   reader=$!
-  tm new-session -d -s bench -x 80 -y 25 -c "$dir" \
+  tm new-session -d -s bench -x 80 -y 25 -c "$2" \
     "env -u NO_COLOR VELMORA_TRACE_OUTPUT=$(printf '%q' "$trace") $(printf '%q' "$program")"
   wait_screen "HIT ANY KEY TO CONTINUE"
   tm send-keys -t bench x
   wait_screen "[Title]"
   settle
+}
+
+end_session() {
+  tm send-keys -t bench q
+  wait_until '! tm has-session -t bench 2>/dev/null'
+  kill "$reader" 2>/dev/null || true
+  wait "$reader" 2>/dev/null || true
+  reader=""
+}
+
+# measure NAME DIR HIT_TEXT MISS_TEXT: one row of the table.
+measure() {
+  local name=$1 dir=$2 hit=$3 miss=$4 i
+  start_session "$name" "$dir"
 
   local downBytes=0 keyTimes=()
   for ((i = 0; i < runs; ++i)); do
@@ -192,11 +217,7 @@ measure() {
     missTimes+=("$LAST")
     missWork+=($((LAST - FIRST)))
   done
-  tm send-keys -t bench q
-  wait_until '! tm has-session -t bench 2>/dev/null'
-  kill "$reader" 2>/dev/null || true
-  wait "$reader" 2>/dev/null || true
-  reader=""
+  end_session
 
   printf '%-6s %6d %6d %6d %7d %7s %7s %6s %7s %6s\n' "$name" $(($(stat -c %s "$dir/SHOWS.DAT") / 18)) \
     "$downBytes" "$pgdnBytes" "$detailBytes" "$(ms "$(median "${keyTimes[@]}")")" \
@@ -205,14 +226,67 @@ measure() {
   [[ $downBytes -lt $goal ]] || DOWN_MISSED=1
 }
 
+# The text of the first cell of the page on screen, as typed at a prompt
+# (at most 30 characters).
+first_cell() {
+  local line
+  line=$(tm capture-pane -p -t bench | sed -n 2p)
+  line=${line:2:30}
+  echo "${line%"${line##*[! ]}"}"
+}
+
+# measure_goto NAME DIR: the go-to against PgDn on the title list.
+measure_goto() {
+  local name=$1 dir=$2 i text
+  start_session "$name" "$dir"
+  tm send-keys -t bench PgUp
+  settle
+  text=$(first_cell)
+  [[ -n $text ]] || fail "no entry on the last page"
+  tm send-keys -t bench PgDn
+  settle
+  local pgdnTimes=() gotoTimes=() pgdnBytes=0 gotoBytes=0
+  for ((i = 0; i < runs; ++i)); do
+    step PgDn
+    measured
+    pgdnTimes+=("$LAST")
+    pgdnBytes=$BYTES
+    tm send-keys -t bench PgUp
+    settle
+    tm send-keys -t bench /
+    wait_screen "Go to:"
+    tm send-keys -t bench -l "$text"
+    wait_screen "$text"
+    settle
+    step Enter
+    measured
+    gotoTimes+=("$LAST")
+    gotoBytes=$BYTES
+    [[ $(first_cell) == "$text" ]] || fail "the go-to to '$text' did not reach the last page"
+    tm send-keys -t bench PgDn
+    settle
+  done
+  end_session
+  local pgdn goto
+  pgdn=$(median "${pgdnTimes[@]}")
+  goto=$(median "${gotoTimes[@]}")
+  echo "go-to '$text' on the title list at the format's limits ($name), median of $runs:"
+  awk -v p="$pgdn" -v g="$goto" -v pb="$pgdnBytes" -v gb="$gotoBytes" 'BEGIN {
+    printf "PgDn %.1f ms (%d bytes), go-to %.1f ms (%d bytes): %.2fx, goal at most 2x (%s)\n",
+           p / 1000, pb, g / 1000, gb, g / p, g <= 2 * p ? "met" : "missed" }'
+  [[ $goto -le $((2 * pgdn)) ]] || GOTO_MISSED=1
+}
+
 DOWN_MISSED=0
+GOTO_MISSED=0
 echo "responsiveness in tmux 80x25: bytes sent; milliseconds, median of $runs:"
 printf '%-6s %6s %6s %6s %7s %7s %7s %6s %7s %6s\n' "" shows Down PgDn detail "key ms" "hit ms" "(box)" "miss ms" "(box)"
 measure demo "$work/demo" "robot" "xylophone quartet"
 measure big "$work/big" "robot" "xylophone quartet"
+measure_goto titles "$work/titles"
 if [[ $DOWN_MISSED == 0 ]]; then
   echo "a highlight move: under $goal bytes (goal met)"
 else
   echo "a highlight move: $goal bytes or more (goal missed)"
-  exit 1
 fi
+[[ $DOWN_MISSED == 0 && $GOTO_MISSED == 0 ]]

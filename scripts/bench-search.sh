@@ -41,10 +41,12 @@ else
   cp "$work/generated.txt" "$work/descriptions.txt"
 fi
 
-hits=$("$tool" search "$work/catalogue" "$text" | wc -l)
+# Both exit 1 when they find nothing.
+status=0
+found=$("$tool" search "$work/catalogue" "$text") || status=$?
 grep_hits=$(grep -c -i -F -- "$text" "$work/descriptions.txt" || true)
-if [[ $hits != 0 || $grep_hits != 0 ]]; then
-  echo "bench-search: \"$text\" must be found nowhere (search $hits, grep $grep_hits)" >&2
+if [[ $status != 1 || -n $found || $grep_hits != 0 ]]; then
+  echo "bench-search: \"$text\" must be found nowhere (search status $status, grep $grep_hits)" >&2
   exit 1
 fi
 
@@ -76,7 +78,7 @@ awk -v s="$search_us" -v g="$grep_us" -v goal="$goal" 'BEGIN {
 }'
 
 if command -v hyperfine >/dev/null; then
-  hyperfine -N --warmup 5 --runs "$runs" \
+  hyperfine -N -i --warmup 5 --runs "$runs" \
     "$tool search $work/catalogue '$text'" \
     "grep -c -i -F '$text' $work/descriptions.txt" || true
 fi

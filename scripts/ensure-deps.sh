@@ -1,14 +1,33 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages the build needs are installed: installs the
-# missing ones with apt-get when run as root, otherwise prints the exact
+# Makes sure the Debian packages a make target needs are installed: installs
+# the missing ones with apt-get when run as root, otherwise prints the exact
 # command to run and fails.
+#
+#   scripts/ensure-deps.sh            make run, test and bench
+#   scripts/ensure-deps.sh --install  make install: the programs alone
+#   scripts/ensure-deps.sh --deb      make deb
+#   scripts/ensure-deps.sh --fuzz     make fuzz
 set -euo pipefail
 
-packages=(cmake g++ ninja-build make pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev
-          nlohmann-json3-dev tmux)
-if [ "${1:-}" = "--fuzz" ]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
+# What building the two programs and the demo catalogue takes.
+programs=(cmake g++ ninja-build make pkg-config libncurses-dev nlohmann-json3-dev)
+# Packing them as a Debian package (dpkg-shlibdeps, and file to find the
+# programs among the files).
+packing=(dpkg-dev file)
+# The whole build with its tests: GoogleTest, Benchmark, tmux for the
+# end-to-end runs, and what the package test packs with.
+development=(libgtest-dev libgmock-dev libbenchmark-dev tmux "${packing[@]}")
+
+case "${1:-}" in
+  --install) packages=("${programs[@]}") ;;
+  --deb) packages=("${programs[@]}" "${packing[@]}") ;;
+  --fuzz) packages=("${programs[@]}" "${development[@]}" clang libclang-rt-14-dev) ;;
+  "") packages=("${programs[@]}" "${development[@]}") ;;
+  *)
+    echo "usage: $0 [--install | --deb | --fuzz]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

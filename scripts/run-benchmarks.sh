@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a build: each Google Benchmark program in
-# BUILD/bench, then the description search against grep.
+# BUILD/bench, then the description search against grep, the responsiveness
+# and the output sent to the terminal.
 #
 #   scripts/run-benchmarks.sh [BUILD_DIR]
 set -euo pipefail
@@ -17,4 +18,5 @@ echo "== title list against the sequential pass"
 echo "== description search"
 "$here/bench-search.sh" "$build" || status=1
 echo "== responsiveness"; "$here/bench-responsiveness.sh" "$build" || status=1
+echo "== output to the terminal"; "$here/bench-output.sh" "$build" || status=1
 exit "$status"

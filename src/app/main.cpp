@@ -1,35 +1,31 @@
 // The velmora program: the catalogue browser on the terminal.
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/program.h"
 #include "platform/terminal/terminal_front_end.h"
 
-namespace {
-
-constexpr const char* kUsage =
-    "usage: velmora [--help | --version]\n"
-    "Browses the film catalogue in the current directory (SHOWS.DAT and its\n"
-    "seven companion files); missing files are created empty.\n";
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-      std::fputs(kUsage, stdout);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const velmora::CommandLine line = velmora::ReadCommandLine(args);
+  switch (line.action) {
+    case velmora::CommandLine::Action::kHelp:
+      std::fputs(velmora::VelmoraUsage(), stdout);
       return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    case velmora::CommandLine::Action::kVersion:
       std::puts("velmora 1.0");
       return 0;
-    }
-    std::fprintf(stderr, "velmora: unexpected argument '%s'\n%s", argv[1], kUsage);
-    return 2;
+    case velmora::CommandLine::Action::kRefuse:
+      std::fprintf(stderr, "velmora: %s\n%s", line.problem.c_str(),
+                   line.showUsage ? velmora::VelmoraUsage() : "");
+      return velmora::kWrongArguments;
+    case velmora::CommandLine::Action::kBrowse:
+      break;
   }
   std::string error;
-  auto terminal = velmora::TerminalFrontEnd::Start(error);
+  auto terminal = velmora::TerminalFrontEnd::Start(error, line.mouse);
   if (!terminal) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
     return 1;
@@ -38,7 +34,7 @@ int main(int argc, char** argv) {
   {
     velmora::Machine machine(*terminal, terminal.get(), terminal->Mode());
     terminal->Attach(machine);
-    code = velmora::RunProgram(machine, ".");
+    code = velmora::RunProgram(machine, line.dir);
     terminal->Finish();
   }
   return code;

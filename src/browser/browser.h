@@ -24,11 +24,18 @@ struct BrowserState {
   std::string searchText;  // at most 30 characters
 };
 
+// A "<RETURN TO ...>" entry of a drill-down or search list: the one entry
+// whose value is -1 (titles, names and years are never -1).
+inline bool IsReturnEntry(const PickNode& node) { return node.value == -1; }
+
 // Page display.
 void DrawCell(ListContext& ctx, char kind, uint16_t page, uint16_t cell);
 void DrawHighlightedCell(ListContext& ctx, char kind, uint16_t page, uint16_t cell);
 void RedrawPage(ListContext& ctx, char kind, uint16_t page);
 void DrawListLabel(ListContext& ctx, char kind);
+// The cell (1 to entriesPerPage) whose text stands at a screen position
+// (column and row from 1) in the layout of kind; 0 for none.
+uint16_t CellAt(const ListContext& ctx, char kind, int column, int row);
 
 // Browser loop.
 void RunBrowser(ListContext& ctx);
@@ -41,7 +48,20 @@ void DropContext(ListContext& ctx, BrowserState& state);
 bool HasSavedList(const BrowserState& state);
 
 // Search.
+// The prompt box with its line editor: leaves the typed text in `text`
+// (empty after Esc) and returns true when it ended with Enter. The cursor is
+// hidden again and the box's colours are still current.
+bool PromptInBox(ListContext& ctx, std::string_view prompt, std::string& text);
 void PromptSearchText(ListContext& ctx, std::string_view prompt, std::string& text);
 void StartSearch(ListContext& ctx, BrowserState& state);
+
+// Go to an entry by its first letters.
+// The next entry after cell `row` of page `page`, in list order and wrapping
+// to the top, whose text begins with `text` in any case; return entries and
+// entries on no page are passed over. False, with page and row unchanged,
+// when there is none or `text` is empty.
+bool FindEntryFrom(const PickList& list, std::string_view text, uint16_t& page, uint16_t& row);
+// The reaction to '/': asks for the text and moves the highlight there.
+void StartGoTo(ListContext& ctx, BrowserState& state);
 
 }  // namespace velmora

@@ -1,9 +1,10 @@
 // The key loop of the browser: paging and the highlight bar, list switches,
 // drill-down from an actor, a director or a year and the return, the show
-// detail screen and the description search.
+// detail screen, the description search and the go-to by first letters.
 #include "browser/browser.h"
 
 #include "platform/keyboard.h"
+#include "shell/screen_frame.h"
 #include "showview/show_view.h"
 
 namespace velmora {
@@ -107,9 +108,10 @@ void Select(ListContext& ctx, BrowserState& state) {
   switch (state.kind) {
     case 'T':
     case 'S':
-      // A plain title list has nothing to return to, so a title of its own
-      // that begins with '<' opens its show like any other.
-      if (!entry->text.empty() && entry->text[0] == '<' && HasSavedList(state)) {
+      // The return entry is told by its value, so that a title of its own
+      // that begins with '<' opens its show like any other; a list with
+      // nothing set aside has nothing to return to.
+      if (IsReturnEntry(*entry) && HasSavedList(state)) {
         FreeList(ctx.list, ctx.heap);
         RestoreContext(ctx, state);
         CutPages(ctx.list);
@@ -126,6 +128,55 @@ void Select(ListContext& ctx, BrowserState& state) {
       return;
   }
   ShowPage(ctx, state);
+}
+
+void ActOnKey(ListContext& ctx, BrowserState& state, uint8_t key) {
+  switch (key) {
+    case 'Q':
+    case 'q':
+      state.quit = true;
+      break;
+    case kEnter:
+      Select(ctx, state);
+      break;
+    case 'T': case 't':
+    case 'A': case 'a':
+    case 'D': case 'd':
+    case 'Y': case 'y':
+      DropContext(ctx, state);
+      SwitchList(ctx, state, static_cast<char>(key >= 'a' ? key - ('a' - 'A') : key));
+      state.page = 1;
+      state.row = 1;
+      ShowPage(ctx, state);
+      break;
+    case 'S':
+    case 's':
+      StartSearch(ctx, state);
+      break;
+    case '/':
+      StartGoTo(ctx, state);
+      break;
+    default:
+      break;
+  }
+}
+
+// A click on a word of the help line is its key; a click on an entry moves
+// the highlight there, and on the highlighted entry is Enter.
+void ActOnClick(ListContext& ctx, BrowserState& state, ScreenPoint at) {
+  if (const uint8_t key = HelpLineKeyAt(at.column, at.row); key != 0) {
+    ActOnKey(ctx, state, key);
+    return;
+  }
+  const uint16_t cell = CellAt(ctx, state.kind, at.column, at.row);
+  if (cell == 0 || NodeAt(ctx.list, state.page, cell) == nullptr) return;
+  if (cell == state.row) {
+    Select(ctx, state);
+    return;
+  }
+  DrawCell(ctx, state.kind, state.page, state.row);
+  state.row = cell;
+  DrawHighlightedCell(ctx, state.kind, state.page, state.row);
 }
 
 // Releases the list set aside at every end of the loop, also when the
@@ -188,35 +239,15 @@ void RunBrowser(ListContext& ctx) {
   while (!state.quit) {
     state.key = keys.ReadKey();
     if (state.key == 0 && keys.KeyPressed()) {
-      ActOnScanCode(ctx, state, keys.ReadKey());
+      const uint8_t code = keys.ReadKey();
+      if (code == scan::kClick) {
+        ActOnClick(ctx, state, keys.Click());
+      } else {
+        ActOnScanCode(ctx, state, code);
+      }
       continue;
     }
-    switch (state.key) {
-      case 'Q':
-      case 'q':
-        state.quit = true;
-        break;
-      case kEnter:
-        Select(ctx, state);
-        break;
-      case 'T': case 't':
-      case 'A': case 'a':
-      case 'D': case 'd':
-      case 'Y': case 'y':
-        DropContext(ctx, state);
-        SwitchList(ctx, state,
-                   static_cast<char>(state.key >= 'a' ? state.key - ('a' - 'A') : state.key));
-        state.page = 1;
-        state.row = 1;
-        ShowPage(ctx, state);
-        break;
-      case 'S':
-      case 's':
-        StartSearch(ctx, state);
-        break;
-      default:
-        break;
-    }
+    ActOnKey(ctx, state, state.key);
   }
 }
 

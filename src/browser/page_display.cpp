@@ -45,7 +45,9 @@ void DrawCellIn(ListContext& ctx, char kind, uint16_t page, uint16_t cell, bool 
   const uint16_t rows = static_cast<uint16_t>(ctx.list.entriesPerPage / layout.columns);
   if (rows == 0 || cell == 0) return;
   const uint16_t i = static_cast<uint16_t>(cell - 1);
-  con.GotoXY((i / rows) * layout.step + 2, (i % rows) + 1);
+  const int x = (i / rows) * layout.step + 2;
+  const int y = (i % rows) + 1;
+  con.GotoXY(x, y);
   if (highlight) {
     con.TextBackground(shell.scheme.HighlightBack);
     con.TextColor(shell.scheme.HighlightText);
@@ -68,10 +70,27 @@ void DrawCellIn(ListContext& ctx, char kind, uint16_t page, uint16_t cell, bool 
     con.Write(shown);
     if (shown.size() < layout.width) con.Write(std::string(layout.width - shown.size(), ' '));
   }
-  if (highlight) UseNormalColours(shell);
+  if (highlight) {
+    UseNormalColours(shell);
+    // The cursor stays after the cell, where a break writes its ^C; whoever
+    // follows the screen by its hidden cursor is shown the entry's start.
+    con.MarkFocus(x, y);
+  }
 }
 
 }  // namespace
+
+uint16_t CellAt(const ListContext& ctx, char kind, int column, int row) {
+  const CellLayout layout = LayoutOf(kind);
+  const int rows = ctx.list.entriesPerPage / layout.columns;
+  // Inner window positions: the frame takes the first column and row.
+  const int x = column - 1 - 2;  // from the first cell's first column, counted from 0
+  const int y = row - 1 - 1;
+  if (x < 0 || y < 0 || y >= rows) return 0;
+  const int index = x / layout.step;
+  if (index >= layout.columns || x % layout.step >= layout.width) return 0;
+  return static_cast<uint16_t>(index * rows + y + 1);
+}
 
 void DrawCell(ListContext& ctx, char kind, uint16_t page, uint16_t cell) {
   DrawCellIn(ctx, kind, page, cell, false);

@@ -1,4 +1,5 @@
-// The search box in the middle of the inner window with its one-line editor.
+// The prompt box in the middle of the inner window with its one-line editor,
+// asking for the search text or the text to go to.
 #include <string>
 #include <string_view>
 
@@ -50,7 +51,7 @@ void DrawBox(Console& con, const std::string& field) {
 
 }  // namespace
 
-void PromptSearchText(ListContext& ctx, std::string_view prompt, std::string& text) {
+bool PromptInBox(ListContext& ctx, std::string_view prompt, std::string& text) {
   Shell& shell = ctx.shell;
   Console& con = shell.con;
   con.TextColor(shell.MessageText());
@@ -78,14 +79,17 @@ void PromptSearchText(ListContext& ctx, std::string_view prompt, std::string& te
   } while (k != kEnter && k != kEscape);
   SetCursorVisible(shell, false);
 
-  if (k == kEscape) {
-    text.clear();
-  } else {
-    con.GotoXY(35, 15);
-    con.Write("Searching...");
-    con.Present();  // stays up while the search runs without a key read
+  if (k == kEscape) text.clear();
+  return k == kEnter;
+}
+
+void PromptSearchText(ListContext& ctx, std::string_view prompt, std::string& text) {
+  if (PromptInBox(ctx, prompt, text)) {
+    ctx.shell.con.GotoXY(35, 15);
+    ctx.shell.con.Write("Searching...");
+    ctx.shell.con.Present();  // stays up while the search runs without a key read
   }
-  UseNormalColours(shell);
+  UseNormalColours(ctx.shell);
 }
 
 }  // namespace velmora

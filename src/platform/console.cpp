@@ -19,12 +19,14 @@ void Console::Window(int left, int top, int right, int bottom) {
   bottom_ = bottom;
   x_ = 1;
   y_ = 1;
+  focusMarked_ = false;
 }
 
 void Console::GotoXY(int x, int y) {
   if (x < 1 || y < 1 || x > WindowWidth() || y > WindowHeight()) return;
   x_ = x;
   y_ = y;
+  focusMarked_ = false;
 }
 
 void Console::TextColor(int foreground) {
@@ -39,9 +41,18 @@ void Console::ClrScr() {
   screen_.Fill(left_ - 1, top_ - 1, right_ - 1, bottom_ - 1, attr_);
   x_ = 1;
   y_ = 1;
+  focusMarked_ = false;
+}
+
+void Console::MarkFocus(int x, int y) {
+  if (x < 1 || y < 1 || x > WindowWidth() || y > WindowHeight()) return;
+  focusMarked_ = true;
+  focusColumn_ = left_ - 1 + x - 1;
+  focusRow_ = top_ - 1 + y - 1;
 }
 
 void Console::NextRow() {
+  focusMarked_ = false;
   x_ = 1;
   if (y_ < WindowHeight()) {
     ++y_;
@@ -51,6 +62,7 @@ void Console::NextRow() {
 }
 
 void Console::Write(uint8_t ch) {
+  focusMarked_ = false;
   screen_.Put(CursorColumn(), CursorRow(), Cell{ch, attr_});
   if (x_ < WindowWidth()) {
     ++x_;
@@ -66,6 +78,7 @@ void Console::Write(std::string_view text) {
 void Console::WriteLn() { NextRow(); }
 
 void Console::Backspace() {
+  focusMarked_ = false;
   if (x_ > 1) --x_;
 }
 

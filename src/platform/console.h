@@ -88,6 +88,16 @@ class Console {
   int CursorColumn() const { return left_ - 1 + x_ - 1; }
   int CursorRow() const { return top_ - 1 + y_ - 1; }
 
+  // The cell that someone reading the screen follows, a screen reader or
+  // braille display going by the terminal's cursor: the cell marked with
+  // MarkFocus (x, y relative to the window, counted from 1) when nothing has
+  // been written and the cursor has not moved since, otherwise the cursor's
+  // own cell. Absolute, counted from 0. The cursor itself stays where the
+  // writes left it.
+  void MarkFocus(int x, int y);
+  int FocusColumn() const { return FocusHeld() ? focusColumn_ : CursorColumn(); }
+  int FocusRow() const { return FocusHeld() ? focusRow_ : CursorRow(); }
+
   TextScreen& Screen() { return screen_; }
   const TextScreen& Screen() const { return screen_; }
 
@@ -99,6 +109,7 @@ class Console {
 
  private:
   void NextRow();
+  bool FocusHeld() const { return focusMarked_; }
 
   TextScreen& screen_;
   int mode_;
@@ -107,6 +118,8 @@ class Console {
   int x_ = 1, y_ = 1;
   uint16_t cursorType_ = kCursorColourShape;
   Display* display_ = nullptr;
+  bool focusMarked_ = false;
+  int focusColumn_ = 0, focusRow_ = 0;  // the marked cell
 };
 
 }  // namespace velmora

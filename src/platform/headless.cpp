@@ -6,27 +6,32 @@
 namespace velmora {
 
 HeadlessKeys& HeadlessKeys::Keys(std::string_view codes) {
-  for (char c : codes) script_.push_back({false, std::string(1, c)});
+  for (char c : codes) script_.push_back({false, std::string(1, c), {}});
   return *this;
 }
 
 HeadlessKeys& HeadlessKeys::Key(uint8_t code) {
-  script_.push_back({false, std::string(1, static_cast<char>(code))});
+  script_.push_back({false, std::string(1, static_cast<char>(code)), {}});
   return *this;
 }
 
 HeadlessKeys& HeadlessKeys::Extended(uint8_t scanCode) {
-  script_.push_back({false, std::string{'\0', static_cast<char>(scanCode)}});
+  script_.push_back({false, std::string{'\0', static_cast<char>(scanCode)}, {}});
   return *this;
 }
 
 HeadlessKeys& HeadlessKeys::Ahead(std::string_view codes) {
-  script_.push_back({false, std::string(codes)});
+  script_.push_back({false, std::string(codes), {}});
   return *this;
 }
 
 HeadlessKeys& HeadlessKeys::Break() {
-  script_.push_back({true, {}});
+  script_.push_back({true, {}, {}});
+  return *this;
+}
+
+HeadlessKeys& HeadlessKeys::Click(int column, int row) {
+  script_.push_back({false, std::string{'\0', static_cast<char>(scan::kClick)}, {{column, row}}});
   return *this;
 }
 
@@ -38,6 +43,12 @@ void HeadlessKeys::Fetch(std::deque<uint8_t>& codes, bool& breakPressed, bool wa
   script_.pop_front();
   if (b.isBreak) breakPressed = true;
   for (char c : b.codes) codes.push_back(static_cast<uint8_t>(c));
+  fetchedClicks_ = std::move(b.clicks);
+}
+
+void HeadlessKeys::TakeClicks(std::deque<ScreenPoint>& clicks) {
+  clicks.insert(clicks.end(), fetchedClicks_.begin(), fetchedClicks_.end());
+  fetchedClicks_.clear();
 }
 
 std::string ScreenText(const TextScreen& screen) {

@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
@@ -31,19 +32,25 @@ class HeadlessKeys : public KeySource {
   HeadlessKeys& Ahead(std::string_view codes);
   // Ctrl-Break, as a batch of its own.
   HeadlessKeys& Break();
+  // A click of the mouse on a screen cell (column and row from 1), as the
+  // terminal front end delivers it: 0, scan::kClick, in one batch.
+  HeadlessKeys& Click(int column, int row);
 
   // How often the program blocked waiting for a key.
   int Waits() const { return waits_; }
   bool Empty() const { return script_.empty(); }
 
   void Fetch(std::deque<uint8_t>& codes, bool& breakPressed, bool wait) override;
+  void TakeClicks(std::deque<ScreenPoint>& clicks) override;
 
  private:
   struct Batch {
     bool isBreak = false;
     std::string codes;
+    std::vector<ScreenPoint> clicks;
   };
   std::deque<Batch> script_;
+  std::vector<ScreenPoint> fetchedClicks_;
   int waits_ = 0;
 };
 // The whole screen as 25 lines of 80 characters, each byte shown as itself

@@ -1,7 +1,9 @@
 // Key decoding: single bytes, UTF-8 characters, and the escape sequences of
 // xterm, tmux and the Linux console in their CSI (Esc [) and SS3 (Esc O)
 // forms, whatever the terminal's description says, plus the sequences that
-// description adds.
+// description adds. Mouse reports come in xterm's SGR form,
+// Esc [ < button ; column ; row M (or m for a release), and in the older form
+// Esc [ M and three bytes, each value + 32.
 #include "platform/key_decoder.h"
 
 #include "platform/cp437.h"
@@ -53,6 +55,54 @@ uint8_t ScanOfTilde(int n) {
 
 bool IsContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
 
+// Bits of a mouse report's button value.
+constexpr int kMouseButtonBits = 3;  // 0 first, 1 middle, 2 right, 3 none
+constexpr int kMouseMotionBit = 32;
+constexpr int kMouseWheelBit = 64;
+constexpr int kMouseExtraBit = 128;  // buttons 8 to 11: no use here
+// Shift (4), Alt (8) and Ctrl (16) change nothing.
+
+// The report of a button value at a position; false for what the program
+// has no use for (sideways wheel, extra buttons).
+bool MouseOf(int value, bool release, int column, int row, MouseReport& out) {
+  using Action = MouseReport::Action;
+  if ((value & kMouseExtraBit) != 0) return false;
+  const int button = value & kMouseButtonBits;
+  out = {Action::kPress, static_cast<uint8_t>(button), column, row};
+  if ((value & kMouseWheelBit) != 0) {
+    // A wheel step is one report; some terminals send a release after it.
+    if (button > 1 || release) return false;
+    out.action = button == 0 ? Action::kWheelUp : Action::kWheelDown;
+    out.button = 3;
+  } else if ((value & kMouseMotionBit) != 0) {
+    out.action = Action::kMotion;
+  } else if (release || button == 3) {
+    out.action = Action::kRelease;
+  }
+  return true;
+}
+
+// The parameters of Esc [ < b ; x ; y M: exactly three numbers, nothing else.
+bool ParseSgrMouse(std::string_view params, char final, MouseReport& out) {
+  int values[3] = {0, 0, 0};
+  size_t count = 0;
+  bool digits = false;
+  for (char c : params) {
+    if (c >= '0' && c <= '9') {
+      int& v = values[count];
+      v = v < 100000 ? v * 10 + (c - '0') : v;  // far off any screen either way
+      digits = true;
+    } else if (c == ';' && digits && count < 2) {
+      ++count;
+      digits = false;
+    } else {
+      return false;
+    }
+  }
+  if (!digits || count != 2) return false;
+  return MouseOf(values[0], final == 'm', values[1], values[2], out);
+}
+
 }  // namespace
 
 void KeyDecoder::AddSequence(std::string_view bytes, DecodedKey key) {
@@ -70,8 +120,33 @@ void KeyDecoder::TimeoutElapsed(std::vector<DecodedKey>& keys) {
   while (!pending_.empty()) Step(true, keys);
 }
 
+bool KeyDecoder::InMouseTail(uint8_t b) {
+  switch (tail_) {
+    case Tail::kNone: return false;
+    case Tail::kSgrStart:
+      tail_ = b == '<' ? Tail::kSgr : Tail::kNone;
+      return tail_ == Tail::kSgr;
+    case Tail::kSgr:
+      if ((b >= '0' && b <= '9') || b == ';') return true;
+      tail_ = Tail::kNone;
+      return b == 'M' || b == 'm';
+    case Tail::kX10:
+      if (b < 0x20) {  // no byte of a report: the report was garbage
+        tail_ = Tail::kNone;
+        return false;
+      }
+      if (--x10Left_ == 0) tail_ = Tail::kNone;
+      return true;
+  }
+  return false;
+}
+
 bool KeyDecoder::Step(bool timedOut, std::vector<DecodedKey>& keys) {
   const auto b = static_cast<uint8_t>(pending_[0]);
+  if (InMouseTail(b)) {
+    Drop(1);
+    return true;
+  }
   if (skipping_) {
     if (b >= 0x20 && b <= 0x7E) {
       Drop(1);
@@ -84,12 +159,14 @@ bool KeyDecoder::Step(bool timedOut, std::vector<DecodedKey>& keys) {
   if (b >= 0x80) {
     if (utf8_) return StepUtf8(timedOut, keys);
     Drop(1);
+    if (const uint8_t code = eightBit_[b - 0x80]; code != 0) keys.push_back(Code(code));
     return true;
   }
   Drop(1);
   switch (b) {
     case 3: keys.push_back({DecodedKey::Kind::kBreak}); break;
     case 26: keys.push_back({DecodedKey::Kind::kSuspend}); break;
+    case 12: keys.push_back({DecodedKey::Kind::kRepaint}); break;
     case 8: case 127: keys.push_back(Code(8)); break;  // Backspace, whichever byte it sends
     case 9: keys.push_back(Code(9)); break;
     case 10: case 13: keys.push_back(Code(13)); break;
@@ -151,6 +228,11 @@ bool KeyDecoder::StepEscape(bool timedOut, std::vector<DecodedKey>& keys) {
     return true;
   }
 
+  if (intro == '[' && pending_.size() >= 3 && pending_[2] == 'M') {
+    return StepX10Mouse(timedOut, keys);
+  }
+  const bool sgrMouse = intro == '[' && pending_.size() >= 3 && pending_[2] == '<';
+
   // Parameters (0x30-0x3F), intermediates (0x20-0x2F), then a final byte.
   int first = 0;
   bool inFirst = true;
@@ -162,6 +244,15 @@ bool KeyDecoder::StepEscape(bool timedOut, std::vector<DecodedKey>& keys) {
     } else if (c >= 0x20 && c <= 0x2F) {
       inFirst = false;
     } else if (c >= 0x40 && c <= 0x7E) {
+      if (sgrMouse) {
+        MouseReport report;
+        if ((c == 'M' || c == 'm') &&
+            ParseSgrMouse(std::string_view(pending_).substr(3, i - 3), static_cast<char>(c), report)) {
+          keys.push_back({DecodedKey::Kind::kMouse, 0, report});
+        }
+        Drop(i + 1);  // a malformed report is dropped whole
+        return true;
+      }
       const uint8_t scanCode = c == '~' ? (intro == '[' ? ScanOfTilde(first) : 0)
                                         : ScanOfFinal(static_cast<char>(c));
       if (scanCode != 0) keys.push_back(Extended(scanCode));
@@ -180,7 +271,36 @@ bool KeyDecoder::StepEscape(bool timedOut, std::vector<DecodedKey>& keys) {
     }
   }
   if (!timedOut) return false;
-  Drop(pending_.size());  // cut off: never leak its tail as typed keys
+  // Cut off: never leak its tail as typed keys. The rest of a mouse report
+  // (the terminal sends one whole, so it is on its way) is skipped as it comes.
+  if (sgrMouse) tail_ = Tail::kSgr;
+  else if (intro == '[' && pending_.size() == 2) tail_ = Tail::kSgrStart;
+  Drop(pending_.size());
+  return true;
+}
+
+bool KeyDecoder::StepX10Mouse(bool timedOut, std::vector<DecodedKey>& keys) {
+  constexpr size_t kLength = 6;  // Esc [ M and three bytes
+  for (size_t i = 3; i < pending_.size() && i < kLength; ++i) {
+    if (static_cast<uint8_t>(pending_[i]) < 0x20) {
+      // No byte of a report: drop what came before the stray byte.
+      Drop(i);
+      return true;
+    }
+  }
+  if (pending_.size() < kLength) {
+    if (!timedOut) return false;
+    tail_ = Tail::kX10;
+    x10Left_ = static_cast<int>(kLength - pending_.size());
+    Drop(pending_.size());
+    return true;
+  }
+  const auto value = [this](size_t i) { return static_cast<uint8_t>(pending_[i]) - 0x20; };
+  MouseReport report;
+  if (MouseOf(value(3), false, value(4), value(5), report)) {
+    keys.push_back({DecodedKey::Kind::kMouse, 0, report});
+  }
+  Drop(kLength);
   return true;
 }
 

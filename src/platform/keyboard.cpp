@@ -8,6 +8,7 @@ inline constexpr int kBreakExitCode = 255;
 void Keyboard::Poll(bool wait) {
   bool pressed = false;
   source_.Fetch(buffer_, pressed, wait);
+  source_.TakeClicks(clicks_);
   if (pressed) break_ = true;
 }
 
@@ -24,12 +25,18 @@ uint8_t Keyboard::ReadKey() {
   WaitKey();
   if (break_) {
     buffer_.clear();
+    clicks_.clear();
     console_.Write("^C");
     console_.WriteLn();
     process_.End(kBreakExitCode);
   }
   uint8_t code = buffer_.front();
   buffer_.pop_front();
+  if (afterZero_ && code == scan::kClick && !clicks_.empty()) {
+    click_ = clicks_.front();
+    clicks_.pop_front();
+  }
+  afterZero_ = !afterZero_ && code == 0;
   return code;
 }
 

@@ -1,6 +1,17 @@
 // The keyboard as the program sees it: a test for an available key that takes
 // nothing, a blocking read of one 8-bit code (an extended key is 0 and then
 // its scan code), and the Ctrl-Break flag, acted on at the next read.
+//
+// The mouse comes in through the same codes, so that code which knows
+// nothing of it stays right:
+// - a wheel step is the extended key Up or Down (0, 72 or 0, 80), and moves
+//   a highlight as those keys do;
+// - a press of the first button on a screen cell is the extended key
+//   0, scan::kClick; once its scan code has been read, Keyboard::Click()
+//   tells the cell. Code that does not know kClick ignores it as it ignores
+//   every unlisted scan code, and a key wait takes it as a key press;
+// - nothing else of the mouse (releases, other buttons, positions outside
+//   the screen) gives a code at all.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +35,17 @@ inline constexpr uint8_t kDown = 80;
 inline constexpr uint8_t kPgDn = 81;
 inline constexpr uint8_t kIns = 82;
 inline constexpr uint8_t kDel = 83;
+// No key: a mouse click (see above). Below 32, so that code which took it
+// for a plain code would ignore it too, as it ignores every control code.
+inline constexpr uint8_t kClick = 1;
 }  // namespace scan
+
+// A position on the 80 x 25 screen, column and row counted from 1.
+struct ScreenPoint {
+  int column = 0;
+  int row = 0;
+  bool operator==(const ScreenPoint&) const = default;
+};
 
 // What delivers key codes: the terminal, or a test's script.
 class KeySource {
@@ -35,6 +56,10 @@ class KeySource {
   // one code or a break has arrived (showing the screen first); it must
   // never return empty-handed from a wait, and never spin.
   virtual void Fetch(std::deque<uint8_t>& codes, bool& breakPressed, bool wait) = 0;
+  // Appends the cells of the clicks that the last Fetch delivered, one for
+  // each 0, scan::kClick among its codes, in their order. A source without a
+  // mouse delivers none.
+  virtual void TakeClicks(std::deque<ScreenPoint>& /*clicks*/) {}
 };
 
 class Keyboard {
@@ -51,6 +76,9 @@ class Keyboard {
   // and ends the process with exit code 255.
   uint8_t ReadKey();
 
+  // The cell of the click whose scan code ReadKey gave last.
+  ScreenPoint Click() const { return click_; }
+
   // Raises the Ctrl-Break flag, as the console does when the break key is pressed.
   void Break() { break_ = true; }
 
@@ -61,6 +89,9 @@ class Keyboard {
   Console& console_;
   Process& process_;
   std::deque<uint8_t> buffer_;
+  std::deque<ScreenPoint> clicks_;  // one for each click in buffer_
+  ScreenPoint click_;
+  bool afterZero_ = false;  // the code read last was the 0 of an extended key
   bool break_ = false;
 };
 

@@ -7,6 +7,15 @@
 
 namespace velmora {
 
+namespace {
+
+constexpr int kHelpLineColumn = 16;  // where the help line starts on the bottom row
+constexpr uint8_t kEnterKey = 13;
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
 void OpenInnerWindow(Console& con) { con.Window(2, 2, kScreenColumns - 1, kScreenRows - 1); }
 
 void OpenScreen(Shell& shell) {
@@ -32,7 +41,7 @@ void OpenScreen(Shell& shell) {
     con.GotoXY(kScreenColumns, y);
     con.Write(glyph::kVertical);
   }
-  con.GotoXY(16, kScreenRows);
+  con.GotoXY(kHelpLineColumn, kScreenRows);
   WriteHelpLine(shell, kHelpText);
   con.GotoXY(1, 1);
   con.Write(glyph::kTopLeft);
@@ -64,6 +73,39 @@ void WriteHelpLine(Shell& shell, std::string_view text) {
       shell.con.TextColor(shell.FrameText());
     }
   }
+}
+
+// A word is a run of letters as shown; it stands for a key when it holds a
+// marked letter: the first of them, or Enter for a word marked throughout.
+uint8_t HelpLineKeyAt(int column, int row) {
+  if (row != kScreenRows) return 0;
+  int at = kHelpLineColumn;  // screen column of the next shown character
+  std::string word;          // the letters shown so far of the current word
+  std::string marked;        // which of them follow a '~'
+  int wordStart = 0;
+  bool mark = false;
+  for (size_t i = 0; i <= kHelpText.size(); ++i) {
+    const char c = i < kHelpText.size() ? kHelpText[i] : ' ';
+    if (c == '~') {
+      mark = true;
+      continue;
+    }
+    if (IsLetter(c)) {
+      if (word.empty()) wordStart = at;
+      word += c;
+      if (mark) marked += c;
+    } else if (!word.empty()) {
+      if (column >= wordStart && column < at && !marked.empty()) {
+        if (marked.size() == word.size() && word.size() > 1) return kEnterKey;
+        return static_cast<uint8_t>(marked[0]);
+      }
+      word.clear();
+      marked.clear();
+    }
+    mark = false;
+    ++at;
+  }
+  return 0;
 }
 
 void PutScreenChar(Shell& shell, int row, int col, uint8_t ch) {

@@ -29,6 +29,10 @@ void OpenInnerWindow(Console& con);
 
 void OpenScreen(Shell& shell);
 void WriteHelpLine(Shell& shell, std::string_view text);
+// The key that a word of the help line stands for, at a screen position
+// (column and row from 1): the letter of Title, Actor, Director, Year,
+// Synopsis or Quit, 13 for ENTER; 0 anywhere else.
+uint8_t HelpLineKeyAt(int column, int row);
 void PutScreenChar(Shell& shell, int row, int col, uint8_t ch);
 void WriteLogo(Shell& shell);
 void MessageBox(Shell& shell, int col, int row, std::string_view text, int background, bool wait);

@@ -27,9 +27,7 @@ namespace {
 constexpr size_t kMaxNameLength = 255;
 constexpr size_t kSlot = 16;  // room of one expansion, the longest word included
 
-uint8_t FoldByte(uint8_t c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - ('a' - 'A')) : c;
-}
+uint8_t FoldByte(uint8_t c) { return UpperCaseByte(c); }
 
 // What one decoded description byte d stands for: d itself below 128, its
 // word dictionary entry from 128 on (nothing above the dictionary). Every

@@ -27,6 +27,10 @@ std::string_view WordDictionary(int code);
 
 // 'a' to 'z' become 'A' to 'Z'; every other byte stays.
 std::string UpperCase(std::string_view text);
+// The same rule for one byte.
+constexpr uint8_t UpperCaseByte(uint8_t c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - ('a' - 'A')) : c;
+}
 // XOR with the key: the stored length, except that 32 takes 33. Its own inverse.
 std::string Unscramble(std::string_view stored);
 // Unscramble, then expand name dictionary codes; cut at 255 characters.

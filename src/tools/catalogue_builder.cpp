@@ -1,15 +1,7 @@
-// Encoding a catalogue into the bytes of its eight files, and writing them all
-// or nothing.
+// Encoding a catalogue into the bytes of its eight files.
 #include "tools/catalogue_builder.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <map>
 
 #include "showview/show_tables.h"
@@ -230,128 +222,6 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildError
   out.stars = std::move(actors.bytes);
   out.directors = std::move(directors.bytes);
   image = std::move(out);
-  return true;
-}
-
-namespace {
-
-std::string Failure(const std::string& what, const std::string& path, int err) {
-  return what + " " + path + ": " + std::strerror(err);
-}
-
-bool WriteFileSynced(const std::string& path, const std::string& bytes, std::string& error) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = Failure("cannot create", path, errno);
-    return false;
-  }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = Failure("cannot write", path, errno);
-      ::close(fd);
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    error = Failure("cannot sync", path, errno);
-    ::close(fd);
-    return false;
-  }
-  if (::close(fd) != 0) {
-    error = Failure("cannot close", path, errno);
-    return false;
-  }
-  return true;
-}
-
-void SyncDirectory(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-}  // namespace
-
-bool WriteCatalogue(const CatalogueImage& image, const std::string& dir, std::string& error) {
-  namespace fs = std::filesystem;
-  fs::path target = fs::path(dir).lexically_normal();
-  if (target.filename().empty()) target = target.parent_path();
-  fs::path parent = target.parent_path();
-  if (parent.empty()) parent = ".";
-  std::error_code ec;
-  fs::create_directories(parent, ec);
-
-  std::string pattern = (parent / ("." + target.filename().string() + ".new-XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    error = Failure("cannot create a directory beside", target.string(), errno);
-    return false;
-  }
-  const fs::path temp = pattern;
-  // mkdtemp makes the directory private; a new catalogue directory gets the
-  // usual permissions.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::chmod(temp.c_str(), 0777 & ~mask);
-  auto fail = [&](std::string message) {
-    fs::remove_all(temp, ec);
-    error = std::move(message);
-    return false;
-  };
-
-  const auto& names = CatalogueFileNames();
-  const auto files = ImageFiles(image);
-  for (size_t i = 0; i < names.size(); ++i)
-    if (!WriteFileSynced((temp / names[i]).string(), *files[i], error)) return fail(error);
-  SyncDirectory(temp.string());
-
-  // A new directory appears whole in one rename.
-  struct stat st {};
-  if (::stat(target.c_str(), &st) != 0) {
-    if (errno != ENOENT) return fail(Failure("cannot use", target.string(), errno));
-    if (::rename(temp.c_str(), target.c_str()) != 0)
-      return fail(Failure("cannot move the new files to", target.string(), errno));
-    SyncDirectory(parent.string());
-    return true;
-  }
-  if (!S_ISDIR(st.st_mode)) return fail(target.string() + ": not a directory");
-
-  // Into an existing directory the files move one by one. Each file replaced
-  // is first kept as a hard link in the temporary directory, so that a failed
-  // move can put every earlier one back.
-  const fs::path kept = temp / "previous";
-  if (::mkdir(kept.c_str(), 0700) != 0)
-    return fail(Failure("cannot create", kept.string(), errno));
-  std::vector<bool> existed(names.size(), false);
-  for (size_t i = 0; i < names.size(); ++i) {
-    fs::path to = target / names[i];
-    if (::link(to.c_str(), (kept / names[i]).c_str()) == 0) {
-      existed[i] = true;
-    } else if (errno != ENOENT && !(errno == EPERM && fs::is_directory(to, ec))) {
-      // A directory in the way cannot be kept; its move below fails and
-      // puts the earlier files back.
-      return fail(Failure("cannot replace", to.string(), errno));
-    }
-  }
-  for (size_t i = 0; i < names.size(); ++i) {
-    fs::path to = target / names[i];
-    if (::rename((temp / names[i]).c_str(), to.c_str()) == 0) continue;
-    std::string message = Failure("cannot move the new file to", to.string(), errno);
-    for (size_t j = 0; j < i; ++j) {
-      fs::path back = target / names[j];
-      if (existed[j])
-        ::rename((kept / names[j]).c_str(), back.c_str());
-      else
-        ::unlink(back.c_str());
-    }
-    return fail(message);
-  }
-  SyncDirectory(target.string());
-  fs::remove_all(temp, ec);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,9 +63,21 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildError
 const std::vector<std::string>& CatalogueFileNames();
 std::vector<const std::string*> ImageFiles(const CatalogueImage& image);
 
+// Called after each step of a write: 0 to 7 when that file is written, 8 to
+// 15 when file step - 8 is in place. For tests, which interrupt a write there.
+using WriteStep = std::function<void(int step)>;
+
 // Writes the eight files into dir (created if missing) all or nothing: they
-// are written into a fresh directory beside it and moved into place only when
-// every one is complete. False with a message otherwise.
-bool WriteCatalogue(const CatalogueImage& image, const std::string& dir, std::string& error);
+// are written into a fresh hidden directory on dir's own file system (inside
+// dir when it exists, beside it when not) and moved into place only when
+// every one is complete. In an existing dir each file replaces the one the
+// browser would read, under that file's name in whatever case it is spelled.
+// SIGINT, SIGTERM and SIGHUP are held back meanwhile: one that comes before
+// the files move in removes the temporaries and leaves dir as it was, one
+// that comes later lets the move finish; either way it takes effect when
+// WriteCatalogue returns. False with a message otherwise ("not a directory"
+// where dir or a directory above it is a file).
+bool WriteCatalogue(const CatalogueImage& image, const std::string& dir, std::string& error,
+                    const WriteStep& afterStep = {});
 
 }  // namespace velmora

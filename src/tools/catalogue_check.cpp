@@ -1,9 +1,16 @@
 // The check of a catalogue for damage. It reads the eight files whole and
 // looks at their structure directly, not through the readers, which are built
-// to pass over damage without a word.
+// to pass over damage without a word. Its time and memory grow in step with
+// the files, and its findings go out as they are made.
 #include <algorithm>
+#include <bit>
+#include <deque>
 #include <map>
+#include <ostream>
 #include <set>
+#include <source_location>
+#include <sstream>
+#include <string_view>
 
 #include "showview/show_tables.h"
 #include "store/records.h"
@@ -33,9 +40,93 @@ uint32_t Get32(const std::string& s, size_t at) {
 
 std::string Quoted(const std::string& cp437) { return "\"" + Cp437ToUtf8(cp437) + "\""; }
 
+// Findings are written as they come. Of one kind of finding about one file
+// only the first kShownPerKind are written; the rest are counted, and one
+// line with their count follows at the end of the pass that found them. A
+// kind is the place in this file that reports it, so a new finding is a new
+// kind without being named anywhere.
+class FindingOutput {
+ public:
+  static constexpr uint64_t kShownPerKind = 20;
+
+  explicit FindingOutput(std::ostream& out) : out_(out) {}
+
+  // Counts a finding about file from site, and tells whether it is to be
+  // written.
+  bool Counts(std::string_view file, const std::source_location& site) {
+    ++count_;
+    Kind* kind = nullptr;
+    for (Kind& k : kinds_)
+      if (k.site == site.line() && k.file == file) kind = &k;
+    if (kind == nullptr) kind = &kinds_.emplace_back(Kind{std::string(file), site.line(), 0, {}});
+    current_ = kind;
+    return ++kind->count <= kShownPerKind;
+  }
+
+  // Writes the line of the finding just counted: "FILE record N: ..." or
+  // "FILE byte N: ...".
+  void Write(const std::string& line) {
+    out_ << line << '\n';
+    const size_t fileEnd = line.find(' ');
+    const size_t whereEnd = line.find(": ");
+    if (fileEnd != std::string::npos && whereEnd != std::string::npos && whereEnd > fileEnd)
+      current_->lastShown = line.substr(fileEnd + 1, whereEnd - fileEnd - 1) + " (" +
+                            line.substr(whereEnd + 2) + ")";
+  }
+
+  // One line for each kind of which some findings were not written:
+  // "FILE: N more findings like the one at record R (what it found), not
+  // listed".
+  void EndPass() {
+    for (const Kind& kind : kinds_) {
+      if (kind.count <= kShownPerKind) continue;
+      out_ << kind.file << ": " << kind.count - kShownPerKind << " more findings like the one at "
+           << kind.lastShown << ", not listed\n";
+    }
+    kinds_.clear();
+  }
+
+  uint64_t Count() const { return count_; }
+
+ private:
+  struct Kind {
+    std::string file;
+    uint_least32_t site = 0;
+    uint64_t count = 0;
+    std::string lastShown;
+  };
+  std::ostream& out_;
+  std::deque<Kind> kinds_;  // a few at a time; a deque keeps current_ valid
+  Kind* current_ = nullptr;
+  uint64_t count_ = 0;
+};
+
+// Positions in a text file, one bit for each of its bytes: the entries of a
+// file of a hundred million empty entries take an eighth of its size.
+class PositionSet {
+ public:
+  explicit PositionSet(size_t fileSize = 0) : bits_(fileSize / 64 + 1, 0) {}
+  void Add(size_t pos) { bits_[pos / 64] |= uint64_t{1} << (pos % 64); }
+  // Named as the member of the standard containers it stands in for.
+  bool contains(int64_t pos) const {
+    if (pos < 0 || static_cast<uint64_t>(pos) / 64 >= bits_.size()) return false;
+    return (bits_[static_cast<size_t>(pos) / 64] >> (pos % 64) & 1) != 0;
+  }
+  // Calls visit(pos) for every position, in increasing order.
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (size_t w = 0; w < bits_.size(); ++w)
+      for (uint64_t word = bits_[w]; word != 0; word &= word - 1)
+        visit(static_cast<int64_t>(w * 64 + static_cast<size_t>(std::countr_zero(word))));
+  }
+
+ private:
+  std::vector<uint64_t> bits_;
+};
+
 class Checker {
  public:
-  explicit Checker(DataFiles& files) {
+  Checker(DataFiles& files, std::ostream& out) : findings_(out) {
     shows_ = Load(files.shows);
     stars_ = Load(files.stars);
     descriptions_ = Load(files.descriptions);
@@ -46,30 +137,47 @@ class Checker {
     titlesIndex_ = Load(files.titlesIndex);
   }
 
-  std::vector<std::string> Run() {
+  uint64_t Run() {
     Partial("SHOWS.DAT", shows_, kShowRecordSize);
     Partial("DESCPT.DAT", descriptions_, kDescRecordSize);
     Partial("STARS.IDX", starsIndex_, kActorLinkSize);
     Partial("DIRECTOR.IDX", directorIndex_, kDirectorLinkSize);
     Partial("TITLES.IDX", titlesIndex_, kTitleLinkSize);
     titleEntries_ = Entries("TITLES.DAT", titles_, false);
+    opened_ = PositionSet(titles_.size());
+    findings_.EndPass();
     actorEntries_ = Entries("STARS.DAT", stars_, true);
+    findings_.EndPass();
     directorEntries_ = Entries("DIRECTOR.DAT", directors_, true);
+    findings_.EndPass();
     showCount_ = static_cast<int64_t>(shows_.size() / kShowRecordSize);
     if (showCount_ > kMaxShows)
       Find("SHOWS.DAT record 65536: " + std::to_string(showCount_ - kMaxShows) +
            " records from here on have no 16-bit show number and are never read");
     showCount_ = std::min(showCount_, kMaxShows);
-    ActorLinks();
-    DirectorLinks();
-    TitleLinks();
-    Shows();
-    UnlinkedTitles();
-    return std::move(findings_);
+    for (void (Checker::*pass)() : {&Checker::ActorLinks, &Checker::DirectorLinks,
+                                    &Checker::TitleLinks, &Checker::Shows,
+                                    &Checker::UnlinkedTitles}) {
+      (this->*pass)();
+      findings_.EndPass();
+    }
+    return findings_.Count();
   }
 
  private:
-  void Find(std::string line) { findings_.push_back(std::move(line)); }
+  void Find(const std::string& line,
+            const std::source_location& site = std::source_location::current()) {
+    if (findings_.Counts(std::string_view(line).substr(0, line.find(' ')), site))
+      findings_.Write(line);
+  }
+
+  // For findings that may come by the million: the line is made only when
+  // it is written.
+  template <typename MakeLine>
+  void FindLazily(std::string_view file, MakeLine makeLine,
+                  const std::source_location& site = std::source_location::current()) {
+    if (findings_.Counts(file, site)) findings_.Write(makeLine());
+  }
 
   static std::string At(const char* file, const char* unit, int64_t n) {
     return std::string(file) + " " + unit + " " + std::to_string(n) + ": ";
@@ -83,8 +191,8 @@ class Checker {
   }
 
   // The TextPos of every entry, walking the file from its first entry.
-  std::map<int64_t, std::string> Entries(const char* name, const std::string& bytes, bool names) {
-    std::map<int64_t, std::string> entries;
+  PositionSet Entries(const char* name, const std::string& bytes, bool names) {
+    PositionSet entries(bytes.size());
     size_t pos = kFirstEntry;
     while (pos < bytes.size()) {
       size_t length = Byte(bytes, pos);
@@ -92,21 +200,22 @@ class Checker {
         Find(At(name, "byte", static_cast<int64_t>(pos)) + "entry of length " +
              std::to_string(length) + " reaches past the end of the file (" +
              std::to_string(bytes.size()) + " bytes)");
-        entries.emplace(pos, Unscramble(bytes.substr(pos + 1)));
+        entries.Add(pos);
         break;
       }
-      std::string text = Unscramble(bytes.substr(pos + 1, length));
       if (names) {
-        for (char c : text) {
+        for (char c : Unscramble(bytes.substr(pos + 1, length))) {
           auto code = static_cast<uint8_t>(c);
           if (code > kNameCodeLast) {
-            Find(At(name, "byte", static_cast<int64_t>(pos)) + "code " + std::to_string(code) +
-                 " has no entry in the name dictionary and is dropped");
+            FindLazily(name, [&] {
+              return At(name, "byte", static_cast<int64_t>(pos)) + "code " + std::to_string(code) +
+                     " has no entry in the name dictionary and is dropped";
+            });
             break;
           }
         }
       }
-      entries.emplace(pos, std::move(text));
+      entries.Add(pos);
       pos += 1 + length;
     }
     return entries;
@@ -114,18 +223,22 @@ class Checker {
 
   bool ShowMissing(const char* file, size_t record, uint16_t showNo) {
     if (showNo < showCount_) return false;
-    Find(At(file, "record", static_cast<int64_t>(record)) + "links to show " +
-         std::to_string(showNo) + ", which does not exist (" + std::to_string(showCount_) +
-         " shows)");
+    FindLazily(file, [&] {
+      return At(file, "record", static_cast<int64_t>(record)) + "links to show " +
+             std::to_string(showNo) + ", which does not exist (" + std::to_string(showCount_) +
+             " shows)";
+    });
     return true;
   }
 
   void EntryMissing(const char* file, size_t record, int64_t pos,
-                    const std::map<int64_t, std::string>& entries, const char* what,
+                    const PositionSet& entries, const char* what,
                     const char* textFile) {
     if (entries.contains(pos)) return;
-    Find(At(file, "record", static_cast<int64_t>(record)) + what + " at " + std::to_string(pos) +
-         " is not an entry of " + textFile);
+    FindLazily(file, [&] {
+      return At(file, "record", static_cast<int64_t>(record)) + what + " at " +
+             std::to_string(pos) + " is not an entry of " + textFile;
+    });
   }
 
   void ActorLinks() {
@@ -138,9 +251,11 @@ class Checker {
       EntryMissing("STARS.IDX", r, actor, actorEntries_, "actor", "STARS.DAT");
       ShowMissing("STARS.IDX", r, showNo);
       if (showNo < previous)
-        Find(At("STARS.IDX", "record", static_cast<int64_t>(r)) + "show " +
-             std::to_string(showNo) + " after show " + std::to_string(previous) +
-             ": out of show order, so casts are cut short");
+        FindLazily("STARS.IDX", [&] {
+          return At("STARS.IDX", "record", static_cast<int64_t>(r)) + "show " +
+                 std::to_string(showNo) + " after show " + std::to_string(previous) +
+                 ": out of show order, so casts are cut short";
+        });
       previous = showNo;
       firstCastLink_.emplace(showNo, static_cast<int64_t>(r));
     }
@@ -164,8 +279,12 @@ class Checker {
       uint16_t showNo = Get16(titlesIndex_, at + 4);
       EntryMissing("TITLES.IDX", r, title, titleEntries_, "title", "TITLES.DAT");
       ShowMissing("TITLES.IDX", r, showNo);
-      // A title opens the show of its first link only.
-      if (openedBy_.emplace(title, showNo).second) openingShows_.insert(showNo);
+      // A title opens the show of its first link only, and only a title that
+      // is an entry is ever listed to open one.
+      if (titleEntries_.contains(title) && !opened_.contains(title)) {
+        opened_.Add(static_cast<size_t>(title));
+        openingShows_.insert(showNo);
+      }
     }
   }
 
@@ -210,18 +329,27 @@ class Checker {
     }
   }
 
+  // Decodes as far as the reader does: to the 0 that ends the text, to the
+  // end of the file, or until the text fills the reader's buffer, where the
+  // reader cuts it. So no description costs more than a buffer's worth, even
+  // where none has an end. Codes without a dictionary entry add nothing to
+  // the text, so the records read are bounded as well, at a number that only
+  // a description mostly made of them reaches.
   void Description(int64_t show, int64_t start, int64_t records) {
+    static constexpr int64_t kMostRecords = kDescriptionBufferSize;
     const std::string at = At("DESCPT.DAT", "record", start);
+    const std::string which = "description of show " + std::to_string(show);
+    const std::string buffer = std::to_string(kDescriptionBufferSize) + "-byte buffer";
     size_t length = 0;  // decoded bytes before the terminating 0
     bool strange = false;
-    for (int64_t rec = start; rec < records; ++rec) {
+    const int64_t last = std::min(records, start + kMostRecords);
+    for (int64_t rec = start; rec < last; ++rec) {
       for (size_t i = 0; i < kDescRecordSize; ++i) {
         auto d = static_cast<uint8_t>(Byte(descriptions_, rec * kDescRecordSize + i) ^ (i + 1));
         if (d == 0) {
           if (length >= kDescriptionBufferSize)
-            Find(at + "description of show " + std::to_string(show) + " decodes to " +
-                 std::to_string(length) + " bytes, more than the " +
-                 std::to_string(kDescriptionBufferSize) + "-byte buffer holds, and is cut");
+            Find(at + which + " decodes to " + std::to_string(length) + " bytes, more than the " +
+                 buffer + " holds, and is cut");
           return;
         }
         if (d < kWordCodeFirst) {
@@ -230,34 +358,55 @@ class Checker {
           length += WordDictionary(d).size();
         } else if (!strange) {
           strange = true;
-          Find(at + "description of show " + std::to_string(show) + " holds code " +
-               std::to_string(d) + ", which has no entry in the word dictionary and is dropped");
+          Find(at + which + " holds code " + std::to_string(d) +
+               ", which has no entry in the word dictionary and is dropped");
         }
       }
+      if (length >= kDescriptionBufferSize) {
+        Find(at + which + " does not end within the " + buffer + " it is read into, and is cut");
+        return;
+      }
     }
-    Find(at + "description of show " + std::to_string(show) +
-         " has no end before the end of the file");
+    if (last < records)
+      Find(at + which + " has no end within " + std::to_string(kMostRecords) +
+           " records, and is not followed further");
+    else
+      Find(at + which + " has no end before the end of the file");
   }
 
   void UnlinkedTitles() {
-    for (const auto& [pos, text] : titleEntries_)
-      if (!openedBy_.contains(pos))
-        Find(At("TITLES.DAT", "byte", pos) + "title " + Quoted(text) +
-             " has no link in TITLES.IDX");
+    titleEntries_.ForEach([&](int64_t pos) {
+      if (opened_.contains(pos)) return;
+      FindLazily("TITLES.DAT", [&] {
+        const auto at = static_cast<size_t>(pos);
+        const std::string text = Unscramble(titles_.substr(at + 1, Byte(titles_, at)));
+        return At("TITLES.DAT", "byte", pos) + "title " + Quoted(text) +
+               " has no link in TITLES.IDX";
+      });
+    });
   }
 
   std::string shows_, stars_, descriptions_, titles_, directors_;
   std::string starsIndex_, directorIndex_, titlesIndex_;
-  std::map<int64_t, std::string> titleEntries_, actorEntries_, directorEntries_;
+  PositionSet titleEntries_, actorEntries_, directorEntries_;
   int64_t showCount_ = 0;
   std::map<uint16_t, int64_t> firstCastLink_;
-  std::map<int64_t, uint16_t> openedBy_;
+  PositionSet opened_;  // the title entries that open a show
   std::set<uint16_t> openingShows_;
-  std::vector<std::string> findings_;
+  FindingOutput findings_;
 };
 
 }  // namespace
 
-std::vector<std::string> CheckCatalogue(DataFiles& files) { return Checker(files).Run(); }
+uint64_t CheckCatalogue(DataFiles& files, std::ostream& out) { return Checker(files, out).Run(); }
+
+std::vector<std::string> CheckCatalogue(DataFiles& files) {
+  std::ostringstream out;
+  CheckCatalogue(files, out);
+  std::istringstream in(out.str());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 }  // namespace velmora

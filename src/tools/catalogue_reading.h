@@ -3,6 +3,8 @@
 // open files.
 #pragma once
 
+#include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -17,9 +19,16 @@ namespace velmora {
 // director entries that no show names in this way.
 CatalogueSpec DumpCatalogue(DataFiles& files);
 
-// One line per finding, "FILE record N: ..." or "FILE byte N: ...", for
-// everything that would make the browser show something oddly or miss it.
-// Empty for a sound catalogue.
+// Writes one line per finding to out as it is found, "FILE record N: ..." or
+// "FILE byte N: ...", for everything that would make the browser show
+// something oddly or miss it. Of one kind of finding about one file only the
+// first 20 are written, and at the end of the pass over that file one line
+// "FILE: N more findings like the one at record R (what it found), not
+// listed" counts the rest. Gives the number of findings, written or counted: 0 for a sound
+// catalogue.
+uint64_t CheckCatalogue(DataFiles& files, std::ostream& out);
+
+// The lines that CheckCatalogue writes.
 std::vector<std::string> CheckCatalogue(DataFiles& files);
 
 }  // namespace velmora

@@ -1,5 +1,8 @@
 // velmora-catalogue: builds a catalogue from its JSON source, and dumps,
 // checks and searches an existing one without changing it.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -20,7 +23,7 @@ namespace velmora {
 namespace {
 
 constexpr int kOk = 0;
-constexpr int kFindings = 1;  // check found damage, or a build was refused
+constexpr int kFindings = 1;  // check found damage, a build was refused, search found nothing
 constexpr int kUnusable = 2;  // wrong arguments, or input that cannot be read
 
 const char kUsage[] =
@@ -28,7 +31,8 @@ const char kUsage[] =
     "       velmora-catalogue dump DIR\n"
     "       velmora-catalogue check DIR\n"
     "       velmora-catalogue search DIR TEXT\n"
-    "       velmora-catalogue [COMMAND] --help\n";
+    "       velmora-catalogue [COMMAND] --help\n"
+    "       velmora-catalogue --version\n";
 
 const char kHelp[] =
     "Makes, dumps, checks and searches Velmora catalogues: the eight files\n"
@@ -37,14 +41,15 @@ const char kHelp[] =
     "\n"
     "  build SOURCE.json DIR  write the eight files from a JSON source\n"
     "  dump DIR               print the catalogue as JSON of the same shape\n"
-    "  check DIR              print every finding of damage, one a line\n"
+    "  check DIR              print the findings of damage, one a line\n"
     "  search DIR TEXT        print the titles of the shows whose description\n"
     "                         contains TEXT, ignoring case\n"
     "\n"
     "dump, check and search never create or change a file. Exit status: 0 on\n"
-    "success, 1 when check has findings or a build is refused, 2 for wrong\n"
-    "arguments or input that cannot be read. `velmora-catalogue COMMAND --help`\n"
-    "tells more about each command.\n";
+    "success, 1 when check has findings, a build is refused or search finds\n"
+    "nothing, 2 for wrong arguments (a build target that is not a directory\n"
+    "among them) or input that cannot be read. `velmora-catalogue COMMAND\n"
+    "--help` tells more about each command.\n";
 
 const char kBuildHelp[] =
     "usage: velmora-catalogue build SOURCE.json DIR\n"
@@ -62,8 +67,12 @@ const char kBuildHelp[] =
     "a code page 437 form; names and descriptions only codes 1 to 127.\n"
     "A source the format cannot carry is refused with a message naming the\n"
     "show, the field and the reason (exit status 1), and then nothing in DIR\n"
-    "changes: the files are written beside it and moved in only when all is\n"
-    "well.\n";
+    "changes: the files are written into a hidden directory on DIR's own file\n"
+    "system and moved in only when all is well, each in place of the file of\n"
+    "that name in any case of spelling (shows.dat stays shows.dat). Ctrl-C,\n"
+    "SIGTERM or SIGHUP during the build leave DIR as it was or wholly new, with\n"
+    "no temporary files. DIR must be a directory or not exist (exit status 2\n"
+    "otherwise).\n";
 
 const char kDumpHelp[] =
     "usage: velmora-catalogue dump DIR\n"
@@ -80,14 +89,17 @@ const char kCheckHelp[] =
     "end, links to shows, titles or names that do not exist, STARS.IDX out of\n"
     "show order, a CastStart that is not the show's first link, titles without\n"
     "a link, shows no title opens, shows of year 0, genres and ratings outside\n"
-    "their tables. Exit status 0 when clean, 1 with findings, 2 when the\n"
-    "catalogue cannot be read.\n";
+    "their tables. Findings are printed as they are found; after 20 of one kind\n"
+    "in one file, one line counts the rest. Exit status 0 when clean, 1 with\n"
+    "findings, 2 when the catalogue cannot be read.\n";
 
 const char kSearchHelp[] =
     "usage: velmora-catalogue search DIR TEXT\n"
     "\n"
     "Prints the main title of every show whose description contains TEXT,\n"
-    "ignoring the case of ASCII letters, in show order.\n";
+    "ignoring the case of ASCII letters, in show order. Exit status 0 when a\n"
+    "show is found, 1 when none is, 2 for a TEXT that cannot be searched for or\n"
+    "a catalogue that cannot be read.\n";
 
 int Usage(const std::string& problem) {
   std::cerr << "velmora-catalogue: " << problem << "\n" << kUsage;
@@ -109,7 +121,16 @@ bool Open(DataFiles& files, const std::string& dir, std::string& error) {
   return OpenCatalogueReadOnly(files, dir, error);
 }
 
+// A target that exists must be a directory, and so must what lies above it.
+bool UsableTarget(const std::string& dir) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  return errno != ENOTDIR;
+}
+
 int Build(const std::string& source, const std::string& dir) {
+  if (dir.empty()) return Usage("DIR must not be empty");
+  if (!UsableTarget(dir)) return Usage("DIR " + dir + " is not a directory");
   std::ifstream in(source, std::ios::binary);
   std::stringstream text;
   if (!in || !(text << in.rdbuf()) || in.bad()) return Fail("cannot read " + source, kUnusable);
@@ -139,9 +160,7 @@ int Check(const std::string& dir) {
   DataFiles files;
   std::string error;
   if (!Open(files, dir, error)) return Fail(error, kUnusable);
-  std::vector<std::string> findings = CheckCatalogue(files);
-  for (const std::string& line : findings) std::cout << line << "\n";
-  return findings.empty() ? kOk : kFindings;
+  return CheckCatalogue(files, std::cout) == 0 ? kOk : kFindings;
 }
 
 int Search(const std::string& dir, const std::string& text) {
@@ -153,15 +172,17 @@ int Search(const std::string& dir, const std::string& text) {
   std::string error;
   if (!Open(files, dir, error)) return Fail(error, kUnusable);
   std::string out;
+  bool found = false;
   for (int32_t s = SearchDescriptions(files, pattern, 0); s >= 0;
        s = SearchDescriptions(files, pattern, s + 1)) {
     ShowRecord record;
     ReadShow(files, static_cast<uint16_t>(s), record);
     out += Cp437ToUtf8(TitleAt(files, record.TitlePos));
     out += '\n';
+    found = true;
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
-  return kOk;
+  return found ? kOk : kFindings;
 }
 
 struct Command {
@@ -181,6 +202,11 @@ int Run(const std::vector<std::string>& args) {
   if (args.empty()) return Usage("no command given");
   if (args[0] == "--help" || args[0] == "-h") {
     std::cout << kUsage << "\n" << kHelp;
+    return kOk;
+  }
+  if (args[0] == "--version") {
+    if (args.size() > 1) return Usage("--version takes no operands");
+    std::cout << "velmora-catalogue " VELMORA_VERSION "\n";
     return kOk;
   }
   const Command* command = nullptr;

@@ -18,7 +18,8 @@ namespace velmora::test {
 
 // Words of the script, separated by blanks: Down Up PgDn PgUp Left Right Home
 // End F1 (extended keys), Enter Esc Bksp, Nul (a lone 0), Break (Ctrl-Break),
-// Any (a blank, for a key wait); any other word is typed one character at a time. "*n"
+// Any (a blank, for a key wait), Click@C,R (a mouse click on screen column C,
+// row R, from 1); any other word is typed one character at a time. "*n"
 // after a word repeats it n times.
 inline void AddScript(HeadlessKeys& keys, std::string_view script) {
   std::istringstream in{std::string(script)};
@@ -45,6 +46,10 @@ inline void AddScript(HeadlessKeys& keys, std::string_view script) {
       else if (word == "Break") keys.Break();
       else if (word == "Any") keys.Key(' ');
       else if (word == "Nul") keys.Key(0);
+      else if (word.rfind("Click@", 0) == 0) {
+        const size_t comma = word.find(',');
+        keys.Click(std::stoi(word.substr(6, comma - 6)), std::stoi(word.substr(comma + 1)));
+      }
       else keys.Keys(word);
     }
   }

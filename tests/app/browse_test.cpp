@@ -14,15 +14,10 @@
 namespace velmora {
 namespace {
 
+using test::Browsing;
 using test::CatalogueDir;
 using test::Cp437;
 using test::Session;
-
-// One catalogue for every test that only reads it.
-const CatalogueDir& Browsing() {
-  static CatalogueDir dir(test::BrowsingCatalogue());
-  return dir;
-}
 
 std::string Pad(std::string text, size_t width) {
   text.resize(width, ' ');
@@ -296,19 +291,44 @@ TEST(Browse, SearchFromADrillDownThatDoesNotStartWithItsReturnEntry) {
   EXPECT_EQ(back.Label(10), Cp437("[Actors]══"));
 }
 
+// A title of its own that begins with '<' sorts ahead of the return entry of
+// a drill-down or result list; Enter on it opens its show in every list, and
+// the return entry behind it still leads back.
 TEST(Browse, ATitleOfItsOwnThatBeginsWithLessThanOpensItsShow) {
   CatalogueSpec spec;
   ShowSpec angle;
   angle.title = "<Angle>";
-  ShowSpec zeta;
+  angle.cast = {"Actor X"};
+  angle.director = "Director X";
+  angle.year = 1960;
+  angle.description = "robot";
+  ShowSpec zeta = angle;
   zeta.title = "Zeta";
   spec.shows = {angle, zeta};
   CatalogueDir dir(spec);
 
-  Session s(dir.Path(), "Enter");
-  EXPECT_EQ(s.Cell(1, 1, 60), " Title    : <Angle>");
-  Session back(dir.Path(), "Enter Any");
-  EXPECT_EQ(back.Highlighted(), "<Angle>");
+  struct Case {
+    const char* list;  // keys that bring up the list with "<Angle>" in cell 1
+    const char* returnEntry;
+    const char* back;  // the label after Enter on the return entry
+  } cases[] = {
+      {"", nullptr, nullptr},
+      {"a Enter", "<RETURN TO ACTOR LIST>", "[Actors]"},
+      {"d Enter", "<RETURN TO DIRECTOR LIST>", "[Directors]"},
+      {"y Enter", "<RETURN TO YEAR LIST>", "[Year]"},
+      {"s robot Enter", "<RETURN TO PREVIOUS LIST>", "[Title]"},
+  };
+  for (const Case& c : cases) {
+    const std::string list = c.list;
+    Session s(dir.Path(), list + " Enter");
+    EXPECT_EQ(s.Cell(1, 1, 60), " Title    : <Angle>") << c.list;
+    Session back(dir.Path(), list + " Enter Any");
+    EXPECT_EQ(back.Highlighted(), "<Angle>") << c.list;
+    if (c.returnEntry == nullptr) continue;
+    EXPECT_EQ(back.Cell(2, 2), c.returnEntry) << c.list;
+    Session returned(dir.Path(), list + " Enter Any Down Enter");
+    EXPECT_EQ(returned.Label(std::string_view(c.back).size()), c.back) << c.list;
+  }
 }
 
 TEST(Browse, EmptyListsIgnoreMovesAndEnterButSwitchSearchAndQuit) {

@@ -89,4 +89,10 @@ class CatalogueDir {
   bool ok_ = true;
 };
 
+// The browsing catalogue, written once for every test that only reads it.
+inline const CatalogueDir& Browsing() {
+  static CatalogueDir dir(BrowsingCatalogue());
+  return dir;
+}
+
 }  // namespace velmora::test

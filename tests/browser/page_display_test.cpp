@@ -214,6 +214,32 @@ TEST_F(PageDisplayTest, HighlightDrawnAndUndrawn) {
   }
 }
 
+// Whoever follows the screen by the terminal's cursor is shown the start of
+// the highlighted entry; the cursor itself stays after the cell, where a
+// break writes its ^C.
+TEST_F(PageDisplayTest, TheFocusIsTheFirstCellOfTheHighlightedEntry) {
+  struct Case {
+    char kind;
+    uint16_t cell;
+    int x, y, width;  // the cell in the inner window
+  };
+  for (const Case& c : {Case{'A', 24, 40, 1, 36}, Case{'T', 5, 2, 5, 36}, Case{'Y', 23, 12, 1, 6}}) {
+    SCOPED_TRACE(c.kind);
+    Start(kColour);
+    Fill(Numbered(c.kind == 'Y' ? "%d" : "Entry %02d", 1, 30), c.kind == 'Y' ? 110 : 46, c.kind == 'Y');
+    RedrawPage(*ctx, c.kind, 1);
+    DrawHighlightedCell(*ctx, c.kind, 1, c.cell);
+    const Console& con = machine->console;
+    EXPECT_EQ(con.FocusColumn(), c.x);  // inner window column x is screen column x + 1
+    EXPECT_EQ(con.FocusRow(), c.y);
+    EXPECT_EQ(con.WhereX(), c.x + c.width);
+    EXPECT_EQ(con.WhereY(), c.y);
+    // Drawn plain again, the cell is no longer the focus.
+    DrawCell(*ctx, c.kind, 1, c.cell);
+    EXPECT_EQ(con.FocusColumn(), con.CursorColumn());
+  }
+}
+
 TEST_F(PageDisplayTest, EmptyListDrawsOnlyTheLabel) {
   Fill({}, 46);
   machine->console.Write("stale");

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Browsing a catalogue in a real terminal: the first title page, paging, the
 # show screen, an actor and a year drill-down with their returns, searches
-# with and without hits and cancelled, Q, and Ctrl-C; the catalogue files are
-# byte for byte the same afterwards. The tour runs in colour and monochrome.
+# with and without hits and cancelled, Q, Ctrl-C, and Ctrl-L in each state;
+# the catalogue files are byte for byte the same afterwards, and the
+# terminal's cursor stands on the highlighted entry or the typed text. The
+# tour runs in colour and monochrome; the go-to by first letters runs on its
+# own.
 # Usage: browser_e2e.sh PROGRAM CATALOGUE_TOOL SCENARIO
 set -u
 . "$(dirname "$0")/tmux_harness.sh"
@@ -60,6 +63,15 @@ expect_row() {
   [ "$got" = "$2" ] || e2e_fail "row $1 is '$got', not '$2'"
 }
 
+# The terminal's cursor, hidden or not, at COLUMN ROW of the screen (from 1):
+# where a screen reader finds the highlighted entry or the typed text.
+cursor_at() {
+  E2E_CURSOR="$(($1 - 1)),$(($2 - 1))"
+  e2e_poll '[ "$(e2e_tmux display-message -p -t "$E2E_SESSION" "#{cursor_x},#{cursor_y}")" = "$E2E_CURSOR" ]' \
+    "$E2E_TIMEOUT" || e2e_fail "the cursor is at $(e2e_tmux display-message -p -t "$E2E_SESSION" \
+    "#{cursor_x},#{cursor_y}"), not on column $1, row $2"
+}
+
 # Two-column list row: frame, cell at column 3, cell at column 41, frame.
 list_row() { printf '║ %-36s  %-36s   ║' "$1" "$2"; }
 
@@ -92,7 +104,10 @@ tour() {
   wait_highlight "Film 00"
 
   # The show screen, then the page again.
-  e2e_send Down Down Enter
+  e2e_send Down Down
+  wait_highlight "Film 02"
+  cursor_at 3 4
+  e2e_send Enter
   e2e_wait_for " Title    : Film 02"
   e2e_screen | grep -q " Year     : 1952 .*Type  : Fantasy .*Rating: PG" || e2e_fail "no year, genre and rating line"
   e2e_send x
@@ -103,6 +118,7 @@ tour() {
   e2e_wait_for "[Actors]══"
   e2e_send Down Down Down Down Down Right
   wait_highlight "Actor 28"
+  cursor_at 41 7
   e2e_send Enter
   e2e_wait_for "<RETURN TO ACTOR LIST>"
   expect_row 3 "$(list_row "Film 56" "")"
@@ -132,6 +148,8 @@ tour() {
   e2e_send s
   e2e_wait_for "Enter text to search for:"
   e2e_type "robot"
+  e2e_wait_for "robot"
+  cursor_at 45 15
   e2e_send Enter
   e2e_wait_for "[Synopsis]═"
   expect_row 2 "$(list_row "<RETURN TO PREVIOUS LIST>" "")"
@@ -185,6 +203,56 @@ scenario_mono() {
   e2e_wait_exit >/dev/null
 }
 
+# The go-to by first letters: to the next entry that begins with the text,
+# on its page, again to the one after, wrapping; Esc and a text that no
+# entry begins with leave the list as it was.
+scenario_go_to() {
+  make_catalogue
+  browse_start
+  e2e_send /
+  e2e_wait_for "Go to:"
+  e2e_type "film 5"
+  e2e_send Enter
+  wait_highlight "Film 50"
+  expect_row 2 "$(list_row "Film 46" "")"
+  e2e_send /
+  e2e_wait_for "Go to:"
+  e2e_type "FILM 5"
+  e2e_send Enter
+  wait_highlight "Film 51"
+  e2e_send / Escape
+  e2e_wait_gone "Go to:"
+  wait_highlight "Film 51"
+  e2e_send /
+  e2e_wait_for "Go to:"
+  e2e_type "film 0"
+  e2e_send Enter
+  wait_highlight "Film 00"
+  expect_row 2 "$(list_row "Film 00" "Film 23")"
+  e2e_send /
+  e2e_wait_for "Go to:"
+  e2e_type "zebra"
+  e2e_send Enter
+  e2e_wait_for "No entry begins with that text"
+  e2e_send x
+  e2e_wait_gone "No entry begins with that text"
+  wait_highlight "Film 00"
+  # In a drill-down, past its return entry.
+  e2e_send a Enter
+  wait_highlight "<RETURN TO ACTOR LIST>"
+  e2e_send /
+  e2e_wait_for "Go to:"
+  e2e_type "f"
+  e2e_send Enter
+  wait_highlight "Film 00"
+  e2e_send q
+  local rc
+  rc=$(e2e_wait_exit)
+  [ "$rc" = 0 ] || e2e_fail "exit code $rc, not 0"
+  e2e_stty_unchanged
+  files_unchanged
+}
+
 scenario_break() {
   make_catalogue
   browse_start
@@ -198,6 +266,153 @@ scenario_break() {
   e2e_screen | grep -q '\^C' || e2e_fail "no ^C left on the screen"
   e2e_screen | grep -qF "<RETURN TO ACTOR LIST>" || e2e_fail "the list is gone from the screen"
   e2e_stty_unchanged
+  files_unchanged
+}
+
+scenario_mouse() {
+  # Browsing by mouse reports, as a terminal sends them once asked; the
+  # columns and rows are the screen's, from 1.
+  make_catalogue
+  e2e_start -c "$CATALOGUE"
+  e2e_wait_for "HIT ANY KEY TO CONTINUE"
+  [ "$(e2e_mouse_modes)" = 11 ] || e2e_fail "mouse reports not asked for: $(e2e_mouse_modes)"
+  # A click on the title screen is a key press.
+  e2e_click 40 10
+  wait_highlight "Film 00"
+  # The wheel moves the highlight as Down and Up do.
+  e2e_wheel down 40 10
+  e2e_wheel down 40 10
+  wait_highlight "Film 02"
+  e2e_wheel up 3 2
+  wait_highlight "Film 01"
+  # A click on an entry moves the highlight there (Film 23 heads the second
+  # column); on the highlighted entry it is Enter; on the show screen a key.
+  e2e_click 41 2
+  wait_highlight "Film 23"
+  e2e_click 60 2
+  e2e_wait_for " Title    : Film 23"
+  e2e_click 10 10
+  wait_highlight "Film 23"
+  # Beside the entries and on the frame nothing happens.
+  e2e_click 2 2
+  e2e_click 79 24
+  e2e_click 40 1
+  # At the search prompt no byte of a report is typed.
+  e2e_type "s"
+  e2e_wait_for "Enter text to search for:"
+  e2e_click 30 10
+  e2e_wheel down 30 10
+  e2e_type "ro"
+  e2e_wait_match '^║ Film 13 +║ +ro +║ +║$'
+  e2e_send Escape
+  e2e_wait_gone "Enter text to search for:"
+  wait_highlight "Film 23"
+  # The words of the help line are their keys: Actor, Year, ENTER on the
+  # highlighted year, Title, Synopsis.
+  e2e_click 26 25
+  e2e_wait_for "[Actors]══"
+  wait_highlight "Actor 00"
+  e2e_click 42 25
+  e2e_wait_for "[Year]════"
+  e2e_click 65 25
+  e2e_wait_for "<RETURN TO YEAR LIST>"
+  e2e_click 19 25
+  e2e_wait_for "[Title]═══"
+  wait_highlight "Film 00"
+  e2e_click 50 25
+  e2e_wait_for "Enter text to search for:"
+  e2e_send Escape
+  e2e_wait_gone "Enter text to search for:"
+  # Quit: the reports are switched off again.
+  e2e_click 58 25
+  local rc
+  rc=$(e2e_wait_exit)
+  [ "$rc" = 0 ] || e2e_fail "exit code $rc, not 0"
+  [ "$(e2e_mouse_modes)" = 00 ] || e2e_fail "mouse reports left on: $(e2e_mouse_modes)"
+  e2e_stty_unchanged
+  files_unchanged
+
+  # --no-mouse asks for nothing, and the keys work as ever.
+  e2e_start -c "$CATALOGUE" -- --no-mouse
+  e2e_wait_for "HIT ANY KEY TO CONTINUE"
+  [ "$(e2e_mouse_modes)" = 00 ] || e2e_fail "--no-mouse: mouse reports asked for"
+  e2e_send x
+  wait_highlight "Film 00"
+  e2e_send Down
+  wait_highlight "Film 01"
+  e2e_send q
+  [ "$(e2e_wait_exit)" = 0 ] || e2e_fail "--no-mouse: exit code $(cat "$E2E_RUN/rc")"
+}
+
+scenario_directory() {
+  # velmora DIR from an empty folder: the catalogue in DIR, its files in lower
+  # case and read-only, one missing, browses as in its own folder; only the
+  # missing file is made, and in DIR.
+  make_catalogue
+  local dir=$E2E_TMP/elsewhere f
+  mkdir "$dir"
+  for f in "$CATALOGUE"/*; do
+    [ "$(basename "$f")" = DIRECTOR.IDX ] && continue
+    cp "$f" "$dir/$(basename "$f" | tr 'A-Z' 'a-z')"
+    chmod a-w "$dir/$(basename "$f" | tr 'A-Z' 'a-z')"
+  done
+  (cd "$dir" && sha256sum ./*) >"$E2E_TMP/elsewhere.sha256"
+  e2e_start -- "$dir"
+  e2e_wait_for "HIT ANY KEY TO CONTINUE"
+  e2e_send x
+  wait_highlight "Film 00"
+  expect_row 24 "$(list_row "Film 22" "Film 45")"
+  e2e_send Enter
+  e2e_wait_for " Title    : Film 00"
+  e2e_screen | grep -q "Cast     : Actor 00" || e2e_fail "the cast is not read from DIR"
+  e2e_send x
+  wait_highlight "Film 00"
+  e2e_send q
+  [ "$(e2e_wait_exit)" = 0 ] || e2e_fail "exit code $(cat "$E2E_RUN/rc")"
+  [ -z "$(ls -A "$E2E_WORK")" ] || e2e_fail "files made in the current folder: $(ls "$E2E_WORK")"
+  [ -f "$dir/DIRECTOR.IDX" ] && [ ! -s "$dir/DIRECTOR.IDX" ] || e2e_fail "DIRECTOR.IDX not made empty in DIR"
+  (cd "$dir" && rm DIRECTOR.IDX && sha256sum ./*) | cmp -s - "$E2E_TMP/elsewhere.sha256" ||
+    e2e_fail "the files in DIR changed"
+  [ "$(ls "$dir" | wc -l)" = 7 ] || e2e_fail "files in DIR: $(ls "$dir")"
+}
+
+# Ctrl-L in each state draws the screen again as it was and is no key: the
+# list keeps its highlight, the show screen and a message box stay up, and
+# the search prompt keeps its text and cursor.
+scenario_repaint() {
+  make_catalogue
+  browse_start
+  e2e_send Down Down
+  wait_highlight "Film 02"
+  e2e_repaint
+  e2e_send Enter
+  e2e_wait_for " Title    : Film 02"
+  e2e_repaint
+  e2e_send x
+  wait_highlight "Film 02"
+  e2e_send s
+  e2e_wait_for "Enter text to search for:"
+  e2e_type "rob"
+  e2e_repaint
+  e2e_type "ot"
+  e2e_send Enter
+  e2e_wait_for "[Synopsis]═"
+  expect_row 3 "$(list_row "Film 07" "")"
+  e2e_send Enter
+  wait_highlight "Film 02"
+  e2e_send s
+  e2e_wait_for "Enter text to search for:"
+  e2e_type "zebra"
+  e2e_send Enter
+  e2e_wait_for "No matching text found in descriptions"
+  e2e_repaint
+  e2e_send x
+  e2e_wait_gone "No matching text found in descriptions"
+  wait_highlight "Film 02"
+  e2e_send q
+  local rc
+  rc=$(e2e_wait_exit)
+  [ "$rc" = 0 ] || e2e_fail "exit code $rc, not 0"
   files_unchanged
 }
 

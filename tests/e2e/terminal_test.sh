@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # The program in a real terminal: the title screen, the ends and what they
-# leave on the terminal and its settings, colour depths and the ASCII
-# stand-ins, resizing, signals, suspend and resume, refusals.
+# leave on the terminal and its settings, colour depths, line drawing and the
+# ASCII stand-ins, padding, larger windows and resizing, signals, suspend and
+# resume, refusals.
 # Usage: terminal_test.sh PROGRAM SCENARIO
 set -u
 . "$(dirname "$0")/tmux_harness.sh"
 e2e_init "$1"
 
+# title_screen [LEFT TOP]: the screen's frame with LEFT columns and TOP rows
+# of the window before it (none by default).
 title_screen() {
+  local left=${1:-0} top=${2:-0}
   e2e_wait_for "HIT ANY KEY TO CONTINUE"
-  e2e_screen | head -1 | grep -q '^╔══\[Velmora v1.0\]═*╗$' || e2e_fail "no frame with the title on row 1"
-  e2e_screen | sed -n 25p | grep -q '^╚.*Quit, ENTER to select\]═╝$' || e2e_fail "no help line on row 25"
+  e2e_screen | sed -n "$((top + 1))p" | grep -q "^ \{$left\}╔══\[Velmora v1.0\]═*╗$" ||
+    e2e_fail "no frame with the title on row $((top + 1)) from column $((left + 1))"
+  e2e_screen | sed -n "$((top + 25))p" | grep -q "^ \{$left\}╚.*Quit, ENTER to select\]═╝$" ||
+    e2e_fail "no help line on row $((top + 25))"
 }
 
 # Leaves the title screen with a key, then quits the browser with Q once it
@@ -99,7 +105,7 @@ scenario_small() {
   e2e_resize 75 30
   e2e_wait_for "this one is 75 x 30."
   e2e_resize 90 30
-  title_screen
+  title_screen 5 2
   e2e_resize 79 30
   e2e_wait_for "this one is 79 x 30."
   e2e_resize 80 25
@@ -109,26 +115,73 @@ scenario_small() {
   e2e_stty_unchanged
 }
 
+# Every signal that ends a program: the terminal as it was found, and the
+# shell's 128 + n. Those that end it without a core dump (the real-time ones
+# too) leave the last screen, as any end does.
 scenario_terminate() {
   local sig code
-  for sig in TERM:143 HUP:129 INT:130; do
+  for sig in TERM HUP INT USR1 USR2 ALRM PIPE VTALRM PROF IO PWR STKFLT RTMIN RTMIN+1 RTMAX; do
     e2e_start
     title_screen
-    kill -"${sig%:*}" "$(e2e_pid)"
+    kill -"$sig" "$(e2e_pid)"
     code=$(e2e_wait_exit)
-    [ "$code" = "${sig#*:}" ] || e2e_fail "SIG${sig%:*}: exit code $code"
-    e2e_stty_unchanged
+    [ "$code" = $((128 + $(kill -l "$sig"))) ] || e2e_fail "SIG$sig: exit code $code"
+    e2e_screen | grep -qF "HIT ANY KEY TO CONTINUE" || e2e_fail "SIG$sig: the last screen is gone"
+    e2e_terminal_sane "SIG$sig"
   done
 }
 
+# Those that dump core restore the terminal before the process ends by them.
 scenario_crash() {
-  e2e_start
+  ulimit -c 0
+  local sig code
+  for sig in SEGV ABRT BUS FPE ILL TRAP SYS QUIT XCPU XFSZ; do
+    e2e_start
+    title_screen
+    kill -"$sig" "$(e2e_pid)"
+    code=$(e2e_wait_exit)
+    [ "$code" = $((128 + $(kill -l "$sig"))) ] || e2e_fail "SIG$sig: exit code $code"
+    e2e_terminal_sane "SIG$sig"
+  done
+}
+
+# Keys typed while the window is too small do nothing unseen; Ctrl-L draws
+# the notice again; once the window is large enough the screen is back as
+# it was, and keys count again. Ctrl-C still ends the program.
+scenario_small_keys() {
+  e2e_start -s 80x24
+  e2e_wait_for "Velmora needs a terminal of at least 80 x 25; this one is 80 x 24."
+  e2e_wait_for "Keys are ignored until it is larger; Ctrl-C quits."
+  e2e_send q Down Enter x
+  # Ctrl-L comes after those keys: once the notice is back, they have been read.
+  e2e_repaint
+  kill -0 "$(e2e_pid)" 2>/dev/null || e2e_fail "a key ended the program"
+  e2e_resize 80 25
   title_screen
-  kill -SEGV "$(e2e_pid)"
+  quit
+  exit_screen_left
+  e2e_terminal_sane "quit"
+
+  e2e_start -s 80x24
+  e2e_wait_for "Ctrl-C quits."
+  e2e_send C-c
   local code
   code=$(e2e_wait_exit)
-  [ "$code" = 139 ] || e2e_fail "exit code $code, not 139"
-  e2e_stty_unchanged
+  [ "$code" = 255 ] || e2e_fail "Ctrl-C: exit code $code, not 255"
+  e2e_screen | grep -qF "Ctrl-C quits." || e2e_fail "the notice is gone"
+  e2e_screen | grep -q '[╔║]' && e2e_fail "the screen was left in a window too small for it"
+  e2e_terminal_sane "Ctrl-C"
+}
+
+# Ctrl-L on the title screen, and after a resize (centred in the larger window).
+scenario_repaint() {
+  e2e_start
+  title_screen
+  e2e_repaint
+  e2e_resize 90 30
+  title_screen 5 2
+  e2e_repaint
+  quit
 }
 
 scenario_no_terminal() {
@@ -152,13 +205,55 @@ scenario_no_terminal() {
 }
 
 scenario_ascii() {
-  # Without UTF-8: plain ASCII stand-ins for the glyphs.
+  # Without UTF-8, in the C locale: the frame in the terminal's line drawing
+  # (tmux keeps those cells as the VT100 letters between SO and SI), single
+  # lines for the double ones.
   e2e_start LC_ALL=C
+  e2e_wait_for "HIT ANY KEY TO CONTINUE"
+  e2e_screen_sgr | head -1 | grep -q $'\016lqq\017\\[Velmora v1.0\\]\016q*k' ||
+    e2e_fail "no line-drawing frame on row 1"
+  e2e_screen_sgr | sed -n 2p | grep -q $'^x\017 *\016x$' || e2e_fail "no line-drawing sides on row 2"
+  e2e_screen | LC_ALL=C grep -q '[^ -~]' && e2e_fail "non-ASCII output"
+  quit
+  # A terminal without usable line drawing: plain ASCII stand-ins.
+  e2e_start LC_ALL=C TERM=ansi
   e2e_wait_for "HIT ANY KEY TO CONTINUE"
   e2e_screen | head -1 | grep -q '^+==\[Velmora v1.0\]=*+$' || e2e_fail "no ASCII frame on row 1"
   e2e_screen | sed -n 2p | grep -q '^| *|$' || e2e_fail "no ASCII sides on row 2"
-  e2e_screen | LC_ALL=C grep -q '[^ -~]' && e2e_fail "non-ASCII output"
+  e2e_screen_sgr | LC_ALL=C grep -q $'\016' && e2e_fail "line drawing switched on"
   quit
+}
+
+scenario_padding() {
+  # A vt100's cursor moves carry padding, which must not show as text.
+  e2e_start TERM=vt100
+  title_screen
+  e2e_screen | grep -qF '$<' && e2e_fail "padding shown on the screen"
+  quit
+}
+
+scenario_large() {
+  # Centred in a larger window, the margin in the terminal's own colours;
+  # centred again when the window grows.
+  e2e_start -s 100x31
+  title_screen 10 3
+  [ -z "$(e2e_screen_sgr | head -1)" ] || e2e_fail "the margin above the screen is not blank"
+  e2e_screen_sgr | sed -n 4p | grep -q $'^ \{10\}\e\\[' || e2e_fail "the margin left of the screen is coloured"
+  e2e_resize 121 50
+  title_screen 20 12
+  quit
+  # The exit screen stays where it was drawn.
+  [ "$(e2e_screen | sed -n 14,19p | grep -c '^ \{20\}.*[┌┐└┘─│┬┴├┤]')" = 6 ] ||
+    e2e_fail "the logo is not where the screen stood"
+  # Started from a shell: the prompt comes back below what is left.
+  e2e_start_shell -s 100x31
+  e2e_type "clear; $(printf %q "$E2E_PROGRAM")"
+  e2e_send Enter
+  title_screen 10 3
+  e2e_send C-c
+  e2e_wait_match '^\$ *$'
+  e2e_screen | sed -n 29p | grep -q '^\$' || e2e_fail "the prompt is not on the row below the screen"
+  e2e_screen | sed -n 28p | grep -q '^ \{10\}╚.*ENTER to select\]═╝$' || e2e_fail "the screen did not stay"
 }
 
 scenario_terminal_gone() {
@@ -210,17 +305,63 @@ scenario_arguments() {
   local out code
   out=$(cd "$E2E_TMP" && "$E2E_PROGRAM" --help 2>/dev/null </dev/null) || e2e_fail "--help failed"
   grep -q '^usage: velmora' <<<"$out" || e2e_fail "--help: $out"
+  grep -qF ' / goes to the next entry' <<<"$out" || e2e_fail "--help names no go-to key: $out"
   out=$(cd "$E2E_TMP" && "$E2E_PROGRAM" --version 2>/dev/null </dev/null) || e2e_fail "--version failed"
   [ "$out" = "velmora 1.0" ] || e2e_fail "--version: $out"
-  for args in "-x" "--help extra" "catalogue"; do
+  for args in "-x" "--help extra" "one two"; do
     # shellcheck disable=SC2086
     out=$(cd "$E2E_TMP" && "$E2E_PROGRAM" $args 2>&1 >/dev/null </dev/null)
     code=$?
     [ "$code" = 2 ] || e2e_fail "'$args': exit code $code"
     grep -q '^usage: velmora' <<<"$out" || e2e_fail "'$args': no usage on stderr"
   done
+  # A DIR that is no directory: one line, no usage, nothing made.
+  : >"$E2E_TMP/plain"
+  for args in "$E2E_TMP/missing" "$E2E_TMP/plain"; do
+    out=$(cd "$E2E_TMP" && "$E2E_PROGRAM" "$args" 2>&1 >/dev/null </dev/null)
+    code=$?
+    [ "$code" = 2 ] || e2e_fail "'$args': exit code $code"
+    [ "$(wc -l <<<"$out")" = 1 ] && grep -q "^velmora: .*directory" <<<"$out" || e2e_fail "'$args': $out"
+  done
+  [ -e "$E2E_TMP/missing" ] && e2e_fail "the missing DIR was made"
   ls "$E2E_TMP" | grep -q '\.DAT$' && e2e_fail "files created"
   return 0
+}
+
+scenario_mouse_ends() {
+  # Every end switches the mouse reports off again: Q, Ctrl-C, a signal that
+  # ends the program, a crash; a suspend switches them off and fg back on.
+  mouse_on() { [ "$(e2e_mouse_modes)" = 11 ] || e2e_fail "$1: mouse reports not on: $(e2e_mouse_modes)"; }
+  mouse_off() { [ "$(e2e_mouse_modes)" = 00 ] || e2e_fail "$1: mouse reports left on: $(e2e_mouse_modes)"; }
+  local end code
+  for end in q:0 C-c:255 TERM:143 SEGV:139; do
+    e2e_start
+    title_screen
+    mouse_on "${end%:*}"
+    case ${end%:*} in
+      q) quit ;;
+      C-c) e2e_send C-c ;;
+      *) kill -"${end%:*}" "$(e2e_pid)" ;;
+    esac
+    code=$(e2e_wait_exit)
+    [ "$code" = "${end#*:}" ] || e2e_fail "${end%:*}: exit code $code"
+    mouse_off "${end%:*}"
+  done
+  e2e_start_shell
+  e2e_type "$(printf %q "$E2E_PROGRAM")"
+  e2e_send Enter
+  title_screen
+  mouse_on "start"
+  e2e_send C-z
+  e2e_wait_for "Stopped"
+  mouse_off "suspend"
+  e2e_type 'fg'
+  e2e_send Enter
+  title_screen
+  mouse_on "resume"
+  leave_title
+  e2e_wait_match '^\$ *$'
+  mouse_off "quit after resume"
 }
 
 "scenario_$2"

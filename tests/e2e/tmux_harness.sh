@@ -2,9 +2,10 @@
 # its own, whose socket lives in a temporary folder removed at exit. Source this file, call
 # e2e_init with the program's path, then e2e_start for each run.
 #
-#   e2e_start [-s COLSxROWS] [-c DIR] [VAR=VALUE...]
+#   e2e_start [-s COLSxROWS] [-c DIR] [VAR=VALUE...] [-- ARG...]
 #                            starts the program in a new folder, empty or with
-#                            a copy of the files in DIR (a catalogue); with
+#                            a copy of the files in DIR (a catalogue), with the
+#                            ARGs after "--" as its arguments; with
 #                            E2E_IGNORE_HUP=1 it starts with hang-ups ignored
 #   e2e_start_shell [-s COLSxROWS] [-c DIR]  an interactive shell there instead
 #                            (prompt "$ ")
@@ -17,7 +18,14 @@
 #   e2e_wait_exit [SEC]      waits for the end, prints the exit code
 #   e2e_pid                  the program's process id
 #   e2e_resize COLS ROWS     resizes the terminal
+#   e2e_click COL ROW        a mouse click there; e2e_wheel up|down COL ROW
+#   e2e_mouse_modes          "11" while the pane has the mouse reported, else "00"
 #   e2e_stty_unchanged       the terminal's settings after equal those before
+#   e2e_terminal_sane WHAT   after the end: the settings as before, the cursor
+#                            shown, and a typed line echoed in default colours
+#   e2e_repaint              scribbles on the terminal behind the program's
+#                            back, presses Ctrl-L and waits for the screen (its
+#                            colours and a shown cursor too) to be as before
 #   e2e_fail MESSAGE         reports and ends the test with failure
 #
 # After e2e_start, E2E_WORK is the program's folder and E2E_RUN the folder of
@@ -95,15 +103,20 @@ e2e_start() {
   local size=$E2E_SIZE
   # The pane records the terminal's settings, runs the program, records its
   # exit code and then waits, so that what it left on the screen can be read.
-  local quoted="" arg
-  for arg in "$@"; do quoted="$quoted $(printf '%q' "$arg")"; done
+  local quoted="" args="" arg
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+    quoted="$quoted $(printf '%q' "$1")"
+    shift
+  done
+  [ $# -gt 0 ] && shift
+  for arg in "$@"; do args="$args $(printf '%q' "$arg")"; done
   local ignoreHup=""
   [ "${E2E_IGNORE_HUP:-}" = 1 ] && ignoreHup="trap '' HUP"
   cat >"$E2E_RUN/pane.sh" <<PANE
 $ignoreHup
 cd $(printf '%q' "$E2E_WORK") || exit 1
 stty -g >../stty.before
-sh -c 'echo \$\$ >../pid; exec env -u NO_COLOR -u VELMORA_TRACE_OUTPUT LC_ALL=C.UTF-8$quoted "\$0"' $(printf '%q' "$E2E_PROGRAM")
+sh -c 'echo \$\$ >../pid; exec env -u NO_COLOR -u VELMORA_TRACE_OUTPUT LC_ALL=C.UTF-8$quoted "\$0" "\$@"' $(printf '%q' "$E2E_PROGRAM")$args
 code=\$?
 stty -g >../stty.after
 echo \$code >../rc.tmp && mv ../rc.tmp ../rc
@@ -140,6 +153,17 @@ e2e_screen() { e2e_tmux capture-pane -p -t "$E2E_SESSION"; }
 e2e_screen_sgr() { e2e_tmux capture-pane -p -e -t "$E2E_SESSION"; }
 e2e_pid() { cat "$E2E_RUN/pid"; }
 e2e_resize() { e2e_tmux resize-window -t "$E2E_SESSION" -x "$1" -y "$2"; }
+# The mouse reports the pane has asked for: "11" for presses and releases in
+# the SGR form, "00" for none.
+e2e_mouse_modes() { e2e_tmux display -p -t "$E2E_SESSION" '#{mouse_standard_flag}#{mouse_sgr_flag}'; }
+# e2e_click COLUMN ROW: a press and release of the first button, as SGR reports.
+e2e_click() { e2e_type $'\e'"[<0;$1;$2M"$'\e'"[<0;$1;$2m"; }
+# e2e_wheel up|down COLUMN ROW: one step of the wheel.
+e2e_wheel() {
+  local button=64
+  [ "$1" = down ] && button=65
+  e2e_type $'\e'"[<$button;$2;$3M"
+}
 
 e2e_wait_for() {
   E2E_WANT=$1
@@ -164,4 +188,31 @@ e2e_wait_exit() {
 e2e_stty_unchanged() {
   cmp -s "$E2E_RUN/stty.before" "$E2E_RUN/stty.after" ||
     e2e_fail "terminal settings changed: $(cat "$E2E_RUN/stty.before") -> $(cat "$E2E_RUN/stty.after")"
+}
+
+# The cursor's place when it is shown, or "hidden".
+e2e_cursor() { e2e_tmux display -p -t "$E2E_SESSION" '#{?cursor_flag,#{cursor_x}:#{cursor_y},hidden}'; }
+
+e2e_terminal_sane() {
+  e2e_stty_unchanged
+  [ "$(e2e_cursor)" != hidden ] || e2e_fail "$1: the cursor is hidden"
+  # What is typed now is echoed by the terminal in its current colours.
+  e2e_type zz
+  e2e_poll 'e2e_screen | grep -q "^zz"' "$E2E_TIMEOUT" || e2e_fail "$1: typing is not echoed"
+  # That line alone, so that its colours are given in full; a mark of the
+  # default colours is no colour left set.
+  local row line
+  row=$(($(e2e_screen | grep -n '^zz' | tail -1 | cut -d: -f1) - 1))
+  line=$(e2e_tmux capture-pane -p -e -t "$E2E_SESSION" -S "$row" -E "$row")
+  sed -E 's/\x1b\[((0|39|49);?)*m//g' <<<"$line" | grep -q '^zz' ||
+    e2e_fail "$1: colours left set: $(cat -v <<<"$line")"
+}
+
+e2e_repaint() {
+  E2E_BEFORE=$(e2e_screen_sgr; e2e_cursor)
+  printf '\033[HSCRIBBLE' >"$(e2e_tmux display -p -t "$E2E_SESSION" '#{pane_tty}')"
+  e2e_wait_for SCRIBBLE
+  e2e_send C-l
+  e2e_poll '[ "$(e2e_screen_sgr; e2e_cursor)" = "$E2E_BEFORE" ]' "$E2E_TIMEOUT" ||
+    e2e_fail "Ctrl-L did not bring the screen back"
 }

@@ -206,8 +206,8 @@ TEST(MainLists, AnEmptyCatalogueGivesEmptyLists) {
 void ExpectTitles(LoaderRig& rig, const std::vector<std::string>& texts) {
   EXPECT_EQ(Texts(rig.list.head), texts);
   for (const PickNode* n = rig.list.head; n; n = n->next) {
-    if (n->text.front() == '<') {
-      EXPECT_EQ(n->value, -1);
+    if (n->value == -1) {
+      EXPECT_EQ(n->text.substr(0, 11), "<RETURN TO ");
     } else {
       EXPECT_EQ(TitleAt(rig.catalogue.files, n->value), n->text);
     }

@@ -104,6 +104,37 @@ TEST_F(ConsoleTest, ClearFillsOnlyTheWindowInTheAttributeInForce) {
   EXPECT_EQ(con.WhereX(), 1);
 }
 
+TEST_F(ConsoleTest, TheFocusHoldsUntilTheCursorMovesOrTheWindowChanges) {
+  con.Window(2, 2, 79, 24);
+  con.GotoXY(3, 4);
+  con.Write("entry");
+  con.MarkFocus(3, 4);
+  // The cursor stays after the text; the focus is the marked cell.
+  EXPECT_EQ(con.CursorColumn(), 8);
+  EXPECT_EQ(con.FocusColumn(), 3);
+  EXPECT_EQ(con.FocusRow(), 4);
+  // Any write or move of the cursor gives the focus back to it, even one
+  // that leaves the cursor where it stood.
+  con.Write('x');
+  EXPECT_EQ(con.FocusColumn(), 9);
+  con.MarkFocus(3, 4);
+  con.GotoXY(9, 4);
+  EXPECT_EQ(con.FocusColumn(), 9);
+  con.MarkFocus(3, 4);
+  con.Backspace();
+  EXPECT_EQ(con.FocusColumn(), 8);
+  // So do a clear and a new window.
+  con.MarkFocus(3, 4);
+  con.ClrScr();
+  EXPECT_EQ(con.FocusColumn(), 1);
+  con.MarkFocus(3, 4);
+  con.Window(2, 2, 79, 24);
+  EXPECT_EQ(con.FocusRow(), 1);
+  // A cell outside the window is no focus.
+  con.MarkFocus(79, 1);
+  EXPECT_EQ(con.FocusColumn(), 1);
+}
+
 TEST(ConsoleAttributes, ColourChangesKeepTheOtherHalf) {
   TextScreen screen;
   // The blink bit of the attribute under the cursor at start is dropped.

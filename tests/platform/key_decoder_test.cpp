@@ -4,13 +4,29 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora {
 namespace {
 
-// Keys shown as the program receives them: "27", "0:72", "^C", "^Z".
+// A mouse report as "press0@5,3", "release3@1,1", "up@10,2".
+std::string ShowMouse(const MouseReport& m) {
+  std::string s;
+  switch (m.action) {
+    case MouseReport::Action::kPress: s = "press" + std::to_string(m.button); break;
+    case MouseReport::Action::kRelease: s = "release" + std::to_string(m.button); break;
+    case MouseReport::Action::kMotion: s = "motion" + std::to_string(m.button); break;
+    case MouseReport::Action::kWheelUp: s = "up"; break;
+    case MouseReport::Action::kWheelDown: s = "down"; break;
+  }
+  return s + "@" + std::to_string(m.column) + "," + std::to_string(m.row);
+}
+
+// Keys shown as the program receives them: "27", "0:72", "^C", "^Z", "^L", and
+// mouse reports as ShowMouse gives them.
 std::string Show(const std::vector<DecodedKey>& keys) {
   std::string s;
   for (const DecodedKey& k : keys) {
@@ -20,6 +36,8 @@ std::string Show(const std::vector<DecodedKey>& keys) {
       case DecodedKey::Kind::kExtended: s += "0:" + std::to_string(k.code); break;
       case DecodedKey::Kind::kBreak: s += "^C"; break;
       case DecodedKey::Kind::kSuspend: s += "^Z"; break;
+      case DecodedKey::Kind::kRepaint: s += "^L"; break;
+      case DecodedKey::Kind::kMouse: s += ShowMouse(k.mouse); break;
     }
   }
   return s;
@@ -43,6 +61,7 @@ TEST(KeyDecoderTest, SequencesAndSingleBytes) {
   const Case cases[] = {
       {"\r", "13"}, {"\n", "13"}, {"\t", "9"}, {"\x7f", "8"}, {"\b", "8"},
       {"a", "97"}, {"~", "126"}, {" ", "32"}, {"\x03", "^C"}, {"\x1a", "^Z"},
+      {"\x0c", "^L"},
       // Control bytes that are no key of the program.
       {"\x01\x02\x00", ""},
       // CSI and SS3 arrows, Home and End.
@@ -128,9 +147,96 @@ TEST(KeyDecoderTest, TerminalDescriptionSequences) {
   EXPECT_EQ(Decode(d, {"\x1bx"}), "27 120");
 }
 
-TEST(KeyDecoderTest, WithoutUtf8HighBytesAreIgnored) {
+TEST(KeyDecoderTest, MouseReports) {
+  const Case cases[] = {
+      // SGR form: press and release of each button, the wheel, motion.
+      {"\x1b[<0;5;3M", "press0@5,3"}, {"\x1b[<0;5;3m", "release0@5,3"},
+      {"\x1b[<1;80;25M", "press1@80,25"}, {"\x1b[<2;1;1M", "press2@1,1"},
+      {"\x1b[<64;10;2M", "up@10,2"}, {"\x1b[<65;10;2M", "down@10,2"},
+      {"\x1b[<32;7;7M", "motion0@7,7"}, {"\x1b[<35;7;7M", "motion3@7,7"},
+      // Shift, Alt and Ctrl change nothing; positions beyond 223 are fine.
+      {"\x1b[<4;5;3M", "press0@5,3"}, {"\x1b[<24;5;3M", "press0@5,3"},
+      {"\x1b[<80;1;1M", "up@1,1"}, {"\x1b[<0;300;1000M", "press0@300,1000"},
+      // Reports of no use vanish whole: a wheel's release, the sideways
+      // wheel, the extra buttons.
+      {"\x1b[<64;10;2m", ""}, {"\x1b[<66;10;2M", ""}, {"\x1b[<67;1;1M", ""},
+      {"\x1b[<128;1;1M", ""},
+      // Malformed: too few or too many numbers, empty ones, other bytes, a
+      // final other than M or m. Gone whole, the keys behind them kept.
+      {"\x1b[<0;5Mx", "120"}, {"\x1b[<0;5;3;4Mx", "120"}, {"\x1b[<;5;3Mx", "120"},
+      {"\x1b[<0;;3Mx", "120"}, {"\x1b[<0;5;Mx", "120"}, {"\x1b[<Mx", "120"},
+      {"\x1b[<0:5;3Mx", "120"}, {"\x1b[<0;5;3 Mx", "120"}, {"\x1b[<0;5;3Ax", "120"},
+      {"\x1b[<0;5<;3Mx", "120"},
+      // A control byte inside a report ends it and is decoded itself.
+      {"\x1b[<0;5\r", "13"},
+      // Huge numbers stay huge without overflowing.
+      {"\x1b[<0;99999999999;3M", "press0@999999,3"},
+      // The older form: Esc [ M and three bytes, each value + 32.
+      {"\x1b[M %#", "press0@5,3"}, {"\x1b[M#%#", "release3@5,3"}, {"\x1b[M`!!", "up@1,1"},
+      {"\x1b[Ma!!", "down@1,1"}, {"\x1b[M@!!", "motion0@1,1"}, {"\x1b[M \xff\xff", "press0@223,223"},
+      // A byte below 32 is no part of it.
+      {"\x1b[M %\rx", "13 120"},
+      // Reports and keys in one read.
+      {"a\x1b[<0;5;3M\x1b[<0;5;3mb\x1b[B", "97 press0@5,3 release0@5,3 98 0:80"},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder d;
+    EXPECT_EQ(Decode(d, {c.bytes}), c.keys) << "bytes: " << testing::PrintToString(std::string(c.bytes));
+  }
+}
+
+TEST(KeyDecoderTest, MouseReportSplitAcrossReads) {
+  const std::string report = "\x1b[<0;12;34M";
+  for (size_t cut = 1; cut < report.size(); ++cut) {
+    KeyDecoder d;
+    EXPECT_EQ(Decode(d, {report.substr(0, cut), report.substr(cut)}, false), "press0@12,34") << cut;
+    EXPECT_FALSE(d.Pending()) << cut;
+  }
+  const std::string old = "\x1b[M %#";
+  for (size_t cut = 1; cut < old.size(); ++cut) {
+    KeyDecoder d;
+    EXPECT_EQ(Decode(d, {old.substr(0, cut), old.substr(cut)}, false), "press0@5,3") << cut;
+  }
+}
+
+TEST(KeyDecoderTest, TheRestOfAMouseReportCutByTheWaitIsNoKeys) {
+  // However the short wait cuts a report, what comes after it is skipped,
+  // and the keys behind it are read.
+  // Cut from behind Esc [ on (the SGR form), from behind Esc [ M on (the older).
+  const std::pair<std::string, size_t> reports[] = {{"\x1b[<0;12;34M", 2}, {"\x1b[M %#", 3}};
+  for (const auto& [report, firstCut] : reports) {
+    for (size_t cut = firstCut; cut < report.size(); ++cut) {
+      KeyDecoder d;
+      std::vector<DecodedKey> keys;
+      d.Feed(report.substr(0, cut), keys);
+      d.TimeoutElapsed(keys);
+      d.Feed(report.substr(cut) + "x", keys);
+      EXPECT_EQ(Show(keys), "120") << testing::PrintToString(report) << " cut at " << cut;
+    }
+  }
+  // Keys after a cut Esc [ that no report follows are not lost.
+  KeyDecoder d;
+  std::vector<DecodedKey> keys;
+  d.Feed("\x1b[", keys);
+  d.TimeoutElapsed(keys);
+  d.Feed("ab", keys);
+  EXPECT_EQ(Show(keys), "97 98");
+  // Nor a key that ends a cut report's digits.
+  KeyDecoder e;
+  keys.clear();
+  e.Feed("\x1b[<0;1", keys);
+  e.TimeoutElapsed(keys);
+  e.Feed("2\r", keys);
+  EXPECT_EQ(Show(keys), "13");
+}
+
+TEST(KeyDecoderTest, WithoutUtf8HighBytesAreTheirCodesOrIgnored) {
   KeyDecoder d(false);
   EXPECT_EQ(Decode(d, {"\xc3\xa9z"}), "122");
+  std::array<uint8_t, 128> codes{};
+  codes[0xE9 - 0x80] = 0x82;
+  d.SetEightBitCodes(codes);
+  EXPECT_EQ(Decode(d, {"\xe9\xa4z"}), "130 122");
 }
 
 }  // namespace

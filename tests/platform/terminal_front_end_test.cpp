@@ -3,113 +3,44 @@
 #include "platform/terminal/terminal_front_end.h"
 
 #include <gtest/gtest.h>
-#include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <fcntl.h>
 
-#include <algorithm>
-#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
-#include <vector>
+
+#include "platform/pty_harness.h"
 
 namespace velmora {
 namespace {
 
-struct PtyRun {
-  std::string output;  // what the front end sent to the terminal
-  std::string report;  // what the child wrote down
-  int status = -1;
-};
-
-// Runs body in a child process whose terminal is a new 80 x 25
-// pseudo-terminal, typing keys at the steps; the child's report goes through
-// a pipe. A child stuck for 10 seconds is ended by an alarm.
-// Each step waits until the output so far holds its text, then types its keys.
-struct Step {
-  std::string awaited;
-  std::string keys;
-};
-
-PtyRun OnPty(const std::function<std::string()>& body, const std::vector<Step>& steps = {}) {
-  int report[2];
-  EXPECT_EQ(pipe(report), 0);
-  struct winsize ws {};
-  ws.ws_col = 80;
-  ws.ws_row = 25;
-  int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
-  if (pid == 0) {
-    close(report[0]);
-    alarm(10);
-    setenv("TERM", "xterm-256color", 1);
-    unsetenv("NO_COLOR");
-    const std::string r = body();
-    [[maybe_unused]] ssize_t n = write(report[1], r.data(), r.size());
-    _exit(0);
-  }
-  close(report[1]);
-  PtyRun run;
-  size_t step = 0;
-  char buf[4096];
-  for (;;) {
-    while (step < steps.size() && run.output.find(steps[step].awaited) != std::string::npos) {
-      [[maybe_unused]] ssize_t n = write(master, steps[step].keys.data(), steps[step].keys.size());
-      ++step;
-    }
-    const ssize_t n = read(master, buf, sizeof buf);
-    if (n > 0) run.output.append(buf, static_cast<size_t>(n));
-    else if (n < 0 && errno == EINTR) continue;
-    else break;  // EIO once the child has closed its side
-  }
-  ssize_t n;
-  while ((n = read(report[0], buf, sizeof buf)) > 0) run.report.append(buf, static_cast<size_t>(n));
-  close(report[0]);
-  close(master);
-  waitpid(pid, &run.status, 0);
-  return run;
-}
-
-std::string TermiosText(const termios& t) {
-  std::ostringstream s;
-  s << t.c_iflag << ' ' << t.c_oflag << ' ' << t.c_cflag << ' ' << t.c_lflag;
-  for (cc_t c : t.c_cc) s << ' ' << int{c};
-  return s.str();
-}
+using testing_pty::OnFrontEnd;
+using testing_pty::OnPty;
+using testing_pty::PtyRun;
+using testing_pty::Step;
+using testing_pty::TermiosText;
 
 TEST(TerminalFrontEndTest, SendsOnlyWhatChangedAndRestoresTheTerminal) {
   const std::string trace = testing::TempDir() + "velmora-front-end-trace";
   std::remove(trace.c_str());
   setenv("VELMORA_TRACE_OUTPUT", trace.c_str(), 1);
   PtyRun run = OnPty([] {
-    termios before{};
-    tcgetattr(STDIN_FILENO, &before);
-    std::string error;
-    auto fe = TerminalFrontEnd::Start(error);
-    if (!fe) return "start: " + error;
-    std::string r;
-    {
-      Machine m(*fe, fe.get(), fe->Mode());
-      fe->Attach(m);
+    return OnFrontEnd([](TerminalFrontEnd& fe, Machine& m) {
       m.console.SetCursorType(kCursorHidden);
-      fe->Present();
+      fe.Present();
       m.screen.Put(10, 5, {'X', 0x4F});
       m.screen.Put(11, 5, {'Y', 0x4F});
-      fe->Present();
-      fe->Present();
-      fe->Finish();
-    }
-    termios after{};
-    tcgetattr(STDIN_FILENO, &after);
-    r += TermiosText(before) == TermiosText(after) ? "same" : "changed";
-    return r;
+      fe.Present();
+      fe.Present();
+      return std::string();
+    });
   });
   unsetenv("VELMORA_TRACE_OUTPUT");
   EXPECT_EQ(run.report, "same");
@@ -117,9 +48,11 @@ TEST(TerminalFrontEndTest, SendsOnlyWhatChangedAndRestoresTheTerminal) {
   int full = -1, change = -1, none = -1;
   in >> full >> change >> none;
   EXPECT_GT(full, 80 * 25);
-  // Two cells: one move, one colour change, two characters.
-  EXPECT_NE(run.output.find("\x1b[6;11H\x1b[0;97;41mXY"), std::string::npos);
-  EXPECT_EQ(change, int{sizeof "\x1b[6;11H\x1b[0;97;41mXY"} - 1);
+  // Two cells: one move, one colour change, two characters, and the hidden
+  // cursor back on the console's cursor cell.
+  const char kChange[] = "\x1b[6;11H\x1b[0;97;41mXY\x1b[1;1H";
+  EXPECT_NE(run.output.find(kChange), std::string::npos);
+  EXPECT_EQ(change, int{sizeof kChange} - 1);
   EXPECT_EQ(none, 0);
   std::remove(trace.c_str());
 }
@@ -196,11 +129,53 @@ TEST(TerminalFrontEndTest, TheEndLeavesTheRowsBelowTheCursorToo) {
     return std::string("done");
   });
   ASSERT_EQ(run.report, "done");
-  const std::string left = run.output.substr(run.output.rfind("\x1b[2J"));
-  EXPECT_EQ(left.find("top"), 4u);
-  EXPECT_NE(left.find("bottom"), std::string::npos);
-  // Every row down to the last ended by a line end, the blank ones between kept.
-  EXPECT_EQ(std::count(left.begin(), left.end(), '\n'), kScreenRows);
+  // The screen stays where it was drawn, not cleared; the prompt goes to the
+  // start of the row below the bottom one, which scrolls the window one row.
+  const std::string left = run.output.substr(run.output.rfind("bottom"));
+  EXPECT_EQ(left.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(left.find("\x1b[25;1H\r"), std::string::npos);
+}
+
+TEST(TerminalFrontEndTest, TheMouseIsReportedWhileTheTerminalIsHeld) {
+  for (const bool mouse : {true, false}) {
+    PtyRun run = OnPty(
+        [mouse] {
+          std::string error;
+          auto fe = TerminalFrontEnd::Start(error, mouse);
+          if (!fe) return "start: " + error;
+          Machine m(*fe, fe.get(), fe->Mode());
+          fe->Attach(m);
+          m.console.Write("ready");
+          std::deque<uint8_t> codes;
+          std::deque<ScreenPoint> clicks;
+          bool pressed = false;
+          while (codes.empty() || codes.back() != 'z') {
+            fe->Fetch(codes, pressed, true);
+            fe->TakeClicks(clicks);
+          }
+          fe->Finish();
+          std::string r;
+          for (uint8_t c : codes) r += std::to_string(c) + ' ';
+          for (const ScreenPoint& p : clicks) r += '@' + std::to_string(p.column) + ',' + std::to_string(p.row);
+          return r;
+        },
+        // A click (press and release), a wheel step, then a key.
+        {{"ready", "\x1b[<0;7;3M\x1b[<0;7;3m\x1b[<65;7;3Mz"}});
+    const size_t on = run.output.find("\x1b[?1000h\x1b[?1006h");
+    const size_t off = run.output.find("\x1b[?1006l\x1b[?1000l");
+    // Without the mouse nothing is asked for and nothing switched off; a
+    // report that comes anyway is read all the same, never as typed keys.
+    EXPECT_EQ(run.report, "0 1 0 80 122 @7,3") << mouse;
+    if (mouse) {
+      ASSERT_NE(on, std::string::npos);
+      ASSERT_NE(off, std::string::npos);
+      EXPECT_LT(on, run.output.find("ready"));
+      EXPECT_GT(off, run.output.find("ready"));
+    } else {
+      EXPECT_EQ(on, std::string::npos);
+      EXPECT_EQ(off, std::string::npos);
+    }
+  }
 }
 
 TEST(TerminalFrontEndTest, RefusesWithoutATerminal) {
@@ -215,6 +190,170 @@ TEST(TerminalFrontEndTest, RefusesWithoutATerminal) {
   EXPECT_EQ(run.report, "standard input and output must be a terminal");
   // Nothing was sent to the terminal.
   EXPECT_EQ(run.output, "");
+}
+
+// Waits for keys until some come in or Ctrl-C is pressed, and shows what
+// came, each code and a break followed by a blank.
+std::string WaitForKeys(TerminalFrontEnd& fe) {
+  std::deque<uint8_t> codes;
+  bool pressed = false;
+  while (codes.empty() && !pressed) fe.Fetch(codes, pressed, true);
+  std::string r;
+  for (uint8_t c : codes) r += std::to_string(c) + ' ';
+  return r + (pressed ? "break " : "");
+}
+
+// Takes the terminal over, shows "ready" and waits for keys.
+std::string ReadyThenKeys() {
+  return OnFrontEnd([](TerminalFrontEnd& fe, Machine& m) {
+    m.console.Write("ready");
+    return WaitForKeys(fe);
+  });
+}
+
+TEST(TerminalFrontEndTest, CtrlLRepaintsTheWholeScreenAndIsNoKey) {
+  PtyRun run = OnPty(
+      ReadyThenKeys,
+      // The second step waits for the screen to be drawn again.
+      {{"ready", "\x0c"}, {"ready", "x"}});
+  EXPECT_EQ(run.report, "120 same");
+  // Drawn again from a cleared terminal, not only what changed.
+  const size_t first = run.output.find("ready");
+  ASSERT_NE(first, std::string::npos);
+  const size_t again = run.output.find("ready", first + 1);
+  ASSERT_NE(again, std::string::npos);
+  EXPECT_NE(run.output.find("\x1b[2J", first), std::string::npos);
+  EXPECT_LT(run.output.find("\x1b[2J", first), again);
+}
+
+// The notice's two lines, as they come out of the terminal's line end.
+constexpr char kSmallNotice[] =
+    "Velmora needs a terminal of at least 80 x 25; this one is 80 x 24.\r\r\n"
+    "Keys are ignored until it is larger; Ctrl-C quits.";
+
+TEST(TerminalFrontEndTest, KeysTypedWhileTheWindowIsTooSmallAreDropped) {
+  // A window of 80 x 24: a letter, an arrow, Enter, a wheel step and a
+  // click vanish unseen (Ctrl-L
+  // then shows the notice again, a sign that they have been read); once the
+  // window is large enough the screen is back and keys count again.
+  PtyRun run = OnPty(
+      ReadyThenKeys,
+      {{"Ctrl-C quits", "q\x1b[Ax\r\x1b[<65;5;5M\x1b[<0;5;5M\x1b[<0;5;5m\x0c"}, {"Ctrl-C quits", "", kScreenRows}, {"ready", "z"}},
+      kScreenRows - 1);
+  EXPECT_EQ(run.report, "122 same");
+  EXPECT_NE(run.output.find(kSmallNotice), std::string::npos);
+}
+
+TEST(TerminalFrontEndTest, CtrlCStillBreaksWhileTheWindowIsTooSmall) {
+  PtyRun run = OnPty(
+      ReadyThenKeys,
+      {{"Ctrl-C quits", "q\x03"}}, kScreenRows - 1);
+  EXPECT_EQ(run.report, "break same");
+  // The end leaves the notice, not a screen that does not fit the window.
+  const size_t notice = run.output.rfind(kSmallNotice);
+  ASSERT_NE(notice, std::string::npos);
+  EXPECT_EQ(run.output.find("\x1b[2J", notice), std::string::npos);
+  EXPECT_EQ(run.output.find("ready"), std::string::npos);
+}
+
+// Every signal that ends a program without a core dump, the real-time ones
+// among them, ends it through the exit hooks with 128 + its number and
+// leaves the terminal's settings as they were found.
+TEST(TerminalFrontEndTest, EndingSignalsRunTheExitHooksAndRestoreTheTerminal) {
+  const int signals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGUSR1,  SIGUSR2,  SIGALRM,
+                         SIGPIPE, SIGIO,   SIGVTALRM, SIGPROF,  SIGPWR,   SIGSTKFLT,
+                         SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
+  for (const int sig : signals) {
+    PtyRun run = OnPty([sig] {
+      return OnFrontEnd([sig](TerminalFrontEnd& fe, Machine& m) {
+        std::string r;
+        m.process.AddExitHook([&r] { r += "hook "; });
+        fe.Present();
+        raise(sig);
+        try {
+          WaitForKeys(fe);
+          r += "not ended ";
+        } catch (const ProcessEnd& end) {
+          r += std::to_string(end.code) + ' ';
+        }
+        return r;
+      });
+    });
+    EXPECT_EQ(run.report, "hook " + std::to_string(128 + sig) + " same") << strsignal(sig);
+    EXPECT_TRUE(WIFEXITED(run.status)) << strsignal(sig);
+  }
+}
+
+volatile sig_atomic_t gHandled = 0;
+void NoteSignal(int) { gHandled = 1; }
+
+// The status of a child that takes the terminal over and then gets sig,
+// whose action before was prior (SIG_DFL, SIG_IGN or a handler of its
+// own); "same" or "changed" for the terminal's settings afterwards. A child
+// that lives on ends with 0, 4 if its own handler did not run, 5 if the
+// front end ended the program.
+std::string StatusAfterSignal(int sig, void (*prior)(int) = SIG_DFL) {
+  termios before{};
+  tcgetattr(STDIN_FILENO, &before);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const struct rlimit noCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    signal(sig, prior);
+    std::string error;
+    auto fe = TerminalFrontEnd::Start(error);
+    if (!fe) _exit(3);
+    Machine m(*fe, fe.get(), fe->Mode());
+    fe->Attach(m);
+    m.console.SetCursorType(kCursorHidden);
+    fe->Present();
+    raise(sig);
+    std::deque<uint8_t> codes;
+    bool pressed = false;
+    try {
+      fe->Fetch(codes, pressed, false);
+    } catch (const ProcessEnd&) {
+      fe->Finish();
+      _exit(5);
+    }
+    fe->Finish();
+    _exit(prior == NoteSignal && !gHandled ? 4 : 0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  termios after{};
+  tcgetattr(STDIN_FILENO, &after);
+  std::string r = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                      : "exit " + std::to_string(WEXITSTATUS(status));
+  return r + (TermiosText(before) == TermiosText(after) ? " same" : " changed");
+}
+
+// Every signal that dumps core puts the terminal's settings back and shows
+// the cursor, then ends the process as it would have.
+TEST(TerminalFrontEndTest, CoreDumpingSignalsRestoreTheTerminalAndEndByTheSignal) {
+  const int signals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,
+                         SIGTRAP, SIGSYS,  SIGQUIT, SIGXCPU, SIGXFSZ};
+  for (const int sig : signals) {
+    PtyRun run = OnPty([sig] { return StatusAfterSignal(sig); });
+    EXPECT_EQ(run.report, "signal " + std::to_string(sig) + " same") << strsignal(sig);
+    EXPECT_GT(run.output.rfind("\x1b[?25h"), run.output.rfind("\x1b[?25l")) << strsignal(sig);
+  }
+}
+
+// A signal sent from outside whose action was not the default when the
+// program started does not end it, and keeps that action.
+TEST(TerminalFrontEndTest, SignalsIgnoredOrHandledBeforeAreLeftAlone) {
+  struct {
+    int sig;
+    void (*prior)(int);
+  } const cases[] = {{SIGQUIT, SIG_IGN}, {SIGHUP, SIG_IGN}, {SIGPIPE, SIG_IGN},
+                     {SIGPROF, NoteSignal}, {SIGUSR1, NoteSignal}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(OnPty([&c] { return StatusAfterSignal(c.sig, c.prior); }).report, "exit 0 same")
+        << strsignal(c.sig);
+  }
+  // SIGTERM ends the program even when it was ignored.
+  EXPECT_EQ(OnPty([] { return StatusAfterSignal(SIGTERM, SIG_IGN); }).report, "exit 5 same");
 }
 
 }  // namespace

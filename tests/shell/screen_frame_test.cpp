@@ -130,6 +130,29 @@ TEST(WaitKeyAndFlush, AnArrowAtTheTitleScreenLeavesNoScanCode) {
   EXPECT_EQ(rig.machine.keyboard.ReadKey(), 'q');
 }
 
+TEST(WaitKeyAndFlush, AClickAtTheTitleScreenIsAKeyPress) {
+  Rig rig(kModeColour);
+  rig.keys.Click(40, 10).Key('q');
+  OpenScreen(rig.shell);
+  EXPECT_EQ(rig.machine.keyboard.ReadKey(), 'q');
+}
+
+TEST(HelpLineKeyAt, EachWordOfTheHelpLineIsItsKey) {
+  // Under the help line as shown from column 16, the key of each column;
+  // '.' for none, 'E' for Enter.
+  const std::string shown = "[Title, Actor, Director, Year, Synopsis, Quit, ENTER to select]";
+  const std::string keys = ".TTTTT..AAAAA..DDDDDDDD..YYYY..SSSSSSSS..QQQQ..EEEEE...........";
+  ASSERT_EQ(shown.size(), keys.size());
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    const int i = column - 16;
+    const char want = i >= 0 && i < static_cast<int>(keys.size()) ? keys[i] : '.';
+    const uint8_t key = HelpLineKeyAt(column, kScreenRows);
+    const char got = key == 0 ? '.' : key == 13 ? 'E' : static_cast<char>(key);
+    EXPECT_EQ(got, want) << "column " << column;
+    EXPECT_EQ(HelpLineKeyAt(column, kScreenRows - 1), 0) << "column " << column;
+  }
+}
+
 TEST(MessageBox, DrawsThreeLinesInTheBoxColours) {
   struct Case {
     char kind;

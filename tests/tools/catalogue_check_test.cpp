@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 
 #include "store/open_catalogue.h"
 #include "store/records.h"
@@ -117,6 +118,9 @@ TEST(CatalogueCheck, EachDamageIsFoundWithItsFileAndRecord) {
          Put16(im.titlesIndex, im.titlesIndex.size() - 2, 0);
        },
        "SHOWS.DAT record 2: no title in TITLES.IDX opens this show"},
+      {"show whose one title link names no title",
+       [](auto& im) { Put32(im.titlesIndex, im.titlesIndex.size() - 6, 1); },
+       "SHOWS.DAT record 2: no title in TITLES.IDX opens this show"},
       {"year 0", [](auto& im) { EditShow(im, 1, [](auto& r) { r.Year = 0; }); },
        "SHOWS.DAT record 1: year 0, which the year list shows as 0 (no year known)"},
       {"genre", [](auto& im) { EditShow(im, 2, [](auto& r) { r.Genre = 18; }); },
@@ -148,6 +152,94 @@ TEST(CatalogueCheck, AnEntryCutByTheEndOfItsFileIsNamedByItsPosition) {
   EXPECT_EQ(findings[0], "DIRECTOR.DAT byte " + std::to_string(at) +
                              ": entry of length 5 reaches past the end of the file (" +
                              std::to_string(at + 3) + " bytes)");
+}
+
+// Appends a description decoded from `decoded` (whole records of codes) and
+// makes it show 2's.
+void GiveShowTwo(CatalogueImage& image, const std::string& decoded) {
+  const auto start = static_cast<uint16_t>(image.descriptions.size() / kDescRecordSize);
+  for (size_t i = 0; i < decoded.size(); ++i)
+    image.descriptions += static_cast<char>(decoded[i] ^ static_cast<char>(i % kDescRecordSize + 1));
+  EditShow(image, 2, [&](ShowRecord& r) { r.DescStart = start; });
+}
+
+TEST(CatalogueCheck, ADescriptionIsFollowedOnlyAsFarAsTheReaderGoes) {
+  // 'a' is one byte of text; 250 has no word and adds nothing.
+  const std::string aRecord(kDescRecordSize, 'a');
+  auto records = [](const std::string& r, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += r;
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string decoded;
+    std::string finding;  // empty: none about the description
+  };
+  const std::string cut = "description of show 2 does not end within the 3000-byte buffer it is "
+                          "read into, and is cut";
+  const Case cases[] = {
+      {"no end, longer than the buffer", records(aRecord, 400), cut},
+      {"its end far behind the buffer", records(aRecord, 400) + std::string(16, '\0'), cut},
+      {"2999 bytes and the end", records(aRecord, 187) + std::string(7, 'a') + std::string(9, '\0'),
+       ""},
+      {"3000 bytes and the end", records(aRecord, 187) + std::string(8, 'a') + std::string(8, '\0'),
+       "description of show 2 decodes to 3000 bytes, more than the 3000-byte buffer holds, and is cut"},
+      {"codes without words only",
+       records(std::string(kDescRecordSize, static_cast<char>(250)), 3500),
+       "description of show 2 has no end within 3000 records, and is not followed further"},
+  };
+  for (const Case& c : cases) {
+    CatalogueImage image = SoundImage();
+    GiveShowTwo(image, c.decoded);
+    std::vector<std::string> findings = Findings(image);
+    std::vector<std::string> about;
+    for (const std::string& line : findings)
+      if (line.find("description of show 2") != std::string::npos &&
+          line.find("no entry in the word dictionary") == std::string::npos)
+        about.push_back(line.substr(line.find(": ") + 2));
+    EXPECT_EQ(about, c.finding.empty() ? std::vector<std::string>{}
+                                       : std::vector<std::string>{c.finding})
+        << c.what;
+  }
+}
+
+TEST(CatalogueCheck, FindingsOfOneKindInOneFileStopAtABoundAndAreCounted) {
+  // Fifty more cast links, each to no actor and to no show: two kinds of
+  // fifty findings about STARS.IDX, records 5 to 54.
+  CatalogueImage image = SoundImage();
+  for (int i = 0; i < 50; ++i) image.starsIndex += std::string("\x03\0\0\0\x09\0", 6);
+  // And one kind about another file, under the bound.
+  EditShow(image, 0, [](ShowRecord& r) { r.Genre = 99; });
+
+  test::TempDir dir;
+  test::WriteImage(image, dir.path());
+  DataFiles files;
+  std::string error;
+  ASSERT_TRUE(OpenCatalogueReadOnly(files, dir.path().string(), error)) << error;
+  std::ostringstream out;
+  EXPECT_EQ(CheckCatalogue(files, out), 101u) << "every finding counts, written or not";
+
+  std::vector<std::string> lines;
+  std::istringstream in(out.str());
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  auto count = [&](const std::string& text) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(text) != std::string::npos;
+    });
+  };
+  EXPECT_EQ(count(": actor at 3 is not an entry of STARS.DAT"), 20);
+  EXPECT_EQ(count(": links to show 9, which does not exist"), 20);
+  EXPECT_EQ(count("STARS.IDX record 24: "), 2) << "the last shown of each kind";
+  EXPECT_EQ(count("STARS.IDX record 25: "), 0);
+  EXPECT_EQ(count("STARS.IDX: 30 more findings like the one at record 24 (actor at 3 is not an "
+                  "entry of STARS.DAT), not listed"),
+            1);
+  EXPECT_EQ(count("STARS.IDX: 30 more findings like the one at record 24 (links to show 9, which "
+                  "does not exist (3 shows)), not listed"),
+            1);
+  EXPECT_EQ(count("SHOWS.DAT record 0: genre 99"), 1);
+  EXPECT_EQ(lines.size(), 43u) << out.str();
 }
 
 }  // namespace

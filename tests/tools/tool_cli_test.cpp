@@ -23,9 +23,11 @@ std::string Quote(const std::string& arg) {
   return q + "'";
 }
 
-Outcome RunTool(const std::vector<std::string>& args) {
+// Runs program with args, after prefix (a command that runs the rest).
+Outcome RunProgram(const std::string& prefix, const std::string& program,
+            const std::vector<std::string>& args) {
   static test::TempDir scratch;
-  std::string command = Quote(VELMORA_CATALOGUE_TOOL);
+  std::string command = prefix + Quote(program);
   for (const std::string& a : args) command += " " + Quote(a);
   command += " >" + Quote(scratch / "out") + " 2>" + Quote(scratch / "err");
   int raw = std::system(command.c_str());
@@ -34,6 +36,10 @@ Outcome RunTool(const std::vector<std::string>& args) {
   o.out = test::ReadBytes(scratch / "out");
   o.err = test::ReadBytes(scratch / "err");
   return o;
+}
+
+Outcome RunTool(const std::vector<std::string>& args) {
+  return RunProgram("", VELMORA_CATALOGUE_TOOL, args);
 }
 
 // A directory holding the small catalogue, built by the program itself.
@@ -64,6 +70,8 @@ TEST(CatalogueTool, ArgumentsAreCheckedAndHelpIsThere) {
       {{"check", "a", "b"}, 2, "check takes 1 operand"},
       {{"dump", "--pretty", "x"}, 2, "unknown option \"--pretty\""},
       {{"search", ".", ""}, 2, "TEXT must not be empty"},
+      {{"--version", "x"}, 2, "--version takes no operands"},
+      {{"build", "source.json", ""}, 2, "DIR must not be empty"},
       {{"build", "/nonexistent/source.json", "/nonexistent/out"}, 2,
        "cannot read /nonexistent/source.json"},
   };
@@ -121,9 +129,11 @@ TEST(CatalogueTool, DumpGivesTheSourceBackAndSearchFindsTitles) {
   EXPECT_EQ(o.out, "Forbidden Planet\n");
   o = RunTool({"search", built.dir / "cat", "t"});
   EXPECT_EQ(o.out, "Forbidden Planet\nTh\xC3\xA9me\n");
+  // Nothing found is status 1, as with grep.
   o = RunTool({"search", built.dir / "cat", "nowhere at all"});
-  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "");
   EXPECT_EQ(test::Snapshot(built.dir.path()), before);
 }
 
@@ -148,6 +158,59 @@ TEST(CatalogueTool, ARefusedBuildChangesNothing) {
   o = RunTool({"build", built.dir / "bad.json", built.dir / "new"});
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(test::Snapshot(built.dir.path()), before) << "no files, no directories left behind";
+}
+
+TEST(CatalogueTool, VersionIsTheBrowsersVersion) {
+  Outcome browser = RunProgram("", VELMORA_PROGRAM, {"--version"});
+  Outcome tool = RunTool({"--version"});
+  ASSERT_EQ(browser.status, 0);
+  ASSERT_EQ(browser.out.rfind("velmora ", 0), 0u) << browser.out;
+  EXPECT_EQ(tool.status, 0) << tool.err;
+  EXPECT_EQ(tool.out, "velmora-catalogue " + browser.out.substr(8));
+}
+
+TEST(CatalogueTool, ABuildTargetThatIsNoDirectoryIsAWrongArgument) {
+  test::TempDir dir;
+  test::WriteBytes(dir / "source.json", CatalogueToJson(test::SmallCatalogue()));
+  test::WriteBytes(dir / "plain", "not a catalogue");
+  const auto before = test::Snapshot(dir.path());
+  for (const std::string& target : {dir / "plain", dir / "plain/cat"}) {
+    Outcome o = RunTool({"build", dir / "source.json", target});
+    EXPECT_EQ(o.status, 2) << target << "\n" << o.err;
+    EXPECT_NE(o.err.find(target + " is not a directory"), std::string::npos) << o.err;
+  }
+  EXPECT_EQ(test::Snapshot(dir.path()), before);
+}
+
+// A build onto a mount point of its own: run in a private mount namespace
+// (unshare), where a tmpfs is mounted on the target for this run alone.
+TEST(CatalogueTool, ABuildOntoAMountPointStaysOnItsFileSystem) {
+  Built built;
+  ASSERT_EQ(built.status, 0);
+  const std::string target = built.dir / "mounted";
+  std::filesystem::create_directory(target);
+  std::string prefix;
+  for (const char* unshare : {"unshare --mount --map-root-user", "unshare --mount"}) {
+    if (std::system((std::string(unshare) + " true >/dev/null 2>&1").c_str()) == 0) {
+      prefix = unshare;
+      break;
+    }
+  }
+  if (prefix.empty()) GTEST_SKIP() << "no private mount namespace here (unshare)";
+  // Builds onto the mount, then checks it, then lists it with its hidden entries.
+  const std::string script =
+      "mount -t tmpfs none \"$1\" || exit 99; \"$2\" build \"$3\" \"$1\" || exit $?; "
+      "\"$2\" check \"$1\" >/dev/null; echo $?; ls -A \"$1\"";
+  Outcome o = RunProgram(prefix + " sh -c " + Quote(script) + " sh " + Quote(target) + " ", VELMORA_CATALOGUE_TOOL,
+                  {built.dir / "source.json"});
+  if (o.status == 99) GTEST_SKIP() << "tmpfs cannot be mounted here: " << o.err;
+  EXPECT_EQ(o.status, 0) << o.err;
+  // The small catalogue's one finding is its unlinked title.
+  EXPECT_EQ(o.out,
+            "1\nDESCPT.DAT\nDIRECTOR.DAT\nDIRECTOR.IDX\nSHOWS.DAT\nSTARS.DAT\nSTARS.IDX\n"
+            "TITLES.DAT\nTITLES.IDX\n")
+      << o.err;
+  EXPECT_TRUE(std::filesystem::is_empty(target)) << "the mount was this run's alone";
 }
 
 }  // namespace

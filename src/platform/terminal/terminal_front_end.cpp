@@ -17,13 +17,15 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include <term.h>
 
 #include "platform/key_decoder.h"
+#include "platform/terminal/glyph_table.h"
+#include "platform/terminal/mouse_codes.h"
 #include "platform/terminal/screen_writer.h"
+#include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace velmora {
@@ -63,6 +65,8 @@ struct TerminalFrontEnd::State {
 
   Machine* machine = nullptr;
   KeyDecoder decoder;
+  bool mouse = false;               // the mouse is reported while the terminal is held
+  std::deque<ScreenPoint> clicks;   // the cells of the clicks among the codes fetched
   std::chrono::steady_clock::time_point lastByte{};
 
   int termColumns = kScreenColumns;
@@ -75,6 +79,18 @@ struct TerminalFrontEnd::State {
 
   void Send() {
     if (!gone && !out.empty() && !WriteAll(STDOUT_FILENO, out.data(), out.size())) gone = true;
+  }
+  bool TooSmall() const { return termColumns < kScreenColumns || termRows < kScreenRows; }
+  // Appends what switches the mouse reports on or off, unless they are not wanted.
+  void MouseReporting(bool on) {
+    if (!mouse) return;
+    out += on ? kMouseReportingOn : kMouseReportingOff;
+    terminal_signals::NoteMouseReporting(on);
+  }
+  void SendMouseReporting(bool on) {
+    out.clear();
+    MouseReporting(on);
+    Send();
   }
   void ReadSize() {
     struct winsize ws {};
@@ -92,7 +108,7 @@ struct TerminalFrontEnd::State {
   }
 };
 
-std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Start(std::string& error) {
+std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Start(std::string& error, bool mouse) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     error = "standard input and output must be a terminal";
     return nullptr;
@@ -111,8 +127,8 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Start(std::string& error) {
   fe->state_ = std::make_unique<State>();
   State& s = *fe->state_;
   s.term = cur_term;
-  const std::string cup = Capability("cup");
-  if (cup.empty()) {
+  TerminalCapabilities caps = ReadCapabilities();
+  if (caps.cup.empty()) {
     error = std::string("the terminal '") + termName + "' cannot address the cursor";
     s.Abandon();
     return nullptr;
@@ -128,9 +144,13 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Start(std::string& error) {
   const ColourDepth depth =
       !s.colour ? ColourDepth::kNone : colours >= 16 ? ColourDepth::kSixteen : ColourDepth::kEight;
   std::setlocale(LC_CTYPE, "");
-  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  s.writer = std::make_unique<ScreenWriter>(cup, utf8, depth);
+  GlyphTable glyphs(nl_langinfo(CODESET), caps.acsc);
+  const bool utf8 = glyphs.Utf8();
+  const std::array<uint8_t, 128> eightBitCodes = glyphs.EightBitCodes();
+  s.writer = std::make_unique<ScreenWriter>(std::move(caps), std::move(glyphs), depth);
+  terminal_signals::SetCrashReset(s.writer->ResetSequence());
   s.decoder = KeyDecoder(utf8);
+  s.decoder.SetEightBitCodes(eightBitCodes);
 
   // The terminal's own key sequences; the common forms are built in.
   struct {
@@ -157,6 +177,8 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Start(std::string& error) {
     s.trace = std::fopen(tracePath, "a");
   }
   terminal_signals::EnterRawMode();
+  s.mouse = mouse;
+  s.SendMouseReporting(true);
   s.ReadSize();
   return fe;
 }
@@ -221,6 +243,7 @@ void TerminalFrontEnd::Fetch(std::deque<uint8_t>& codes, bool& breakPressed, boo
         } else if (sig == SIGCONT) {
           // Resumed after a stop from outside: take the terminal again.
           terminal_signals::EnterRawMode();
+          s.SendMouseReporting(true);
           s.ReadSize();
           Present();
         } else if (sig == SIGTSTP) {
@@ -245,14 +268,29 @@ void TerminalFrontEnd::Fetch(std::deque<uint8_t>& codes, bool& breakPressed, boo
     if (ready == 0 && s.decoder.Pending()) s.decoder.TimeoutElapsed(keys);
 
     for (const DecodedKey& key : keys) {
+      // While the notice of a window too small stands, nothing can be seen
+      // to act on: the program's keys are dropped, all but Ctrl-C (Ctrl-Z
+      // and Ctrl-L, which never reach it, still suspend and repaint); so are
+      // the mouse's wheel steps and clicks.
+      const bool unseen = s.TooSmall();
       switch (key.kind) {
-        case DecodedKey::Kind::kCode: codes.push_back(key.code); break;
+        case DecodedKey::Kind::kCode:
+          if (!unseen) codes.push_back(key.code);
+          break;
         case DecodedKey::Kind::kExtended:
+          if (unseen) break;
           codes.push_back(0);
           codes.push_back(key.code);
           break;
         case DecodedKey::Kind::kBreak: breakPressed = true; break;
         case DecodedKey::Kind::kSuspend: Suspend(); break;
+        case DecodedKey::Kind::kRepaint:
+          s.writer->Invalidate();
+          Present();
+          break;
+        case DecodedKey::Kind::kMouse:
+          if (!unseen) AppendMouseCodes(key.mouse, s.termColumns, s.termRows, codes, s.clicks);
+          break;
       }
     }
     keys.clear();
@@ -260,9 +298,15 @@ void TerminalFrontEnd::Fetch(std::deque<uint8_t>& codes, bool& breakPressed, boo
   }
 }
 
+void TerminalFrontEnd::TakeClicks(std::deque<ScreenPoint>& clicks) {
+  clicks.insert(clicks.end(), state_->clicks.begin(), state_->clicks.end());
+  state_->clicks.clear();
+}
+
 void TerminalFrontEnd::Suspend() {
   State& s = *state_;
   s.out.clear();
+  s.MouseReporting(false);
   s.writer->Release(s.out);
   s.Send();
   terminal_signals::RestoreSettings();
@@ -275,6 +319,7 @@ void TerminalFrontEnd::Suspend() {
   raise(SIGTSTP);
   sigaction(SIGTSTP, &mine, nullptr);
   terminal_signals::EnterRawMode();
+  s.SendMouseReporting(true);
   s.ReadSize();
   Present();
 }
@@ -284,8 +329,15 @@ void TerminalFrontEnd::Finish() {
   State& s = *state_;
   s.finished = true;
   s.out.clear();
-  if (s.machine != nullptr) s.writer->Final(s.out, s.machine->screen, s.machine->console);
-  else s.writer->Release(s.out);
+  s.MouseReporting(false);
+  // A window too small keeps its notice: the screen would not fit in it.
+  if (s.machine == nullptr) {
+    s.writer->Release(s.out);
+  } else if (s.TooSmall()) {
+    s.writer->LeaveNotice(s.out);
+  } else {
+    s.writer->Final(s.out, s.machine->screen, s.machine->console, s.termColumns, s.termRows);
+  }
   s.Send();
   terminal_signals::RestoreSettings();
   terminal_signals::Uninstall();

@@ -9,6 +9,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+
+#include "platform/terminal/mouse_codes.h"
 
 namespace velmora::terminal_signals {
 namespace {
@@ -16,14 +19,55 @@ namespace {
 int gSignalPipe[2] = {-1, -1};
 struct termios gSavedTermios;
 volatile sig_atomic_t gTerminalTaken = 0;
+volatile sig_atomic_t gMouseReporting = 0;
 struct sigaction gOldActions[NSIG] = {};
 
-// Attributes off, cursor shown, a line end: what a crash leaves behind.
-constexpr char kCrashReset[] = "\x1b[0m\x1b[?25h\r\n";
+// What a crash sends before the settings go back (attributes off, cursor
+// shown, a line end, in the terminal's own capabilities), made beforehand.
+char gCrashReset[256] = "\x1b[0m\x1b[?25h\r\n";
+volatile sig_atomic_t gCrashResetLength = sizeof "\x1b[0m\x1b[?25h\r\n" - 1;
 
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+// Every signal whose default action ends the process is caught, so that no
+// end leaves the terminal raw (only SIGKILL and SIGSTOP cannot be).
+// Those that end a program without a core dump arrive through the self-pipe
+// and end it with 128 + the number after the exit hooks have run; the
+// real-time signals, SIGRTMIN to SIGRTMAX, join them (they are no constants).
+constexpr int kEndSignals[] = {
+    SIGTERM, SIGHUP,    SIGINT,  SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
 constexpr int kNoticeSignals[] = {SIGWINCH, SIGCONT, SIGTSTP};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+// Those that dump core restore the terminal in the handler and end the
+// process as they would have.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,
+                                 SIGTRAP, SIGSYS,  SIGQUIT, SIGXCPU, SIGXFSZ};
+
+// Only a signal left to its default action ends the program; one ignored by
+// whoever started us (a hang-up under nohup, a background job's interrupt
+// and quit) or handled already (a profiler's SIGPROF) is left as it is.
+// SIGTERM is caught all the same, and so are faults and abort, which end the
+// process whatever its action.
+bool CaughtWhateverItsAction(int sig) {
+  switch (sig) {
+    case SIGTERM: case SIGSEGV: case SIGABRT: case SIGBUS: case SIGFPE: case SIGILL:
+    case SIGTRAP: case SIGSYS:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Calls f with each signal that ends the process through the exit hooks.
+template <typename F>
+void ForEachEndSignal(F f) {
+  for (int sig : kEndSignals) f(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) f(sig);
+}
 
 void OnSignal(int sig) {
   const int savedErrno = errno;
@@ -36,11 +80,23 @@ void OnSignal(int sig) {
 
 void OnCrash(int sig) {
   if (gTerminalTaken) {
-    [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, kCrashReset, sizeof kCrashReset - 1);
+    [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, gCrashReset, gCrashResetLength);
+    if (gMouseReporting) {
+      n = write(STDOUT_FILENO, kMouseReportingOff, sizeof kMouseReportingOff - 1);
+    }
     tcsetattr(STDIN_FILENO, TCSANOW, &gSavedTermios);
   }
   // The handler was reset on entry: the default action ends the process.
   raise(sig);
+}
+
+// Installs the action for sig, keeping what was there to put back.
+void Catch(int sig, const struct sigaction& action) {
+  sigaction(sig, nullptr, &gOldActions[sig]);
+  const bool byDefault =
+      (gOldActions[sig].sa_flags & SA_SIGINFO) == 0 && gOldActions[sig].sa_handler == SIG_DFL;
+  if (!byDefault && !CaughtWhateverItsAction(sig)) return;
+  sigaction(sig, &action, nullptr);
 }
 
 void ClosePipe() {
@@ -73,6 +129,16 @@ void RestoreSettings() {
   gTerminalTaken = 0;
 }
 
+void NoteMouseReporting(bool on) { gMouseReporting = on ? 1 : 0; }
+
+void SetCrashReset(std::string_view reset) {
+  // Before the handlers are installed: a crash never sees it half written.
+  if (reset.size() > sizeof gCrashReset) return;
+  gCrashResetLength = 0;
+  std::memcpy(gCrashReset, reset.data(), reset.size());
+  gCrashResetLength = static_cast<sig_atomic_t>(reset.size());
+}
+
 bool Install() {
   if (pipe(gSignalPipe) != 0) {
     gSignalPipe[0] = gSignalPipe[1] = -1;
@@ -85,23 +151,18 @@ bool Install() {
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = OnSignal;
-  for (int sig : kEndSignals) {
-    sigaction(sig, nullptr, &gOldActions[sig]);
-    // A hang-up or interrupt ignored by whoever started us (nohup) stays ignored.
-    if (sig != SIGTERM && gOldActions[sig].sa_handler == SIG_IGN) continue;
-    sigaction(sig, &sa, nullptr);
-  }
+  ForEachEndSignal([&sa](int sig) { Catch(sig, sa); });
   for (int sig : kNoticeSignals) sigaction(sig, &sa, &gOldActions[sig]);
   struct sigaction crash {};
   sigemptyset(&crash.sa_mask);
   crash.sa_handler = OnCrash;
   crash.sa_flags = SA_RESETHAND | SA_NODEFER;
-  for (int sig : kCrashSignals) sigaction(sig, &crash, &gOldActions[sig]);
+  for (int sig : kCrashSignals) Catch(sig, crash);
   return true;
 }
 
 void Uninstall() {
-  for (int sig : kEndSignals) sigaction(sig, &gOldActions[sig], nullptr);
+  ForEachEndSignal([](int sig) { sigaction(sig, &gOldActions[sig], nullptr); });
   for (int sig : kNoticeSignals) sigaction(sig, &gOldActions[sig], nullptr);
   for (int sig : kCrashSignals) sigaction(sig, &gOldActions[sig], nullptr);
   ClosePipe();

@@ -6,6 +6,7 @@
 // have.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 namespace velmora::terminal_signals {
@@ -16,6 +17,11 @@ bool SaveSettings();
 void EnterRawMode();
 // The settings as they were found.
 void RestoreSettings();
+// Whether the terminal reports the mouse now, so that a crash switches that off.
+void NoteMouseReporting(bool on);
+// What a crash sends to give the terminal back; ANSI's forms until set.
+// Longer than 256 bytes it is not taken.
+void SetCrashReset(std::string_view reset);
 
 // Installs the handlers; false, with nothing installed, when the self-pipe
 // cannot be made. Uninstall puts back what was there before.

@@ -1,0 +1,98 @@
+// The command line: at most one operand, the catalogue directory, checked
+// before the terminal is touched so that a refusal is a plain line on stderr.
+#include "app/command_line.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace velmora {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: velmora [--no-mouse] [DIR]\n"
+    "       velmora --help | --version\n"
+    "Browses the film catalogue in the directory DIR, or in the current\n"
+    "directory: the eight files SHOWS.DAT, TITLES.DAT, STARS.DAT, DIRECTOR.DAT,\n"
+    "DESCPT.DAT, TITLES.IDX, STARS.IDX and DIRECTOR.IDX, their names in any\n"
+    "case. The files are only read, and may be read-only; a missing one is\n"
+    "created empty. DIR must be an existing directory.\n"
+    "\n"
+    "  --no-mouse  ask the terminal for no mouse reports, leaving its own text\n"
+    "              selection; otherwise the wheel moves the highlight and a\n"
+    "              click picks (Shift-drag selects text in most terminals)\n"
+    "\n"
+    "Keys: arrows, PgUp and PgDn move; Enter opens, drills down or returns;\n"
+    "T, A, D and Y show the title, actor, director and year lists; S searches\n"
+    "the descriptions; / goes to the next entry that begins with the text typed;\n"
+    "Q quits.\n";
+
+// A name as given, with control characters shown as '?' so that the message
+// stays one line and sends the terminal nothing but text.
+std::string Printable(const std::string& name) {
+  std::string out = name;
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return out;
+}
+
+CommandLine Refuse(std::string problem, bool showUsage) {
+  CommandLine line;
+  line.action = CommandLine::Action::kRefuse;
+  line.problem = std::move(problem);
+  line.showUsage = showUsage;
+  return line;
+}
+
+// Empty when dir names a directory (following symbolic links), else why not.
+std::string DirectoryProblem(const std::string& dir) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return "no such directory";
+    return std::strerror(errno);
+  }
+  if (!S_ISDIR(st.st_mode)) return "not a directory";
+  return {};
+}
+
+}  // namespace
+
+const char* VelmoraUsage() { return kUsage; }
+
+CommandLine ReadCommandLine(const std::vector<std::string>& args) {
+  if (args.size() == 1 && args[0] == "--help") {
+    CommandLine line;
+    line.action = CommandLine::Action::kHelp;
+    return line;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    CommandLine line;
+    line.action = CommandLine::Action::kVersion;
+    return line;
+  }
+  std::vector<std::string> operands;
+  bool optionsEnd = false;
+  bool mouse = true;
+  for (const std::string& a : args) {
+    if (!optionsEnd && a == "--") {
+      optionsEnd = true;
+    } else if (!optionsEnd && a == "--no-mouse") {
+      mouse = false;
+    } else if (!optionsEnd && !a.empty() && a[0] == '-') {
+      return Refuse("unexpected argument '" + Printable(a) + "'", true);
+    } else {
+      operands.push_back(a);
+    }
+  }
+  if (operands.size() > 1) return Refuse("unexpected argument '" + Printable(operands[1]) + "'", true);
+  CommandLine line;
+  line.mouse = mouse;
+  if (operands.empty()) return line;
+  if (std::string problem = DirectoryProblem(operands[0]); !problem.empty())
+    return Refuse("cannot browse '" + Printable(operands[0]) + "': " + problem, false);
+  line.dir = operands[0];
+  return line;
+}
+
+}  // namespace velmora

@@ -1,0 +1,31 @@
+// What the program's command line asks for: the catalogue directory to
+// browse, the help or the version, or a refusal with its message.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+struct CommandLine {
+  enum class Action { kBrowse, kHelp, kVersion, kRefuse };
+  Action action = Action::kBrowse;
+  std::string dir = ".";  // kBrowse: the directory that holds the catalogue
+  std::string problem;    // kRefuse: one line, without the program's name
+  bool showUsage = false; // kRefuse: the usage follows the problem
+  bool mouse = true;       // kBrowse: the terminal is asked to report the mouse
+};
+
+// Reads the arguments after the program's name. A DIR operand must name an
+// existing directory (it is looked up here, nothing is created); "--" ends
+// the options, so a directory whose name starts with '-' can be given;
+// --no-mouse, before it or after DIR, leaves the mouse to the terminal.
+CommandLine ReadCommandLine(const std::vector<std::string>& args);
+
+// The usage and the --help text.
+const char* VelmoraUsage();
+
+// Exit status of a refused command line.
+inline constexpr int kWrongArguments = 2;
+
+}  // namespace velmora

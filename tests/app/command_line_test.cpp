@@ -1,0 +1,119 @@
+// The command line: the catalogue directory operand, looked up before the
+// program starts, and the refusals with their messages.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using Action = CommandLine::Action;
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("velmora-cmdline-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "catalogue");
+    fs::create_directories(root / "-dashed");
+    fs::create_directories(root / "--no-mouse");
+    std::ofstream(root / "SHOWS.DAT") << "";
+    fs::create_directory_symlink(root / "catalogue", root / "linked");
+    fs::create_symlink(root / "gone", root / "dangling");
+  }
+  void TearDown() override { fs::remove_all(root); }
+  std::string At(const char* name) const { return (root / name).string(); }
+
+  fs::path root;
+};
+
+TEST_F(CommandLineTest, TheOperandNamesTheDirectoryToBrowse) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string dir;
+    bool mouse = true;
+  };
+  const Case cases[] = {
+      {{}, "."},
+      {{"--no-mouse"}, ".", false},
+      {{"--no-mouse", At("catalogue")}, At("catalogue"), false},
+      {{At("catalogue"), "--no-mouse"}, At("catalogue"), false},
+      {{"--", "--no-mouse"}, "--no-mouse"},
+      {{At("catalogue")}, At("catalogue")},
+      {{At("catalogue") + "/"}, At("catalogue") + "/"},
+      {{At("linked")}, At("linked")},
+      {{"--", "-dashed"}, "-dashed"},
+      {{"--", At("catalogue")}, At("catalogue")},
+  };
+  // "-dashed" is relative: it is looked up from the current directory.
+  fs::path before = fs::current_path();
+  fs::current_path(root);
+  for (const Case& c : cases) {
+    CommandLine line = ReadCommandLine(c.args);
+    EXPECT_EQ(line.action, Action::kBrowse) << c.dir << ": " << line.problem;
+    EXPECT_EQ(line.dir, c.dir);
+    EXPECT_EQ(line.mouse, c.mouse) << c.dir;
+  }
+  fs::current_path(before);
+}
+
+TEST_F(CommandLineTest, HelpAndVersionStandAlone) {
+  EXPECT_EQ(ReadCommandLine({"--help"}).action, Action::kHelp);
+  EXPECT_EQ(ReadCommandLine({"--version"}).action, Action::kVersion);
+  EXPECT_NE(std::string(VelmoraUsage()).find("usage: velmora [--no-mouse] [DIR]\n"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, AnOperandThatIsNoDirectoryIsOneLineWithoutTheUsage) {
+  struct Case {
+    std::string dir;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {At("missing"), "cannot browse '" + At("missing") + "': no such directory"},
+      {At("SHOWS.DAT"), "cannot browse '" + At("SHOWS.DAT") + "': not a directory"},
+      {At("SHOWS.DAT") + "/x", "cannot browse '" + At("SHOWS.DAT") + "/x': no such directory"},
+      {At("dangling"), "cannot browse '" + At("dangling") + "': no such directory"},
+      {"", "cannot browse '': no such directory"},
+      // A control character in the name would break the line or reach the
+      // terminal as a command.
+      {At("bad\nname\x1b[2J"), "cannot browse '" + At("bad?name?[2J") + "': no such directory"},
+  };
+  for (const Case& c : cases) {
+    CommandLine line = ReadCommandLine({c.dir});
+    EXPECT_EQ(line.action, Action::kRefuse) << c.dir;
+    EXPECT_EQ(line.problem, c.problem);
+    EXPECT_FALSE(line.showUsage) << c.dir;
+  }
+  EXPECT_FALSE(fs::exists(root / "missing"));  // looked up, never made
+}
+
+TEST_F(CommandLineTest, UnknownOptionsAndExtraOperandsShowTheUsage) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {{"-x"}, "unexpected argument '-x'"},
+      {{"-"}, "unexpected argument '-'"},
+      {{"--help", "extra"}, "unexpected argument '--help'"},
+      {{At("catalogue"), "--version"}, "unexpected argument '--version'"},
+      {{At("catalogue"), At("linked")}, "unexpected argument '" + At("linked") + "'"},
+      {{At("missing"), At("catalogue")}, "unexpected argument '" + At("catalogue") + "'"},
+  };
+  for (const Case& c : cases) {
+    CommandLine line = ReadCommandLine(c.args);
+    EXPECT_EQ(line.action, Action::kRefuse);
+    EXPECT_EQ(line.problem, c.problem);
+    EXPECT_TRUE(line.showUsage);
+  }
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,190 @@
+// The go-to by first letters through the whole program on the headless front
+// end: '/' asks for a text, and the highlight moves to the next entry that
+// begins with it, on its page drawn as a page change draws it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/browse_session.h"
+#include "app/catalogue_fixture.h"
+#include "support/cp437_text.h"
+
+namespace velmora {
+namespace {
+
+using test::Browsing;
+using test::CatalogueDir;
+using test::Cp437;
+using test::Session;
+
+
+// Every character and attribute of the two screens.
+void ExpectSameScreen(const Session& got, const Session& want, const std::string& what) {
+  EXPECT_EQ(ScreenText(got.Screen()), ScreenText(want.Screen())) << what;
+  for (int row = 0; row < 25; ++row)
+    EXPECT_EQ(RowAttrs(got.Screen(), row), RowAttrs(want.Screen(), row)) << what << ", row " << row;
+}
+
+const std::string kNoEntryBox = " No entry begins with that text ";
+
+// A line of the no-entry box, whose top-left corner is at (25, 13) of the
+// inner window, in the middle of where the search's no-match box stands.
+std::string BoxLine(const Session& s, int line) {
+  return RowText(s.Screen(), 13 + line).substr(25, kNoEntryBox.size() + 2);
+}
+
+// Each go-to leaves the very screen that the same place reached with the
+// movement keys shows: the page drawn afresh, the highlight on the entry.
+TEST(GoTo, MovesTheHighlightToTheNextEntryThatBeginsWithTheText) {
+  struct Case {
+    const char* what;
+    const char* script;
+    const char* same;  // keys to the same place
+  } cases[] = {
+      {"within the page", "/ title Any 010 Enter", "Down*10"},
+      {"to another page", "/ title Any 050 Enter", "PgDn Down*4"},
+      {"in any case", "/ tItLe Any 050 Enter", "PgDn Down*4"},
+      {"wrapping from the end", "PgDn*2 Down*5 / title Any 01 Enter", "Down*10"},
+      {"from the last entry", "Up / title Enter", ""},
+      {"the next of several", "/ title Any 1 Enter", "PgDn*2 Down*8"},
+      {"and the one after", "/ title Any 1 Enter / title Any 1 Enter", "PgDn*2 Down*9"},
+      {"repeated past the last",
+       "/ title Any 12 Enter / title Any 12 Enter / title Any 12 Enter", "PgDn*2 Down*28"},
+      {"the highlighted entry, when no other begins so", "Down*10 / title Any 010 Enter",
+       "Down*10"},
+      {"a text edited with Backspace", "/ title Any 0599 Bksp Enter", "PgDn Down*13"},
+      {"extended keys ignored in the text", "/ title Up Any 050 Left Enter", "PgDn Down*4"},
+      {"Esc", "PgDn Down*3 / title Esc", "PgDn Down*3"},
+      {"an empty text", "PgDn Down*3 / Enter", "PgDn Down*3"},
+      {"a text typed and taken back", "PgDn Down*3 / t Bksp Enter", "PgDn Down*3"},
+      {"five-column year list", "y / 195 Enter", "y Down*50"},
+      {"five-column year list, again", "y / 195 Enter / 195 Enter", "y Down*51"},
+      {"five-column year list, wrapping", "y Up / 19 Enter", "y"},
+  };
+  for (const Case& c : cases) {
+    Session s(Browsing().Path(), c.script);
+    Session same(Browsing().Path(), c.same);
+    EXPECT_EQ(s.code, -1) << c.what;
+    ExpectSameScreen(s, same, c.what);
+  }
+}
+
+TEST(GoTo, APromptInTheSearchBox) {
+  for (int mode : {kModeColour, kModeMono}) {
+    Session s(Browsing().Path(), "PgDn / t", mode);
+    Session typed(Browsing().Path(), "PgDn s t", mode);
+    for (int row = 0; row < 25; ++row) {
+      if (row == 13) continue;  // the prompt
+      EXPECT_EQ(RowText(s.Screen(), row), RowText(typed.Screen(), row)) << row;
+      EXPECT_EQ(RowAttrs(s.Screen(), row), RowAttrs(typed.Screen(), row)) << row;
+    }
+    EXPECT_EQ(RowText(s.Screen(), 13).substr(25, 34),
+              Cp437("║ ") + std::string(12, ' ') + "Go to:" + std::string(12, ' ') + Cp437(" ║"));
+    EXPECT_EQ(RowAttrs(s.Screen(), 13), RowAttrs(typed.Screen(), 13));
+    EXPECT_TRUE(s.machine->console.CursorVisible());
+  }
+}
+
+// No entry begins with the text: a box over the page says so and waits for
+// a key; then the list is as it was.
+TEST(GoTo, NoEntryBeginsWithTheText) {
+  struct Case {
+    const char* start;
+    const char* text;
+  } cases[] = {
+      {"PgDn Down*3", "zebra"},
+      {"PgDn Down*3", "title Any 0500"},  // longer than every title
+      {"PgDn Down*3", "Any title"},       // a leading blank counts
+      {"y Down*7", "20"},
+      {"a PgDn Down*4 Enter Down", "<"},  // the return entry is passed over
+      {"s robot Enter Down", "<RET"},
+  };
+  const std::string across(kNoEntryBox.size(), Cp437("═")[0]);
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.start) + " / " + c.text;
+    for (int mode : {kModeColour, kModeMono}) {
+      Session box(Browsing().Path(), what + " Enter", mode);
+      EXPECT_EQ(BoxLine(box, 0), Cp437("╔") + across + Cp437("╗")) << what;
+      EXPECT_EQ(BoxLine(box, 1), Cp437("║") + kNoEntryBox + Cp437("║")) << what;
+      EXPECT_EQ(BoxLine(box, 2), Cp437("╚") + across + Cp437("╝")) << what;
+      EXPECT_EQ(box.Screen().At(26, 14).attr, mode == kModeColour ? 0x4F : 0x70) << what;
+      // The box stands over the page of the list, its label unchanged.
+      Session before(Browsing().Path(), c.start, mode);
+      for (int row = 0; row < 25; ++row) {
+        if (row >= 13 && row <= 15) continue;
+        EXPECT_EQ(RowText(box.Screen(), row), RowText(before.Screen(), row)) << what << ", " << row;
+      }
+
+      Session after(Browsing().Path(), what + " Enter Any", mode);
+      ExpectSameScreen(after, before, what);
+    }
+  }
+}
+
+// Drill-down and result lists: the return entry is never gone to, and the
+// go-to walks on past it and wraps over it.
+TEST(GoTo, PassesOverTheReturnEntry) {
+  struct Case {
+    const char* what;
+    const char* script;
+    const char* same;
+  } cases[] = {
+      {"actor drill-down", "a PgDn Down*4 Enter / title Enter", "a PgDn Down*4 Enter Down"},
+      {"actor drill-down, again", "a PgDn Down*4 Enter / title Enter / t Enter",
+       "a PgDn Down*4 Enter Down*2"},
+      {"actor drill-down, wrapping", "a PgDn Down*4 Enter Down*2 / TITLE Enter",
+       "a PgDn Down*4 Enter Down"},
+      {"year drill-down", "y Down*3 Enter Down*2 / t Enter", "y Down*3 Enter Down"},
+      {"search results", "s robot Enter / title Any 0 Enter", "s robot Enter Down"},
+      {"search results, wrapping", "s robot Enter Down*2 / title Enter", "s robot Enter Down"},
+  };
+  for (const Case& c : cases) {
+    Session s(Browsing().Path(), c.script);
+    Session same(Browsing().Path(), c.same);
+    ExpectSameScreen(s, same, c.what);
+  }
+  // The return entry still leads back afterwards.
+  Session back(Browsing().Path(), "a PgDn Down*4 Enter / title Enter Up Enter");
+  Session before(Browsing().Path(), "a PgDn Down*4");
+  ExpectSameScreen(back, before, "return after a go-to");
+}
+
+// A title of its own that begins with '<' is gone to like any other, in a
+// drill-down list too, where it stands before the return entry.
+TEST(GoTo, ATitleOfItsOwnThatBeginsWithLessThan) {
+  CatalogueSpec spec;
+  ShowSpec angle;
+  angle.title = "<Angle>";
+  angle.cast = {"Actor X"};
+  ShowSpec zeta = angle;
+  zeta.title = "Zeta";
+  spec.shows = {angle, zeta};
+  CatalogueDir dir(spec);
+
+  Session drilled(dir.Path(), "a Enter");
+  EXPECT_EQ(drilled.Cell(2, 2), "<RETURN TO ACTOR LIST>");
+  for (const char* script : {"a Enter Down*2 / < Enter", "a Enter Down / < Enter"}) {
+    Session s(dir.Path(), script);
+    ExpectSameScreen(s, drilled, script);
+  }
+  Session zetaHighlighted(dir.Path(), "a Enter / z Enter");
+  EXPECT_EQ(zetaHighlighted.Highlighted(), "Zeta");
+  Session titles(dir.Path(), "Down / <a Enter");
+  EXPECT_EQ(titles.Highlighted(), "<Angle>");
+}
+
+TEST(GoTo, AnEmptyListAsksForNothing) {
+  CatalogueDir empty;
+  Session start(empty.Path(), "");
+  Session actors(empty.Path(), "a");
+  for (const char* script : {"/", "/ x Enter", "a /"}) {
+    Session s(empty.Path(), script);
+    EXPECT_EQ(s.code, -1) << script;
+    EXPECT_EQ(ScreenText(s.Screen()).find("Go to:"), std::string::npos) << script;
+    EXPECT_FALSE(s.machine->console.CursorVisible()) << script;
+    ExpectSameScreen(s, script[0] == 'a' ? actors : start, script);
+  }
+}
+
+}  // namespace
+}  // namespace velmora
