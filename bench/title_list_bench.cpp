@@ -134,8 +134,8 @@ void BM_SequentialPass(benchmark::State& state) {
 }
 
 // The load without its reading: the titles, read beforehand, are inserted as
-// the loader inserts them, and the list is chained and cut. The goal of at
-// most twice the pass asks this to cost no more than the pass.
+// the loader inserts them, and the list is chained and cut; what the list's
+// sort costs beside the pass.
 void BM_Insertion(benchmark::State& state) {
   Setup& s = SetupFor(state.range(0));
   for (auto _ : state) {

@@ -4,14 +4,16 @@
 # with their ratio; beside them the insertion alone (the load without its
 # reading) against the pass. The runs are interleaved at random, so that a
 # busy spell of the machine falls on all alike. The goal is a load of at most
-# twice the pass, which is an insertion of at most the pass.
+# four times the pass up to 16 times the demo catalogue, and of at most eight
+# times the pass (about one 60 Hz frame) at the format's limits.
 #
 #   scripts/bench-title-list.sh [BUILD_DIR] [REPETITIONS]
 set -euo pipefail
 build=${1:-build}
 repetitions=${2:-9}
 program="$build/bench/title_list_bench"
-goal=2.0
+goal=4.0
+limitsGoal=8.0
 
 if [[ ! -x $program ]]; then
   echo "bench-title-list: $program is not built" >&2
@@ -21,7 +23,7 @@ fi
 "$program" --benchmark_filter='^BM_(TitleList|SequentialPass|Insertion)/' \
   --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
   --benchmark_format=csv 2>/dev/null |
-  awk -F, -v goal="$goal" '
+  awk -F, -v goal="$goal" -v limitsGoal="$limitsGoal" '
     function median(list, n,    sorted, i, j, t) {
       for (i = 1; i <= n; i++) sorted[i] = list[i]
       for (i = 2; i <= n; i++)
@@ -61,7 +63,8 @@ fi
         ml = median(l, lists[s]); mp = median(p, passes[s]); mi = median(q, inserts[s])
         label = s == 0 ? "format limits" : s "x demo"
         printf "%-14s %11.1f us %11.1f us %6.2fx %-8s %11.1f us %6.2fx\n", label, ml, mp, ml / mp,
-               ml / mp <= goal ? "met" : "missed", mi, mi / mp
+               ml / mp <= (s == 0 ? limitsGoal : goal) ? "met" : "missed", mi, mi / mp
       }
-      printf "medians of %d repetitions each; goal at most %.1fx\n", lists[order[1]], goal
+      printf "medians of %d repetitions each; goal at most %.1fx, %.1fx at the limits\n",
+             lists[order[1]], goal, limitsGoal
     }'

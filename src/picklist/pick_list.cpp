@@ -1,124 +1,178 @@
-// The pick list: sorted insertion into the 27 initial-letter buckets, the
-// chaining, the page cut and the release of the nodes against the heap budget.
+// The pick list: entries filed into the 27 initial-letter buckets, each bucket
+// put in order once when the list is chained, the page cut and the nodes'
+// memory against the heap budget.
 //
-// The order is that of a walk along each bucket's sorted chain, the new key
-// compared with the key of each stored node: a new entry goes in front of the
-// first node behind the bucket head whose key is not smaller, and in front of
-// the head only when it is strictly smaller than the head's key. In title mode
-// the new key is cut at 128 characters while stored keys are whole.
+// The order is that of the original insertion, a walk along the bucket's
+// sorted chain comparing the new key with the key of each stored node: the
+// new entry goes in front of the head when its key is strictly smaller than
+// the head's, and otherwise in front of the first node behind the head whose
+// key is not smaller. In title mode the new key is cut at 128 characters
+// while a stored node's key is whole; but comparing a cut key c with a whole
+// key k answers as comparing c with k's own cut key, except that c < k when
+// the two cut keys are equal and k is longer.
 //
-// Comparing a cut key c with a whole stored key k answers as comparing c with
-// k cut at 128, except that c < k when the cut keys are equal and k is longer.
-// So each chain stays sorted by cut keys, as runs of equal cut keys, and where
-// an entry lands inside its run depends only on the bucket's smallest key at
-// that moment: a key smaller than it starts the chain; an equal key goes right
-// behind the head (or in front of it, when the head's whole key is longer);
-// a greater key goes to the front of its run. An insertion therefore only
-// stores its text (its size is taken from the budget at once); when the list
-// is chained, the entries' keys and the run places they take are worked out
-// in the order they came, and each bucket's keys are sorted once and its runs
-// laid out. A bucket that is filled in more than one mode is laid out at the
-// switch and walked from then on; the year list, which drops duplicates,
-// keeps an ordered map of its texts.
+// So the chain stays sorted by cut keys, in runs of equal cut keys, and an
+// insertion never moves the nodes already there: the new entry lands inside
+// the run of its own cut key, and where depends only on the head at that
+// moment, the front of the run of the bucket's smallest cut key:
+//   - a key smaller than the head's goes in front of it, a new run;
+//   - a key greater than the head's passes every node of a smaller cut key
+//     and stops at the first node of its own run: the front of its run;
+//   - an equal key goes in front of the head when the head's whole key is
+//     longer than its cut key; otherwise the walk stops at once, at the node
+//     right behind the head, whose key is never smaller.
+// AddEntry notes each entry as going to the front of its run or right behind
+// the front. ChainBuckets sorts the bucket by cut key with a stable sort,
+// which lays the runs out in order, each with its entries in the order they
+// came, and replays each run: an entry for the front pushes the old front to
+// the front of the rest of the run; an entry behind the front goes to the
+// front of the rest. Equal keys e1, e2, e3 that are the smallest give e1, e3,
+// e2; behind a smaller head they give e3, e2, e1.
+//
+// The year list drops texts already there, which its bucket keeps a set of;
+// its texts are distinct, so the same sort orders them. A bucket filled in
+// more than one mode is put in order when the mode changes and takes each
+// later entry by the walk itself (no loader does that).
 #include "picklist/pick_list.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
-#include <iterator>
-#include <map>
+#include <functional>
 #include <memory>
 #include <new>
-
-#include "picklist/bucket_sort.h"
-#include "picklist/key_bytes.h"
-#include "picklist/title_key.h"
-#include "store/text_decoding.h"
+#include <optional>
+#include <set>
 
 namespace velmora {
 
-using namespace picklist_detail;
-
 namespace {
 
-enum class BucketMode : uint8_t { kEmpty, kTitle, kRaw, kYear, kWalk };
+enum class Mode : uint8_t { kEmpty, kTitle, kRaw, kYear, kWalk };
 
-struct BucketIndex {
-  BucketMode mode = BucketMode::kEmpty;
-  std::vector<PendingEntry> entries;  // the entries not yet laid out, in insertion order
-  uint32_t smallest = 0;              // the entry of the bucket's smallest cut key
-  bool frontKeyLonger = false;        // the head's whole key is longer than its cut key
-  PickNode* tail = nullptr;           // the chain's last node, once laid out
-  std::map<std::string, PickNode*, std::less<>> years;  // year texts to their nodes
-};
-
-// An entry taken in by AddEntry whose key is not worked out yet.
-struct UnkeyedEntry {
-  const char* text;  // stored in the current load
+// An entry not yet made a node; its text and cut key lie in its bucket's bytes.
+struct Entry {
+  uint64_t prefix;  // the cut key's first eight bytes, big-endian, zero past its end
+  uint32_t text;    // where the text starts
+  uint32_t key;     // where the cut key starts; in raw and year mode, the text
   int32_t value;
   uint8_t textLength;
-  bool titleMode;
+  uint8_t keyLength;
+  bool behindFront;  // right behind its run's front, else in front of it
 };
 
-constexpr size_t kChunkNodes = 1024;
+// A bucket's entries from ClearBuckets until they are chained.
+struct Bucket {
+  Mode mode = Mode::kEmpty;
+  std::string bytes;           // the entries' texts and keys, so the sort reads one string
+  std::vector<Entry> entries;  // in the order they came; in list order once walked
+  uint32_t head = 0;           // the entry at the head (the smallest cut key)
+  bool headKeyLonger = false;  // its whole key is longer than its cut key
+  std::set<std::string, std::less<>> years;  // the texts of a year bucket
 
-// Texts are written into blocks of 64 KiB.
-constexpr size_t kTextBlock = size_t{64} << 10;
-constexpr uint32_t kNoLoad = ~uint32_t{0};
+  std::string_view Text(const Entry& e) const { return {bytes.data() + e.text, e.textLength}; }
+  std::string_view Key(const Entry& e) const { return {bytes.data() + e.key, e.keyLength}; }
+  // Orders entries by cut key, most often by their prefixes alone.
+  bool Less(const Entry& a, const Entry& b) const {
+    return a.prefix != b.prefix ? a.prefix < b.prefix : Key(a) < Key(b);
+  }
+  // Empty again, keeping the room for the next list.
+  void Clear() {
+    mode = Mode::kEmpty;
+    bytes.clear();
+    entries.clear();
+    years.clear();
+  }
+};
+
+// The nodes made by one ChainBuckets and their texts, both in list order: the
+// whole of one list, whose head is the first node. It goes when the list is
+// released.
+struct Built {
+  std::vector<PickNode> nodes;
+  std::string texts;
+};
+
+char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Writes the title key of `text`, cut at `limit` characters, to `out`;
+// returns the whole key's length (the cut key is the shorter of the two).
+size_t WriteTitleKey(std::string_view text, char* out, size_t limit) {
+  std::string_view words;
+  if (!text.empty() && text.front() >= '0' && text.front() <= '9') {
+    // The prefixes are digits and a colon, which upper-casing leaves alone.
+    for (const TitleKeyEntry& entry : TitleKeyTable) {
+      if (!text.starts_with(entry.prefix)) continue;
+      words = entry.words;
+      text.remove_prefix(entry.prefix.size());
+      break;
+    }
+  }
+  const size_t whole = std::min(kMaxTextLength, words.size() + text.size());
+  const size_t fromWords = std::min(limit, words.size());
+  out = std::copy_n(words.data(), fromWords, out);
+  const size_t fromText = std::min(limit, whole) - fromWords;
+  for (size_t i = 0; i < fromText; ++i) out[i] = FoldCase(text[i]);
+  return whole;
+}
+
+// A key's first eight bytes as a number that orders as they do.
+uint64_t PrefixOf(std::string_view key) {
+  uint64_t prefix = 0;
+  for (size_t i = 0; i < sizeof prefix; ++i)
+    prefix = prefix << 8 | (i < key.size() ? static_cast<uint8_t>(key[i]) : 0u);
+  return prefix;
+}
 
 size_t BucketOf(std::string_view key) {
-  if (key.empty()) return 0;
-  const char c = FoldCase(key.front());
+  const char c = key.empty() ? '\0' : FoldCase(key.front());
   return (c >= 'A' && c <= 'Z') ? static_cast<size_t>(c - 'A' + 1) : 0;
 }
 
-std::string StoredKey(const PickNode& node, bool titleMode) {
-  return titleMode ? TitleSortKey(node.text) : std::string(node.text);
+// Sorts the bucket's entries by cut key and replays each run of equal keys
+// (see the top of the file), leaving them in list order, as a walked bucket
+// holds them.
+void PutInOrder(Bucket& bucket) {
+  std::vector<Entry>& entries = bucket.entries;
+  std::vector<Entry> ordered;
+  ordered.reserve(entries.size());
+  std::stable_sort(entries.begin(), entries.end(),
+                   [&bucket](const Entry& a, const Entry& b) { return bucket.Less(a, b); });
+  std::vector<Entry> rest;  // the run behind its front, which only grows at its own front
+  for (size_t i = 0; i < entries.size();) {
+    size_t end = i + 1;
+    while (end < entries.size() && !bucket.Less(entries[i], entries[end])) ++end;
+    // The first of a run came when its key was new to the bucket: a front.
+    const Entry* front = &entries[i];
+    rest.clear();
+    for (size_t k = i + 1; k < end; ++k) {
+      const Entry* e = &entries[k];
+      if (!e->behindFront) std::swap(front, e);  // the old front goes behind the new one
+      rest.push_back(*e);
+    }
+    ordered.push_back(*front);
+    ordered.insert(ordered.end(), rest.rbegin(), rest.rend());
+    i = end;
+  }
+  entries = std::move(ordered);
+  bucket.mode = Mode::kWalk;
+  bucket.years.clear();
 }
 
-}  // namespace
-
-struct PickList::Index {
-  // Nodes live in chunks owned here and are handed out in address order.
-  // Released nodes wait on a free chain (through next) and keep their text's
-  // storage; once no node is live the chunks are handed out from the start
-  // again, so a list rebuilt after a release lies in memory in order.
-  std::vector<std::unique_ptr<PickNode[]>> chunks;
-  size_t chunk = 0;  // the chunk handed out from
-  size_t used = 0;   // nodes of it handed out
-  PickNode* freeNodes = nullptr;
-  size_t live = 0;
-
-  std::array<BucketIndex, kBucketCount> buckets;
-  std::vector<UnkeyedEntry> unkeyed;  // in the order they came
-  // The texts are written once into the blocks of the load they belong to;
-  // blocks never move, so the nodes view their texts in place. A load runs
-  // from its first text to the next ClearBuckets; its blocks are kept while
-  // any of its nodes is live (a detached list outlives the loads after it)
-  // and then go to the spares.
-  struct Load {
-    std::vector<std::unique_ptr<char[]>> blocks;
-    size_t used = kTextBlock;  // bytes of the last block written
-    size_t live = 0;           // its nodes handed out and not released
+// The walk itself, over a bucket in list order: where an entry of `key` goes,
+// the stored keys worked out afresh in the entry's mode; or nothing for a
+// year text that is already there.
+std::optional<size_t> WalkTo(const Bucket& bucket, std::string_view key, Mode mode) {
+  const std::vector<Entry>& entries = bucket.entries;
+  auto stored = [&](size_t i) {
+    const std::string_view text = bucket.Text(entries[i]);
+    return mode == Mode::kTitle ? TitleSortKey(text) : std::string(text);
   };
-  std::vector<Load> loads;
-  std::vector<uint32_t> freeLoads;  // places in loads to use again
-  std::vector<std::unique_ptr<char[]>> spareBlocks;
-  size_t blockCount = 0;            // every block made, so spareBlocks can hold them all
-  uint32_t current = kNoLoad;       // the load texts are written to
-  std::vector<SortItem> sortItems;  // LayOut's sort, and the room it sorts through
-  std::vector<SortItem> sortSpace;
-  Tallies tallies;
-  std::vector<const PendingEntry*> rest;  // LayOut's run behind its front
-  std::string keyA;             // a key built for the walk
-  Shell* shell = nullptr;       // for the out-of-memory end of a lay-out
-};
-
-namespace {
-
-PickList::Index& IndexOf(PickList& list) {
-  if (list.index == nullptr) list.index = new PickList::Index;
-  return *list.index;
+  const bool year = mode == Mode::kYear;
+  if (entries.empty() || key < stored(0)) return 0;
+  if (year && key == stored(0)) return std::nullopt;
+  size_t q = 0;
+  while (q + 1 < entries.size() && key > stored(q + 1)) ++q;
+  if (year && q + 1 < entries.size() && key == stored(q + 1)) return std::nullopt;
+  return q + 1;
 }
 
 // Takes the size from the budget; ends the program when too little is free.
@@ -126,339 +180,111 @@ void TakeOrEnd(Heap& heap, Shell& shell, size_t size) {
   if (size > heap.MemAvail() || !heap.Take(size)) OutOfMemoryEnd(shell);
 }
 
-using Load = PickList::Index::Load;
+}  // namespace
 
-// The load texts are written to, begun when there is none.
-Load& CurrentLoad(PickList::Index& index) {
-  if (index.current == kNoLoad) {
-    if (index.freeLoads.empty()) {
-      if (index.loads.size() >= kNoLoad) throw std::bad_alloc();
-      // Room for every place, so giving one back cannot fail.
-      index.freeLoads.reserve(index.loads.size() + 1);
-      index.loads.emplace_back();
-      index.freeLoads.push_back(static_cast<uint32_t>(index.loads.size() - 1));
-    }
-    index.current = index.freeLoads.back();
-    index.freeLoads.pop_back();
+struct PickList::Index {
+  std::array<Bucket, kBucketCount> buckets;
+  std::vector<std::unique_ptr<Built>> built;  // every list made and not yet released
+  Shell* shell = nullptr;                     // for an out-of-memory end while chaining
+};
+
+namespace {
+
+// Files an entry into its bucket; false for a year text already there.
+// Throws bad_alloc when memory runs out, leaving no entry whose bytes are
+// missing.
+bool File(PickList::Index& index, std::string_view text, int32_t value, Mode mode) {
+  std::string_view key = text;
+  size_t wholeKey = text.size();
+  char cut[kNewKeyLength];
+  if (mode == Mode::kTitle) {
+    wholeKey = WriteTitleKey(text, cut, kNewKeyLength);
+    key = {cut, std::min(kNewKeyLength, wholeKey)};
   }
-  return index.loads[index.current];
-}
-
-// Gives a load with no live node back: its blocks become spares.
-void RetireLoad(PickList::Index& index, uint32_t id) {
-  Load& load = index.loads[id];
-  for (auto& block : load.blocks) index.spareBlocks.push_back(std::move(block));
-  load.blocks.clear();
-  load.used = kTextBlock;
-  index.freeLoads.push_back(id);
-}
-
-// A load's texts stay below 4 GiB.
-constexpr size_t kMaxBlocksPerLoad = size_t{1} << 16;
-
-// Writes a text into the current load and returns where it lies. Throws
-// bad_alloc when a block cannot be had.
-const char* PutText(PickList::Index& index, std::string_view text) {
-  Load& load = CurrentLoad(index);
-  size_t at = load.used;
-  const size_t need = text.size() + kTextSlack;
-  if (kTextBlock - at < need) {
-    if (load.blocks.size() >= kMaxBlocksPerLoad) throw std::bad_alloc();
-    load.blocks.reserve(load.blocks.size() + 1);
-    std::unique_ptr<char[]> block;
-    if (!index.spareBlocks.empty()) {
-      block = std::move(index.spareBlocks.back());
-      index.spareBlocks.pop_back();
-    } else {
-      index.spareBlocks.reserve(index.blockCount + 1);
-      block.reset(new char[kTextBlock]());  // zeroed, so the slack is never undefined
-      ++index.blockCount;
-    }
-    load.blocks.push_back(std::move(block));
-    at = 0;
+  Bucket& bucket = index.buckets[mode == Mode::kYear ? 0 : BucketOf(key)];
+  if (bucket.mode == Mode::kEmpty) bucket.mode = mode;
+  if (bucket.mode != mode && bucket.mode != Mode::kWalk) PutInOrder(bucket);
+  std::optional<size_t> walkedTo;
+  if (bucket.mode == Mode::kWalk) {
+    walkedTo = WalkTo(bucket, key, mode);
+    if (!walkedTo) return false;
+  } else if (mode == Mode::kYear && !bucket.years.emplace(text).second) {
+    return false;
   }
-  char* stored = load.blocks.back().get() + at;
-  CopyText(stored, text.data(), text.size());
-  load.used = at + text.size();
-  return stored;
-}
-
-// A node from the free chain or the next place of the chunks, not yet counted
-// as live. Throws bad_alloc when a chunk cannot be had.
-[[gnu::noinline]] PickNode* PlaceNodeElsewhere(PickList::Index& index) {
-  if (index.freeNodes != nullptr) {
-    PickNode* node = index.freeNodes;
-    index.freeNodes = node->next;
-    return node;
+  if (bucket.bytes.size() > UINT32_MAX - 2 * kMaxTextLength) throw std::bad_alloc();
+  const auto at = static_cast<uint32_t>(bucket.bytes.size());
+  bucket.bytes.append(text);
+  if (mode == Mode::kTitle) bucket.bytes.append(key);
+  std::vector<Entry>& entries = bucket.entries;
+  Entry& e = walkedTo ? *entries.emplace(entries.begin() + static_cast<std::ptrdiff_t>(*walkedTo))
+                      : entries.emplace_back();
+  e.prefix = PrefixOf(key);
+  e.text = at;
+  e.key = mode == Mode::kTitle ? static_cast<uint32_t>(at + text.size()) : at;
+  e.value = value;
+  e.textLength = static_cast<uint8_t>(text.size());
+  e.keyLength = static_cast<uint8_t>(key.size());
+  if (walkedTo) return true;
+  // Where it lands in its run, against the head at this moment.
+  const size_t n = entries.size() - 1;
+  const bool smaller = n == 0 || bucket.Less(e, entries[bucket.head]);
+  const bool equal = !smaller && !bucket.Less(entries[bucket.head], e);
+  e.behindFront = equal && !bucket.headKeyLonger;
+  if (smaller || (equal && bucket.headKeyLonger)) {
+    bucket.head = static_cast<uint32_t>(n);
+    bucket.headKeyLonger = wholeKey > key.size();
   }
-  if (index.chunk == index.chunks.size() || index.used == kChunkNodes) {
-    if (index.chunk < index.chunks.size()) ++index.chunk;
-    index.used = 0;
-    if (index.chunk == index.chunks.size())
-      index.chunks.push_back(std::make_unique<PickNode[]>(kChunkNodes));
-  }
-  return &index.chunks[index.chunk][index.used++];
+  return true;
 }
 
-inline PickNode* PlaceNode(PickList::Index& index) {
-  // Mostly the next place of the current chunk.
-  if (index.freeNodes == nullptr && index.chunk < index.chunks.size() && index.used < kChunkNodes)
-    [[likely]]
-    return &index.chunks[index.chunk][index.used++];
-  return PlaceNodeElsewhere(index);
-}
-
-// A node that counts as live, in the current load.
-PickNode* TakeNode(PickList::Index& index) {
-  PickNode* node = PlaceNode(index);
-  node->next = nullptr;
-  node->load = index.current;
-  ++index.loads[index.current].live;
-  ++index.live;
-  return node;
-}
-
-// Counts nodes of a load as released; the load is given back once none of
-// its nodes is live and no more texts go into it.
-void ReleaseFromLoad(PickList::Index& index, uint32_t load, size_t nodes) {
-  if ((index.loads[load].live -= nodes) == 0 && load != index.current) RetireLoad(index, load);
-}
-
-// Puts a node that was never linked back on the free chain.
-void DropNode(PickList::Index& index, PickNode* node) {
-  ReleaseFromLoad(index, node->load, 1);
-  node->next = index.freeNodes;
-  index.freeNodes = node;
-  --index.live;
-}
-
-// A node holding the text and value, its size taken from the budget; ends the
-// program when the budget or the machine has too little memory.
-PickNode* NewNode(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value) {
+// Takes the entry's size from the budget and files the entry; a year text
+// already there gives the size back.
+void Add(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value,
+         Mode mode) {
+  text = text.substr(0, kMaxTextLength);
   const size_t size = NodeSize(text);
   TakeOrEnd(heap, shell, size);
-  bool failed = false;
-  PickNode* node = nullptr;
   try {
-    PickList::Index& index = IndexOf(list);
-    const char* stored = PutText(index, text);
-    node = TakeNode(index);
-    node->value = value;
-    node->text = {stored, text.size()};
+    if (list.index == nullptr) list.index = new PickList::Index;
+    list.index->shell = &shell;
+    if (!File(*list.index, text, value, mode)) heap.Give(size);
   } catch (const std::bad_alloc&) {
-    failed = true;
-  }
-  if (failed) {
-    if (node != nullptr) DropNode(*list.index, node);
     heap.Give(size);
     OutOfMemoryEnd(shell);
   }
-  return node;
 }
 
-void ReleaseNode(PickList& list, Heap& heap, PickNode* node) {
+// Makes the nodes of every bucket's entries, one array in list order linked
+// through all the buckets; the buckets are empty again.
+void MakeNodes(PickList& list) {
   PickList::Index& index = *list.index;
-  heap.Give(NodeSize(node->text));
-  DropNode(index, node);
-  if (index.live == 0) {
-    index.freeNodes = nullptr;
-    index.chunk = 0;
-    index.used = 0;
+  size_t count = 0;
+  size_t textBytes = 0;
+  for (Bucket& bucket : index.buckets) {
+    if (bucket.mode != Mode::kWalk) PutInOrder(bucket);
+    count += bucket.entries.size();
+    for (const Entry& e : bucket.entries) textBytes += e.textLength;
   }
-}
-
-// Sorts a bucket's pending insertions, makes their nodes in list order and
-// links them into its chain.
-void LayOut(PickList::Index& index, BucketIndex& bucket, PickNode*& head) {
-  if (bucket.entries.empty()) return;
-  const PendingEntry* entries = bucket.entries.data();
-  const size_t n = bucket.entries.size();
-  std::vector<SortItem>& items = index.sortItems;
-  items.resize(n);
-  for (size_t i = 0; i < n; ++i) items[i] = {entries[i].first, static_cast<uint32_t>(i), 0};
-  index.sortSpace.resize(n);
-  SortBucket(items.data(), index.sortSpace.data(), items.size(),
-             SortKeys{entries, bucket.mode == BucketMode::kTitle, index.tallies});
-  // The sorted order reads the entries out of order; fetch a few ahead.
-  constexpr size_t kAhead = 8;
-  PickNode* tail = nullptr;
-  // The nodes are counted as live at once, however the lay-out ends.
-  struct Placed {
-    PickList::Index& index;
-    size_t nodes = 0;
-    ~Placed() {
-      index.loads[index.current].live += nodes;
-      index.live += nodes;
-    }
-  } placed{index};
-  auto link = [&index, &head, &tail, &placed](const PendingEntry* e) {
-    PickNode* node = PlaceNode(index);
-    ++placed.nodes;
-    node->load = index.current;
-    node->value = e->value;
-    node->text = {e->text, e->textLength};  // the node views its text where it was stored
-    (tail == nullptr ? head : tail->next) = node;
-    tail = node;
-  };
-  // Each run of equal keys in insertion order: a front, and behind it the
-  // rest, which only ever grows at its own front (so it is gathered reversed).
-  std::vector<const PendingEntry*>& rest = index.rest;
-  for (size_t i = 0; i < n;) {
-    if (i + kAhead < n) __builtin_prefetch(&entries[items[i + kAhead].entry]);
-    size_t end = i + 1;
-    while (end < n && items[end].same != 0) ++end;
-    if (end == i + 1) {
-      link(&entries[items[i].entry]);
-      i = end;
-      continue;
-    }
-    const PendingEntry* front = nullptr;
-    rest.clear();
-    for (size_t k = i; k < end; ++k) {
-      const PendingEntry* e = &entries[items[k].entry];
-      if (e->behindFront) {
-        rest.push_back(e);
-        continue;
+  if (count > 0) {
+    index.built.push_back(std::make_unique<Built>());
+    Built& built = *index.built.back();
+    built.nodes.resize(count);
+    built.texts.resize(textBytes);
+    PickNode* node = built.nodes.data();
+    char* text = built.texts.data();
+    for (size_t b = 0; b < kBucketCount; ++b) {
+      const Bucket& bucket = index.buckets[b];
+      list.buckets[b] = bucket.entries.empty() ? nullptr : node;
+      for (const Entry& e : bucket.entries) {
+        std::copy_n(bucket.bytes.data() + e.text, e.textLength, text);
+        *node = {node + 1, e.value, {text, e.textLength}};
+        ++node;
+        text += e.textLength;
       }
-      if (front != nullptr) rest.push_back(front);
-      front = e;
     }
-    if (front != nullptr) link(front);
-    for (auto it = rest.rbegin(); it != rest.rend(); ++it) link(*it);
-    i = end;
+    node[-1].next = nullptr;
   }
-  tail->next = nullptr;
-  bucket.tail = tail;
-  bucket.entries.clear();
-  bucket.mode = BucketMode::kWalk;  // an entry added after this walks the chain
-}
-
-// The walk itself, for buckets filled in more than one mode.
-void WalkInsert(PickNode*& head, PickNode* node, std::string_view key, bool titleMode) {
-  if (head == nullptr || key < StoredKey(*head, titleMode)) {
-    node->next = head;
-    head = node;
-    return;
-  }
-  PickNode* q = head;
-  while (q->next != nullptr && key > StoredKey(*q->next, titleMode)) q = q->next;
-  node->next = q->next;
-  q->next = node;
-}
-
-// Returns false when the text is already there (the node is not linked).
-bool WalkInsertYear(PickNode*& head, PickNode* node) {
-  if (head == nullptr || node->text < head->text) {
-    node->next = head;
-    head = node;
-    return true;
-  }
-  if (node->text == head->text) return false;
-  PickNode* q = head;
-  while (q->next != nullptr && node->text > q->next->text) q = q->next;
-  if (q->next != nullptr && node->text == q->next->text) return false;
-  node->next = q->next;
-  q->next = node;
-  return true;
-}
-
-// Notes the entry, whose text is stored, and where it lands in its run (see
-// the top of the file); parts is the entry's title key in title mode, null
-// in raw mode; head is the text's first eight bytes in memory order, zero
-// past its end.
-void Defer(BucketIndex& bucket, std::string_view text, int32_t value, const TitleKeyParts* parts,
-           uint64_t head) {
-  const bool titleMode = parts != nullptr;
-  std::vector<PendingEntry>& entries = bucket.entries;
-  if (entries.size() >= UINT32_MAX) throw std::bad_alloc();
-  const auto at = static_cast<uint32_t>(entries.size());
-  PendingEntry& e = entries.emplace_back();
-  e.text = text.data();
-  e.value = value;
-  e.textLength = static_cast<uint8_t>(text.size());
-  e.tableEntry = titleMode ? parts->tableEntry : uint8_t{0};
-  e.keyLength =
-      static_cast<uint8_t>(titleMode ? std::min(kNewKeyLength, parts->whole) : text.size());
-  e.behindFront = false;
-  const FirstChunks chunks = NewChunks(text, head, parts, e.keyLength);
-  e.first = chunks.first;
-  e.second = chunks.second;
-  const bool keyCut = titleMode && parts->whole > kNewKeyLength;
-  const int order = at == 0 ? -1 : CompareEntries(e, entries[bucket.smallest], titleMode);
-  if (order < 0) {
-    bucket.smallest = at;
-    bucket.frontKeyLonger = keyCut;
-  } else if (order == 0) {
-    if (bucket.frontKeyLonger) {
-      bucket.frontKeyLonger = keyCut;  // the new entry is the head now
-    } else {
-      e.behindFront = true;
-    }
-  }
-}
-
-// Returns false when the text is already there.
-bool InsertYear(BucketIndex& bucket, PickNode*& head, PickNode* node) {
-  auto& years = bucket.years;
-  const auto at = years.lower_bound(node->text);
-  if (at != years.end() && at->first == node->text) return false;
-  if (at == years.begin()) {
-    node->next = head;
-    head = node;
-  } else {
-    PickNode* before = std::prev(at)->second;
-    node->next = before->next;
-    before->next = node;
-  }
-  years.emplace_hint(at, node->text, node);
-  return true;
-}
-
-// The bucket's state for an insertion in `mode`; a bucket already filled in
-// another mode is laid out and walked from then on.
-BucketIndex& Prepare(PickList::Index& index, size_t b, PickNode*& head, BucketMode mode) {
-  BucketIndex& bucket = index.buckets[b];
-  if (bucket.mode == BucketMode::kEmpty) {
-    bucket.mode = mode;
-  } else if (bucket.mode != mode && bucket.mode != BucketMode::kWalk) {
-    LayOut(index, bucket, head);
-    bucket.years.clear();
-    bucket.mode = BucketMode::kWalk;
-  }
-  return bucket;
-}
-
-// Works out the key of each entry AddEntry took in, in the order they came,
-// and notes it in its bucket or walks it into the bucket's chain. Throws
-// bad_alloc when memory runs out; the entries are taken either way, so none
-// is ever keyed twice.
-void KeyEntries(PickList& list) {
-  PickList::Index& index = *list.index;
-  struct Taken {
-    std::vector<UnkeyedEntry>& entries;
-    ~Taken() { entries.clear(); }
-  } taken{index.unkeyed};
-  for (const UnkeyedEntry& u : index.unkeyed) {
-    const std::string_view text(u.text, u.textLength);
-    const uint64_t textHead = LoadPadded(text, 0);
-    // Made in place for either mode, so that its parts are not copied through
-    // memory; a raw key is the text.
-    const TitleKeyParts parts = SplitTitleKey(text, textHead);
-    const std::string_view first = u.titleMode && !parts.words.empty() ? parts.words : text;
-    const size_t b = BucketOf(first);
-    PickNode*& head = list.buckets[b];
-    BucketIndex& bucket =
-        Prepare(index, b, head, u.titleMode ? BucketMode::kTitle : BucketMode::kRaw);
-    if (bucket.mode != BucketMode::kWalk) {
-      Defer(bucket, text, u.value, u.titleMode ? &parts : nullptr, textHead);
-      continue;
-    }
-    CutKey(text, u.titleMode, index.keyA);
-    PickNode* node = TakeNode(index);
-    node->value = u.value;
-    node->text = text;
-    WalkInsert(head, node, index.keyA, u.titleMode);
-  }
+  for (Bucket& bucket : index.buckets) bucket.Clear();
 }
 
 }  // namespace
@@ -467,38 +293,12 @@ PickList::~PickList() { delete index; }
 
 void FreeList(PickList& list, Heap& heap) {
   if (list.head == nullptr) return;
-  PickList::Index& index = *list.index;
-  // One sweep: the sizes are summed and given back at once, and the chain
-  // becomes the free chain, or is dropped with the chunks' places when no
-  // other node is live.
   size_t bytes = 0;
-  size_t count = 0;
-  PickNode* last = list.head;
-  // Nodes of one load follow one another; each run is given back at once.
-  uint32_t runLoad = list.head->load;
-  size_t run = 0;
-  for (PickNode* node = list.head; node != nullptr; node = node->next) {
+  for (const PickNode* node = list.head; node != nullptr; node = node->next)
     bytes += NodeSize(node->text);
-    ++count;
-    if (node->load != runLoad) {
-      ReleaseFromLoad(index, runLoad, run);  // only texts' lengths are read from here on
-      runLoad = node->load;
-      run = 0;
-    }
-    ++run;
-    last = node;
-  }
-  ReleaseFromLoad(index, runLoad, run);
   heap.Give(bytes);
-  index.live -= count;
-  if (index.live == 0) {
-    index.freeNodes = nullptr;
-    index.chunk = 0;
-    index.used = 0;
-  } else {
-    last->next = index.freeNodes;
-    index.freeNodes = list.head;
-  }
+  std::erase_if(list.index->built,
+                [&list](const std::unique_ptr<Built>& b) { return b->nodes.data() == list.head; });
   list.head = nullptr;
   // The bucket heads pointed into the released chain.
   ClearBuckets(list);
@@ -507,98 +307,36 @@ void FreeList(PickList& list, Heap& heap) {
 void ClearBuckets(PickList& list) {
   list.buckets.fill(nullptr);
   if (list.index == nullptr) return;
-  list.index->unkeyed.clear();
-  for (BucketIndex& bucket : list.index->buckets) {
-    bucket.mode = BucketMode::kEmpty;
-    bucket.entries.clear();
-    bucket.years.clear();
-    bucket.tail = nullptr;
-  }
-  // No more texts go into the current load; it is given back now if none of
-  // its nodes is live, else with its last one.
-  PickList::Index& index = *list.index;
-  if (index.current != kNoLoad) {
-    const uint32_t id = index.current;
-    index.current = kNoLoad;
-    if (index.loads[id].live == 0) RetireLoad(index, id);
-  }
+  for (Bucket& bucket : list.index->buckets) bucket.Clear();
 }
 
 std::string TitleSortKey(std::string_view text) {
-  std::string key = UpperCase(text);
-  if (key.empty() || key.front() < '0' || key.front() > '9') return key;
-  for (const TitleKeyEntry& entry : TitleKeyTable) {
-    if (!key.starts_with(entry.prefix)) continue;
-    std::string replaced(entry.words);
-    replaced.append(key, entry.prefix.size());
-    if (replaced.size() > kMaxTextLength) replaced.resize(kMaxTextLength);
-    return replaced;
-  }
-  return key;
+  char key[kMaxTextLength];
+  return std::string(key, std::min(kMaxTextLength, WriteTitleKey(text, key, kMaxTextLength)));
 }
 
 void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value,
               bool titleMode) {
-  text = text.substr(0, kMaxTextLength);
-  const size_t size = NodeSize(text);
-  TakeOrEnd(heap, shell, size);
-  bool failed = false;
-  try {
-    PickList::Index& index = IndexOf(list);
-    index.shell = &shell;
-    const char* stored = PutText(index, text);
-    index.unkeyed.push_back({stored, value, static_cast<uint8_t>(text.size()), titleMode});
-  } catch (const std::bad_alloc&) {
-    failed = true;
-  }
-  if (failed) {
-    heap.Give(size);
-    OutOfMemoryEnd(shell);
-  }
+  Add(list, heap, shell, text, value, titleMode ? Mode::kTitle : Mode::kRaw);
 }
 
 void AddYearEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value) {
-  text = text.substr(0, kMaxTextLength);
-  PickNode* node = NewNode(list, heap, shell, text, value);
-  PickList::Index& index = *list.index;
-  index.shell = &shell;
-  bool failed = false;
-  bool linked = false;
-  try {
-    KeyEntries(list);  // the entries that came before this one
-    PickNode*& head = list.buckets[0];
-    BucketIndex& bucket = Prepare(index, 0, head, BucketMode::kYear);
-    linked = bucket.mode == BucketMode::kWalk ? WalkInsertYear(head, node)
-                                              : InsertYear(bucket, head, node);
-  } catch (const std::bad_alloc&) {
-    failed = true;
-  }
-  if (failed) OutOfMemoryEnd(shell);
-  if (!linked) ReleaseNode(list, heap, node);
+  Add(list, heap, shell, text, value, Mode::kYear);
 }
 
 void ChainBuckets(PickList& list) {
   if (list.index != nullptr) {
-    PickList::Index& index = *list.index;
-    bool failed = false;
     try {
-      KeyEntries(list);
-      for (size_t b = 0; b < kBucketCount; ++b) LayOut(index, index.buckets[b], list.buckets[b]);
+      MakeNodes(list);
     } catch (const std::bad_alloc&) {
-      failed = true;
+      OutOfMemoryEnd(*list.index->shell);
     }
-    if (failed) OutOfMemoryEnd(*index.shell);
   }
   list.head = nullptr;
-  PickNode* tail = nullptr;
-  for (size_t b = 0; b < kBucketCount; ++b) {
-    PickNode* bucketHead = list.buckets[b];
-    if (bucketHead == nullptr) continue;
-    (tail == nullptr ? list.head : tail->next) = bucketHead;
-    // Laid-out buckets know their last node; others are walked.
-    PickNode* known = list.index != nullptr ? list.index->buckets[b].tail : nullptr;
-    tail = known != nullptr ? known : bucketHead;
-    while (tail->next != nullptr) tail = tail->next;
+  for (PickNode* head : list.buckets) {
+    if (head == nullptr) continue;
+    list.head = head;
+    break;
   }
 }
 

@@ -16,7 +16,6 @@ namespace velmora {
 struct PickNode {
   PickNode* next = nullptr;
   int32_t value = 0;
-  uint32_t load = 0;      // which load's text storage holds the text (pick_list.cpp)
   std::string_view text;  // code page 437, 0 to 255 bytes, owned by the list
 };
 
@@ -34,14 +33,13 @@ struct PickList {
   std::vector<PickNode*> pageStart;
   uint16_t pageCount = 0;
   uint16_t lastPageCount = 0;
-  // Each bucket's chain. The chains of entries added with AddEntry are laid
-  // out by ChainBuckets; until then they are held in the index.
+  // Where each bucket's entries begin in the list made by ChainBuckets; until
+  // then the entries wait in the index.
   std::array<PickNode*, kBucketCount> buckets{};
   uint16_t entriesPerPage = 46;
 
-  // The nodes the list owns, chained, detached or released for reuse, and
-  // what the sorted insertion notes until ChainBuckets lays the buckets out
-  // (pick_list.cpp). Destroying the list frees every node.
+  // The entries waiting to be chained and every node the list has made,
+  // chained or detached (pick_list.cpp). Destroying the list frees them all.
   struct Index;
   Index* index = nullptr;
 };
@@ -85,6 +83,9 @@ std::string TitleSortKey(std::string_view text);
 void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value,
               bool titleMode);
 void AddYearEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value);
+// Makes the nodes of the entries added since the last ClearBuckets, in list
+// order, one chain through the buckets. A list is chained once: the entries
+// of the next one follow a ClearBuckets (which FreeList does).
 void ChainBuckets(PickList& list);
 void CutPages(PickList& list);
 

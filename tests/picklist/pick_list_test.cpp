@@ -257,6 +257,45 @@ TEST(PickList, DetachedListSurvivesAnotherBuildAndComesBackWithItsPages) {
   rig.Add("half built", 1);
 }
 
+// The buckets keep their room, and what they noted, from one list to the
+// next: each list still orders as a fresh one, and a list detached before
+// the others were built and released comes back whole.
+TEST(PickList, ListsBuiltOneAfterAnotherOrderAsFreshOnes) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    std::mt19937 rng(seed);
+    PickRig rig;
+    Heap& heap = rig.machine.heap;
+    PickNode* kept = nullptr;
+    std::vector<OracleEntry> keptEntries;
+    for (int round = 0; round < 4; ++round) {
+      ClearBuckets(rig.list);
+      OracleList oracle;
+      const int n = std::uniform_int_distribution<int>(0, 300)(rng);
+      for (int i = 0; i < n; ++i) {
+        const std::string text = RandomText(rng);
+        const bool title = rng() % 4 != 0;
+        rig.Add(text, i, title);
+        oracle.Add(text, i, title);
+      }
+      ChainBuckets(rig.list);
+      ASSERT_EQ(Entries(rig.list.head), oracle.Chained()) << "seed " << seed << " round " << round;
+      if (round == 0) {
+        keptEntries = Entries(rig.list.head);
+        kept = DetachList(rig.list);
+      } else {
+        FreeList(rig.list, heap);
+      }
+    }
+    size_t keptBytes = 0;
+    for (const auto& e : keptEntries) keptBytes += e.text.size() + 9;
+    EXPECT_EQ(heap.Used(), keptBytes);
+    ReinstallList(rig.list, kept, 46);
+    EXPECT_EQ(Entries(rig.list.head), keptEntries);
+    FreeList(rig.list, heap);
+    EXPECT_EQ(heap.Used(), 0u);
+  }
+}
+
 TEST(PickList, NodeTakesExactlyItsSizeAndTooLittleMemoryEndsWith100) {
   const std::string text = "Them!";
   const size_t need = text.size() + 9;
