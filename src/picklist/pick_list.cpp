@@ -42,6 +42,8 @@
 #include <optional>
 #include <set>
 
+#include "store/text_decoding.h"
+
 namespace velmora {
 
 namespace {
@@ -91,7 +93,7 @@ struct Built {
   std::string texts;
 };
 
-char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char FoldCase(char c) { return static_cast<char>(UpperCaseByte(static_cast<uint8_t>(c))); }
 
 // Writes the title key of `text`, cut at `limit` characters, to `out`;
 // returns the whole key's length (the cut key is the shorter of the two).

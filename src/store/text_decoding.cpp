@@ -27,8 +27,6 @@ namespace {
 constexpr size_t kMaxNameLength = 255;
 constexpr size_t kSlot = 16;  // room of one expansion, the longest word included
 
-uint8_t FoldByte(uint8_t c) { return UpperCaseByte(c); }
-
 // What one decoded description byte d stands for: d itself below 128, its
 // word dictionary entry from 128 on (nothing above the dictionary). Every
 // slot is copied whole, so the decoding loop stores a fixed 16 bytes and
@@ -41,7 +39,7 @@ using DescriptionTable = std::array<Expansion, 256>;
 
 DescriptionTable MakeTable(Folding folding) {
   DescriptionTable t;
-  auto fold = [folding](uint8_t b) { return folding == Folding::kUpperCase ? FoldByte(b) : b; };
+  auto fold = [folding](uint8_t b) { return folding == Folding::kUpperCase ? UpperCaseByte(b) : b; };
   for (int d = 0; d < 256; ++d) {
     Expansion& e = t[static_cast<size_t>(d)];
     if (d < 128) {
@@ -173,7 +171,7 @@ size_t DecodeDescription(DescriptionRecords& records, uint16_t record, uint8_t* 
 
 std::string UpperCase(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(store_detail::FoldByte(static_cast<uint8_t>(c)));
+  for (char& c : out) c = static_cast<char>(UpperCaseByte(static_cast<uint8_t>(c)));
   return out;
 }
 

@@ -44,13 +44,9 @@ std::string BadCharacter(std::string_view text, size_t i) {
          ": names and descriptions hold only codes 1 to 127";
 }
 
-// A description's codes: coded with the word dictionary, then padded with
-// 0s to whole records with room for the terminating 0.
-std::string DescriptionCodes(std::string_view text) {
-  std::string codes = CompressDescription(text);
-  codes.resize((codes.size() / kDescRecordSize + 1) * kDescRecordSize, '\0');
-  return codes;
-}
+// The stored size of a description of `codes` bytes: padded with 0s to
+// whole records, with room for the terminating 0.
+size_t PaddedDescriptionSize(size_t codes) { return (codes / kDescRecordSize + 1) * kDescRecordSize; }
 
 // A file of name entries, each distinct name stored once.
 struct NameFile {
@@ -95,7 +91,7 @@ std::vector<std::string> BuildReport::Lines(const Kind& kind, const char* name) 
   return lines;
 }
 
-std::string StoredTextRefusal(std::string_view text, TextKind kind) {
+std::string StoredTextRefusal(std::string_view text, TextKind kind, std::string* descriptionCodes) {
   if (kind != TextKind::kDescription && text.size() > kMaxTextLength)
     return "text of " + std::to_string(text.size()) + " bytes, at most 255 fit";
   if (kind == TextKind::kTitle) return {};
@@ -105,13 +101,13 @@ std::string StoredTextRefusal(std::string_view text, TextKind kind) {
   }
   if (kind == TextKind::kDescription) {
     // The reader expands every record whole, padding included.
-    const std::string codes = CompressDescription(text);
-    const size_t records = codes.size() / kDescRecordSize + 1;
-    const size_t decoded = text.size() + records * kDescRecordSize - codes.size();
+    std::string codes = CompressDescription(text);
+    const size_t decoded = text.size() + PaddedDescriptionSize(codes.size()) - codes.size();
     if (decoded > kDescriptionBufferSize)
       return "decodes to " + std::to_string(decoded) +
              " bytes with its terminator and padding, the reader's buffer holds " +
              std::to_string(kDescriptionBufferSize);
+    if (descriptionCodes != nullptr) *descriptionCodes = std::move(codes);
   }
   return {};
 }
@@ -165,8 +161,9 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildRepor
   // Every text goes through one check; an empty title or name is taken
   // with a warning.
   auto checkText = [&](int film, const std::string& title, const char* field, size_t entry,
-                       const std::string& text, TextKind kind) {
-    const std::string refusal = StoredTextRefusal(text, kind);
+                       const std::string& text, TextKind kind,
+                       std::string* descriptionCodes = nullptr) {
+    const std::string refusal = StoredTextRefusal(text, kind, descriptionCodes);
     if (!refusal.empty()) {
       report.Refuse(note(film, title, field, entry, refusal));
       return false;
@@ -265,7 +262,8 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildRepor
     }
 
     const std::string& d = show.description;
-    if (!checkText(n, t, "description", 0, d, TextKind::kDescription)) continue;
+    std::string codes;
+    if (!checkText(n, t, "description", 0, d, TextKind::kDescription, &codes)) continue;
     int64_t descStart = static_cast<int64_t>(out.descriptions.size() / kDescRecordSize);
     if (descStart >= kSixteenBitLimit) {
       report.Refuse(note(n, t, "description", 0,
@@ -273,7 +271,7 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildRepor
                              " of DESCPT.DAT, beyond the show record's 16-bit DescStart"));
       continue;
     }
-    const std::string codes = DescriptionCodes(d);
+    codes.resize(PaddedDescriptionSize(codes.size()), '\0');
     out.descriptions += ScrambleDescription(codes);
     record.DescStart = static_cast<uint16_t>(descStart);
 

@@ -104,8 +104,11 @@ enum class TextKind { kTitle, kName, kDescription };
 // Why a text in code page 437 cannot be stored as its kind, or empty when
 // it can: a title or name of more than 255 bytes, a name or description
 // byte outside 1 to 127, a description that with its terminator and padding
-// decodes to more than the reader's buffer holds.
-std::string StoredTextRefusal(std::string_view text, TextKind kind);
+// decodes to more than the reader's buffer holds. A description that can be
+// stored leaves its dictionary codes (unpadded) in descriptionCodes, where
+// given, so that it is not coded twice.
+std::string StoredTextRefusal(std::string_view text, TextKind kind,
+                              std::string* descriptionCodes = nullptr);
 
 // Encodes the catalogue; false when the format cannot carry it, with every
 // refusal in the report. What the format carries but the browser shows

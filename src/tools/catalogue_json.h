@@ -21,7 +21,7 @@
 namespace velmora {
 
 enum class SourceRead {
-  kRead,     // the spec is filled; the report may hold warnings
+  kRead,     // the catalogue is filled in; the report may hold warnings
   kRefused,  // JSON, but not of this shape, or a value cannot be stored
   kNotJson,  // empty, or not JSON: one refusal with the line and column
 };

@@ -17,7 +17,6 @@ using test::CatalogueDir;
 using test::Cp437;
 using test::Session;
 
-
 // Every character and attribute of the two screens.
 void ExpectSameScreen(const Session& got, const Session& want, const std::string& what) {
   EXPECT_EQ(ScreenText(got.Screen()), ScreenText(want.Screen())) << what;

@@ -270,8 +270,8 @@ void TerminalFrontEnd::Fetch(std::deque<uint8_t>& codes, bool& breakPressed, boo
     for (const DecodedKey& key : keys) {
       // While the notice of a window too small stands, nothing can be seen
       // to act on: the program's keys are dropped, all but Ctrl-C (Ctrl-Z
-      // and Ctrl-L, which never reach it, still suspend and repaint); so are
-      // the mouse's wheel steps and clicks.
+      // and Ctrl-L, which never reach it, still suspend and repaint). The
+      // mouse gives no codes then either (AppendMouseCodes).
       const bool unseen = s.TooSmall();
       switch (key.kind) {
         case DecodedKey::Kind::kCode:
@@ -289,7 +289,7 @@ void TerminalFrontEnd::Fetch(std::deque<uint8_t>& codes, bool& breakPressed, boo
           Present();
           break;
         case DecodedKey::Kind::kMouse:
-          if (!unseen) AppendMouseCodes(key.mouse, s.termColumns, s.termRows, codes, s.clicks);
+          AppendMouseCodes(key.mouse, s.termColumns, s.termRows, codes, s.clicks);
           break;
       }
     }
