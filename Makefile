@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Front door: `make run` builds Velmora and starts it on the demo catalogue;
 # `make test` builds everything and runs every test.
 BUILD    ?= build

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a catalogue at the limits of the format for the search benchmark:
 // 16,383 shows whose 3-letter titles fill TITLES.DAT up to its 16-bit
 // positions, each with a description of four 16-byte records, so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the title list benchmark's catalogue at the format's limits (45,590
 // titles) into a directory, for timing the browser on it in a real terminal.
 //

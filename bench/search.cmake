@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The description search: a generator of a catalogue at the format's limits,
 # timed against grep by scripts/bench-search.sh. The generator is no Google
 # Benchmark binary, so it lives apart from them, in bench/tools.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Generated catalogues for the title list's benchmarks: titles like a film
 // catalogue's, the same on every run, at a multiple of the demo catalogue's
 // size or at the format's limits (TITLES.DAT filled up to the show records'

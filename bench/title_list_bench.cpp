@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading the title list of generated catalogues, beside the sequential pass
 // that decodes the same titles without inserting them, and beside the
 // insertion of those titles without their reading. Sizes: 1, 4 and 16

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # `make deb`: a Debian package of what `make install` installs, under /usr,
 # its dependencies worked out from the programs' shared libraries.
 set(CPACK_GENERATOR DEB)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzing of build's source: any bytes, read as the JSON source with and
 // without transliteration, are either refused with printable message lines,
 // or give a catalogue that check finds free of damage and whose dump is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout of one fuzz input: a search pattern and the eight catalogue
 // files, so that one byte string covers every file of the store at once.
 //   byte 0           pattern length p (taken modulo 32)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzing of the key decoder: arbitrary bytes (keys, mouse reports, cut and
 // overlong sequences) arriving in arbitrary reads, with the short wait
 // running out at any point. Every key it gives is one the program can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzing of the whole store: one input becomes the eight catalogue files in
 // a private temporary directory, and every reader, scan and decoder runs over
 // them with its results checked against the bounds they promise. Every loop

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout of one fuzz input for the key decoder: how the bytes come in.
 //   byte 0       options: bit 0 the terminal sends UTF-8; bit 1 the
 //                terminal's description adds sequences of its own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes small seed corpora into the directory given, one folder per target:
 // for fuzz_store a few catalogues made by the builder, each as one fuzz
 // input, and cut copies of them so the fuzzer starts from damaged files as

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Measures what the terminal is sent, in tmux on the demo catalogue, and
 # shows what each kind of terminal gets.
 #

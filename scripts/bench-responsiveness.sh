@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Measures what a user waits for in a real terminal (tmux), on the demo
 # catalogue and on one at the format's limits: the bytes sent to the terminal
 # for a highlight move within a title page (Down), a page change (PgDn) and a

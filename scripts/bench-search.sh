@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times `velmora-catalogue search` over a catalogue at the format's limits
 # against `grep -c -i -F` over the same descriptions as plain text, for a
 # text found nowhere, and prints both with their ratio. The goal is at most

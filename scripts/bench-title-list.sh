@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times the title list load against the sequential pass over the same
 # titles, at each catalogue size of title_list_bench, and prints the medians
 # with their ratio; beside them the insertion alone (the load without its

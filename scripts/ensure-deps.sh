@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes sure the Debian packages a make target needs are installed: installs
 # the missing ones with apt-get when run as root, otherwise prints the exact
 # command to run and fails.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times `velmora-catalogue check` and takes its peak memory (GNU time's
 # maximum resident set size) on damaged catalogues that grow:
 #   desc-1mb, desc-16mb   65,536 shows whose descriptions all lack their end,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every benchmark of a build: each Google Benchmark program in
 # BUILD/bench, then the description search against grep, the responsiveness
 # and the output sent to the terminal.

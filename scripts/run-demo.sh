@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts Velmora on the demo catalogue that the build makes from
 # data/demo.json in BUILD_DIR/demo.
 #

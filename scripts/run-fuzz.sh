@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang into BUILD_DIR and runs each for
 # FUZZ_SECONDS (default 60) from a seed corpus of its own (catalogues made by
 # the catalogue builder for the store; the same catalogues as JSON, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: at most one operand, the catalogue directory, checked
 // before the terminal is touched so that a refusal is a plain line on stderr.
 #include "app/command_line.h"

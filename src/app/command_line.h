@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program's command line asks for: the catalogue directory to
 // browse, the help or the version, or a refusal with its message.
 #pragma once

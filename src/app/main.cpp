@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The velmora program: the catalogue browser on the terminal.
 #include <cstdio>
 #include <string>

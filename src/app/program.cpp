@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up in its fixed order, then the browser, then the shutdown.
 #include "app/program.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program from start-up to its end, on any front end.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser: page display, key loop with drill-down and return, and the
 // description search dialogue.
 #pragma once

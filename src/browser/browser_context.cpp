@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one list the browser can set aside: detached around a drill-down or a
 // search and re-installed, or released, afterwards.
 #include "browser/browser.h"

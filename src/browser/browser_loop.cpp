@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key loop of the browser: paging and the highlight bar, list switches,
 // drill-down from an actor, a director or a year and the return, the show
 // detail screen, the description search and the go-to by first letters.

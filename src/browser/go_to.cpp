@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reaction to '/': a text is asked for in the prompt box, and the
 // highlight moves to the next entry whose text begins with it, in any case,
 // on its page drawn afresh; when there is none a box says so and the list

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One page of the pick list as a grid of fixed-width cells in the inner
 // window, the highlight bar on one cell, and the list label on the bottom
 // border of the frame.

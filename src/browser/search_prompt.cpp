@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The prompt box in the middle of the inner window with its one-line editor,
 // asking for the search text or the text to go to.
 #include <string>

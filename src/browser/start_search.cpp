@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reaction to S: the search text is asked for with the list on screen set
 // aside; the titles found come up with a return to that list, or, when
 // nothing matches or the user cancels, that list comes back as it was.

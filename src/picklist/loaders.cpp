@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loaders: each empties the pick list, reads its source from the start,
 // inserts one entry per item, chains the buckets and cuts the pages.
 #include "picklist/loaders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loaders that fill the pick list for each kind of list, drill-down and
 // search.
 #pragma once

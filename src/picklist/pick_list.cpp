@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pick list: entries filed into the 27 initial-letter buckets, each bucket
 // put in order once when the list is chained, the page cut and the nodes'
 // memory against the heap budget.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pick list: the one in-memory list of selectable entries, filled in
 // sorted order into 27 initial-letter buckets, chained and cut into pages.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window, cursor, attribute and the writing rules of the console.
 #include "platform/console.h"
 

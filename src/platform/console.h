@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console on the text screen, with the DOS text window semantics the rest
 // of the program is written against: a window to which positions are relative,
 // a cursor, the attribute in force, writes that wrap and scroll, the text mode

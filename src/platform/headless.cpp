@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scripted keys and screen dumps for tests.
 #include "platform/headless.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless front end for tests: key codes come from a script, and the
 // cells of the screen can be read back as text and attributes.
 #pragma once

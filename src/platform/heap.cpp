@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Heap budget accounting.
 #include "platform/heap.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The heap budget from which the pick list takes its nodes: each block is
 // accounted at its exact size against a fixed total, and the free memory can
 // be asked for, so running out is a defined, testable event.

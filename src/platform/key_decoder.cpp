@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key decoding: single bytes, UTF-8 characters, and the escape sequences of
 // xterm, tmux and the Linux console in their CSI (Esc [) and SS3 (Esc O)
 // forms, whatever the terminal's description says, plus the sequences that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the bytes a terminal sends for key presses into the key codes of the
 // PC keyboard: plain codes, extended keys (0 then a scan code), Ctrl-Break,
 // the suspend and repaint keys, and the mouse reports of a terminal that was

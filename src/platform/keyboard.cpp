@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key buffer and Ctrl-Break handling.
 #include "platform/keyboard.h"
 

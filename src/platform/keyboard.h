@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard as the program sees it: a test for an available key that takes
 // nothing, a blocking read of one 8-bit code (an extended key is 0 and then
 // its scan code), and the Ctrl-Break flag, acted on at the next read.

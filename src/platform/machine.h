@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stand-in for the PC the program was written for: screen, console,
 // process, keyboard and heap, wired to one front end.
 #pragma once

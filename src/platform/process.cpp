@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exit hooks and the process end.
 #include "platform/process.h"
 

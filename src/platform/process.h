@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process's ends: exit hooks that run at every end, newest first, and the
 // end itself, which unwinds to the program's entry with its exit code.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening, creating and reading catalogue files.
 #include "platform/read_only_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Access to one catalogue file: found by name in a directory (in any case of
 // spelling), opened for reading only, read at explicit byte positions through
 // a block buffer. A missing file can be created with given first bytes; an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cell storage and damage tracking of the text screen.
 #include "platform/text_screen.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 80 x 25 text screen: a code page 437 byte and an attribute byte per cell,
 // laid out like PC screen memory, with damage tracking for the front ends.
 #pragma once

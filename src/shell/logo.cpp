@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The logo artwork.
 #include "shell/logo.h"
 

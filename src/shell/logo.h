@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's logo: six rows in the single-line box characters of code
 // page 437, shown on the title screen and again on the exit screen.
 #pragma once

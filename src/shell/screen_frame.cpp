@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame, the title screen, message boxes and the key wait.
 #include "shell/screen_frame.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed furniture of the screen: the double-line frame with its title and
 // help line, the inner window, the title screen and the logo, the boxed
 // messages and the key wait.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colours, cursor and the two ends of the program that the shell owns.
 #include "shell/shell.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console shell's program-wide records: the colour scheme with its fixed
 // roles, the display kind, the screen segment and the saved text attribute,
 // next to the machine they draw on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Genre and rating names, with a safe answer for an index a damaged record may hold.
 #include "showview/show_tables.h"
 

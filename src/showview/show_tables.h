@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names behind the genre and rating indexes of a show record.
 #pragma once
 

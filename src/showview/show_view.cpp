@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The detail screen of one show: titles, year, genre, rating, running time,
 // stars, director, the cast two to a line and the word-wrapped description.
 #include "showview/show_view.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The detail screen of one show, with the genre and rating names.
 #pragma once
 

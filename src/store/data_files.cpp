@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening the catalogue: each file is opened for reading; only a file that is
 // missing in every spelling is created, with its empty contents, and opened.
 #include "store/data_files.h"

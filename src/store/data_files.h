@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The eight catalogue files, open for the whole run, each with its unit and
 // the current position that the sequential passes carry from call to call.
 #pragma once

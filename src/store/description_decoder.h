@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The description decoder shared by ReadDescription and the description
 // search, and the pieces of name decoding that the entry readers need when an
 // entry is cut short by the end of its file. Internal to the store.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The description search: a straight scan of the shows from Start on.
 //
 // Each description is matched while it is decoded: a string-matching

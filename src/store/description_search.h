@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search of all descriptions for a text, ignoring ASCII case.
 #pragma once
 

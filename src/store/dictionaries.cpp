@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two built-in dictionaries: the name dictionary of first names and name
 // fragments (codes 128 to 194) and the word dictionary of frequent words and
 // word pieces (codes 128 to 240). Entries ending in a blank keep it: "the "

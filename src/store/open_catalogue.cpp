@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Read-only opening of the eight catalogue files.
 #include "store/open_catalogue.h"
 

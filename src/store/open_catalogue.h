@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening a catalogue for reading only, for tools that must never create or
 // change a file: a missing file is an error here, not an empty file.
 #pragma once

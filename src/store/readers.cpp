@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Record readers and index look-ups over the open catalogue files.
 //
 // Every read is bounds-checked against the file's size taken at opening. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Record readers and index look-ups. Absent results are values: -1, the empty
 // text, the year 0. Nothing here reports an error or ends the program.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Packing and unpacking of the 18-byte ShowRecord.
 #include "store/records.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Record layouts of the catalogue files, as stored (little-endian).
 //
 // SHOWS.DAT, one 18-byte ShowRecord per show; its record number is the ShowNo.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding of stored text: titles, names and descriptions.
 //
 // Damaged input, decoded in one fixed way:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding of stored text: titles are scrambled with a key from their length;
 // names are in addition coded with the name dictionary; descriptions are
 // scrambled with each byte's position in its 16-byte record and coded with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Encoding a catalogue into the bytes of its eight files.
 #include "tools/catalogue_builder.h"
 

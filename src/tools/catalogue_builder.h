@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a catalogue: the exact inverse of the store's decoding. Shows go in
 // as plain records with code page 437 texts; out come the eight files' bytes.
 // Used by velmora-catalogue build, and by tests and benchmarks to make their

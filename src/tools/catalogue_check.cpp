@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check of a catalogue for damage. It reads the eight files whole and
 // looks at their structure directly, not through the readers, which are built
 // to pass over damage without a word. Its time and memory grow in step with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The contents of a catalogue, read through the store's own readers so that
 // the dump holds what the browser would show.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing the JSON form of a catalogue.
 #include "tools/catalogue_json.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JSON form of a catalogue, read by `velmora-catalogue build` and written
 // by `dump`:
 //   {"shows": [{"title", "altTitles", "year", "genre", "rating", "stars",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a catalogue back for the maintainers' tool: its contents as a
 // CatalogueSpec, and the findings of a check for damage. Both only read the
 // open files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The warnings of an existing catalogue: what the format holds and the
 // browser shows badly, the same things a build warns of. Read through the
 // store's readers in one pass over each file, holding only which titles are

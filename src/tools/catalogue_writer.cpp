@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing the eight files of a catalogue into a directory all or nothing, on
 // the directory's own file system, and safe against the signals that end a
 // program from the terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JSON source parsed through the library's event interface, which
 // reports every problem with its byte position instead of throwing, into a
 // document built here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parsing of a catalogue's JSON source into a document, with what the JSON
 // library passes over made into problems: a number that does not fit, a key
 // that comes twice in one object, bytes after the document (the library ends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // NFC, code page 437 and transliteration of source text, with ICU.
 #include "tools/text_conversion.h"
 

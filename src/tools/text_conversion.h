@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion of a source's UTF-8 text into what a catalogue stores: put
 // in Unicode NFC first, so that a letter written as a base and a combining
 // mark is the one character code page 437 holds, then converted to code page

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Encoding of stored text and the UTF-8 conversion.
 #include "tools/text_encoding.h"
 

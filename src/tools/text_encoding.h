@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Encoding of stored text, the exact inverse of the store's decoding: titles
 // are scrambled with a key from their length, names are first coded with the
 // name dictionary, descriptions are coded with the word dictionary, ended by a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // velmora-catalogue: builds a catalogue from its JSON source, and dumps,
 // checks and searches an existing one without changing it.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole program run on the headless front end, driven by a key script such
 // as "a PgDn Down*4 Enter", and the screen it leaves.
 #pragma once

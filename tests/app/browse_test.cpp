@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser through the whole program on the headless front end: paging,
 // column moves, list switches, drill-down and return, the show screen, the
 // search flows and the ends, on catalogues made in code.

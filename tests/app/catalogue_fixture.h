@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Catalogues for whole-program tests, made in code and written into a fresh
 // temporary directory that is removed again.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: the catalogue directory operand, looked up before the
 // program starts, and the refusals with their messages.
 #include "app/command_line.h"

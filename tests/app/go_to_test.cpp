@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The go-to by first letters through the whole program on the headless front
 // end: '/' asks for a text, and the highlight moves to the next entry that
 // begins with it, on its page drawn as a page change draws it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mouse through the whole program on the headless front end: clicks on
 // entries, on the words of the help line, and as key presses at the key
 // waits; none of them types anything at the search prompt.

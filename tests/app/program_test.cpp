@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's start and ends on the headless front end: the data file set
 // (created where missing, never changed), the exit codes and what each end
 // leaves on the screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser's list set aside and its column move, on a pick list filled in
 // code: what each step of the drill-down and return leaves in the list, the
 // browser state and the heap budget.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A page of the pick list, its highlight bar and the list label, compared as
 // whole screens (characters and attributes) on the headless machine.
 #include <gtest/gtest.h>

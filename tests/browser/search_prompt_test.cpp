@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search box and its line editor on the headless machine: the box, the
 // centred prompt, where the typed text stands, and what the editor keeps.
 #include <gtest/gtest.h>

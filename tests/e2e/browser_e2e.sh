@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Browsing a catalogue in a real terminal: the first title page, paging, the
 # show screen, an actor and a year drill-down with their returns, searches
 # with and without hits and cancelled, Q, Ctrl-C, and Ctrl-L in each state;

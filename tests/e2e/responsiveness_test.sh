@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What goes to the terminal when the highlight moves within a title page: a
 # few bytes that redraw the two entries concerned, never the page. Each move
 # is read back twice, as the byte count the front end traces and as the bytes

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The program in a real terminal: the title screen, the ends and what they
 # leave on the terminal and its settings, colour depths, line drawing and the
 # ASCII stand-ins, padding, larger windows and resizing, signals, suspend and

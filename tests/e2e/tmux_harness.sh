@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Drives velmora in a real terminal: a detached tmux session on a server of
 # its own, whose socket lives in a temporary folder removed at exit. Source this file, call
 # e2e_init with the program's path, then e2e_start for each run.

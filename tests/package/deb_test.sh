@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Packs this build as a Debian package, checks its control fields and files,
 # installs it with dpkg into a scratch root (no container, no root needed),
 # and runs the installed programs: --version, a check of the installed demo

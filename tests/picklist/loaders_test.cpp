@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loaders over a small catalogue written with the catalogue builder: the
 // loading boxes, each list's entries and values, and the return entries.
 #include "picklist/loaders.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test oracle: the pick list's insertion rules written the plain way. Each
 // bucket is a chain walked from its head, and the key of every stored entry
 // is computed again at each comparison. The pick list must chain its entries

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pick list core: title keys, the two insertion rules and their orders,
 // chaining, the page cut, detaching, and the heap budget.
 #include "picklist/pick_list.h"

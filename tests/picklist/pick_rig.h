@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helper: a headless machine with its own heap budget, the shell and one
 // pick list, with the list read back as (text, value) pairs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PC attributes as the terminal is told to draw them.
 #include "platform/terminal/attribute_sgr.h"
 

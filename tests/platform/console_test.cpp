@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's window semantics, which the screens are written against.
 #include "platform/console.h"
 

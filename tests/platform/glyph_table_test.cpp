@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The glyph forms for terminals outside UTF-8: the locale's character set
 // first, the alternate character set for lines, ASCII for the rest, and never
 // a control character.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key decoding from terminal bytes: the codes the program expects, with the
 // short wait that tells a lone Esc from the start of a sequence.
 #include "platform/key_decoder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mouse reports as the codes the program reads, and the cells of the clicks
 // kept in step with those codes by the keyboard.
 #include "platform/terminal/mouse_codes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pseudo-terminal harness of the front end's tests.
 #include "platform/pty_harness.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pseudo-terminal for the front end's tests: a child process runs a body
 // with the pseudo-terminal as its terminal, and what the front end sent is
 // read back with what the body reported.

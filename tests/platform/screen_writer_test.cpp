@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the screen writer composes, read back from its output: where the
 // screen stands in the window, what the end leaves, where the cursor goes,
 // and how the alternate character set is switched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Padding marks taken out of capability strings, and nothing else, with no
 // terminal description set up (the front end's tests run with one).
 #include "platform/terminal/terminal_capabilities.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal front end on a pseudo-terminal: what it sends for a change,
 // the keys it reads, and the terminal's settings after it is done.
 #include "platform/terminal/terminal_front_end.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the front end sends on the common terminals and in an 8-bit locale,
 // on a pseudo-terminal: no padding mark of any terminal description reaches
 // it, and the locale's own characters do.

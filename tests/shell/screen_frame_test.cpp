@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame, the title screen, message boxes and the key wait, cell by cell.
 #include "shell/screen_frame.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ends the shell owns: quitting with the exit screen, the out-of-memory
 // end, Ctrl-Break at a key read; and the colour and cursor rules.
 #include "shell/shell.h"

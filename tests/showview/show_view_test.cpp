@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The show detail screen, compared whole (characters and attributes) on the
 // headless machine, from catalogues built in code.
 #include "showview/show_view.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The search of the decoded descriptions for a text, ignoring ASCII case.
 #include "store/description_search.h"
 

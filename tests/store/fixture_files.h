@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helper: a catalogue written byte for byte into a fresh temporary
 // directory and opened as the program opens it. Files not given are created
 // by OpenDataFiles as for a missing file. Also small encoders that build the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sequential passes, the positional readers and the five index scans.
 #include "store/readers.h"
 

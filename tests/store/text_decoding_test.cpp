@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding of titles, names and descriptions, and the one case-folding rule.
 #include "store/text_decoding.h"
 

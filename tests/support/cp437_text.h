@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helper: expected screen text written in UTF-8 (box lines as ═ ║ ╔ …)
 // turned into the code page 437 bytes the screen holds.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Building catalogues: what goes in comes out through the store's readers,
 // what the format cannot carry is refused, and a refused or failed write
 // leaves the directory as it was.

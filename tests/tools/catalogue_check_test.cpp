@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check: a sound catalogue has no findings; each kind of damage gives its
 // line naming the file and the record.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dump of a catalogue that is not as the builder writes it: it holds what
 // the browser would show, and lists what the browser cannot reach as
 // belonging to no show.

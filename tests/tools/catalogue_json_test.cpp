@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JSON form: what dump writes, build reads back; what build cannot take
 // is refused with the show and field named; the demo sources survive build
 // then dump unchanged.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a catalogue into a directory: the files the browser reads are the
 // ones replaced, the temporaries stay on the target's file system, and an
 // interruption leaves the target as it was or wholly new, with nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The encoder against the store's decoder: every encoding decodes back.
 #include "tools/text_encoding.h"
 

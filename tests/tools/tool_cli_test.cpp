@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The velmora-catalogue program as a user runs it: exit statuses, messages,
 // and that only build ever writes into a directory.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scratch directories and small catalogues for the tools' tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PC attributes to SGR: PC colour numbers have blue in bit 0 and red in bit
 // 2, ANSI colour numbers the other way round, so those bits swap.
 #include "platform/terminal/attribute_sgr.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC text attribute as an ANSI select-graphic-rendition sequence.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The glyph forms for the terminal. The locale's character set is reached
 // through iconv from UTF-8. Only a conversion into one printable byte is
 // taken: in a multibyte set the line and Greek characters are often drawn

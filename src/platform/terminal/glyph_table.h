@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How each code page 437 glyph is sent to the terminal. In a UTF-8 locale
 // every glyph goes as its Unicode character. Otherwise a glyph goes in the
 // locale's own character set where that set has the character; a frame or box

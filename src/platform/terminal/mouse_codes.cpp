@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mouse reports to key codes.
 #include "platform/terminal/mouse_codes.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mouse as the program sees it: the terminal asked to report presses,
 // releases and the wheel in xterm's SGR form, and each report turned into
 // the key codes that keyboard.h describes, at the cell of the screen that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the 80 x 25 screen stands in a terminal window: centred in a larger
 // window, at the top-left corner of one that is just large enough.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Output composition for the terminal front end.
 #include "platform/terminal/screen_writer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Composes what the terminal is sent: the changed cells of the text screen
 // with cursor moves and colour changes only where needed, the screen centred
 // in a larger window, the notice of a window too small, and the final screen

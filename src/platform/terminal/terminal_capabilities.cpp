@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Capabilities through ncursesw's terminal layer: read with tigetstr,
 // parameters put in with tiparm, sent with tputs.
 #include "platform/terminal/terminal_capabilities.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The capability strings the output needs, read from the terminal's terminfo
 // description, and the one way any of them is sent: through the terminfo
 // layer's tputs, which takes out the padding that descriptions of slow

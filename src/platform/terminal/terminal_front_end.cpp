@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal front end. Capabilities come from the terminal's description
 // (terminfo, through ncursesw's terminal layer); the screen is composed by
 // ScreenWriter and sent with one write per Present, so that only changed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal front end on ncursesw: shows the text screen in a real terminal
 // (centred in a larger window; glyphs as Unicode, or in an 8-bit locale's own
 // set with the terminal's line drawing; PC colours; only changed cells sent;

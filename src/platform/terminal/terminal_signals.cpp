@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Raw mode and signal handling for the terminal front end. Everything a
 // signal handler touches lives in this file, and is used there in
 // async-signal-safe ways only.

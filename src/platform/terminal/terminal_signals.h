@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's settings and the signals while the front end holds the
 // terminal. Raw mode is entered and left here, so that a crash handler can put
 // the saved settings back. Signals that end the program or that the front end
