@@ -61,7 +61,7 @@ for program in velmora velmora-catalogue; do
   readelf -S "$usr/bin/$program" | grep -Eq '\.symtab|\.debug_' && fail "$program is not stripped"
   page=$usr/share/man/man1/$program.1.gz
   gzip -t "$page" 2>/dev/null || fail "no compressed manual page $program.1.gz"
-  zcat "$page" | head -1 | grep -qi "^\.TH $program 1" || fail "$program.1.gz is not its page"
+  zcat "$page" | grep -m1 "^\.TH" | grep -qi "^\.TH $program 1" || fail "$program.1.gz is not its page"
 done
 [ -z "$(find "$usr/share/man" -name '*.1')" ] || fail "uncompressed manual pages installed"
 
