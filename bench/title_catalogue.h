@@ -61,9 +61,10 @@ inline std::string MakeTitle(std::mt19937& rng, std::vector<std::string>& made) 
 // A catalogue of `scale` times `demoShows` shows, or at the format's limits
 // for kTitleLimitScale. Titles go to shows while the show records can
 // address them, and behind them as unlinked titles; the title list reads
-// them all the same.
-inline CatalogueSpec MakeTitleSpec(int64_t scale, int64_t demoShows) {
-  std::mt19937 rng(static_cast<unsigned>(scale + 7));
+// them all the same. Each `variant` is another catalogue of the same shape,
+// the same on every run.
+inline CatalogueSpec MakeTitleSpec(int64_t scale, int64_t demoShows, unsigned variant = 0) {
+  std::mt19937 rng(static_cast<unsigned>(scale + 7) + 7919u * variant);
   CatalogueSpec spec;
   std::vector<std::string> made;
   size_t bytes = 2;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Loading the title list of generated catalogues, beside the sequential pass
-// that decodes the same titles without inserting them, and beside the
-// insertion of those titles without their reading. Sizes: 1, 4 and 16
+// Loading the title list of generated catalogues, several of each size
+// taken in turn, beside the sequential pass that decodes the same titles
+// without inserting them, and beside the insertion of those titles without
+// their reading. Sizes: 1, 4 and 16
 // times as many shows as the demo catalogue has, and one at the format's
 // limits (TITLES.DAT filled up to the show records' 16-bit positions, and
 // unlinked titles behind).
@@ -46,44 +47,44 @@ int64_t DemoShows() {
   return shows;
 }
 
-CatalogueSpec MakeSpec(int64_t scale) {
-  return bench::MakeTitleSpec(scale, scale == kLimitScale ? 0 : DemoShows());
+CatalogueSpec MakeSpec(int64_t scale, unsigned variant) {
+  return bench::MakeTitleSpec(scale, scale == kLimitScale ? 0 : DemoShows(), variant);
 }
 
-// One written catalogue per size, opened once, with a machine to load into.
-struct Setup {
-  explicit Setup(int64_t scale)
-      : machine(keys, nullptr, kModeColour), shell(machine) {
+// Each size is measured over several catalogues of that size, taken in turn,
+// so that no run can learn one catalogue's order of comparisons and branches.
+constexpr unsigned kCataloguesPerSize = 8;
+
+// One written catalogue, opened once, with its titles as the pass gives them.
+struct Catalogue {
+  Catalogue(int64_t scale, unsigned variant, Process& process) {
     dir = std::filesystem::temp_directory_path() /
-          ("velmora-bench-" + std::to_string(::getpid()) + "-" + std::to_string(scale));
+          ("velmora-bench-" + std::to_string(::getpid()) + "-" + std::to_string(scale) + "-" +
+           std::to_string(variant));
     CatalogueImage image;
     BuildError error;
-    if (!BuildCatalogue(MakeSpec(scale), image, error)) throw std::runtime_error(error.Message());
+    if (!BuildCatalogue(MakeSpec(scale, variant), image, error))
+      throw std::runtime_error(error.Message());
     std::string message;
     if (!WriteCatalogue(image, dir.string(), message)) throw std::runtime_error(message);
     OpenDataFiles(files, process, dir.string());
-    OpenInnerWindow(machine.console);
     RewindTitles(files);
     for (TextItem item = ReadNextTitle(files); item.pos != -1; item = ReadNextTitle(files)) {
       read.push_back({readBytes.size(), item.text.size(), item.pos});
       readBytes += item.text;
     }
-    titles = static_cast<int64_t>(read.size());
   }
-  ~Setup() {
+  ~Catalogue() {
     CloseDataFiles(files);
     std::filesystem::remove_all(dir);
   }
+  Catalogue(const Catalogue&) = delete;
+  Catalogue& operator=(const Catalogue&) = delete;
 
-  HeadlessKeys keys;
-  Machine machine;
-  Shell shell;
-  Process process;
-  DataFiles files;
-  PickList list;
   std::filesystem::path dir;
-  // The titles as the pass gives them, kept in one piece so that they leave
-  // the heap as it was for the other benchmarks.
+  DataFiles files;
+  // The titles kept in one piece, so that they leave the heap as it was for
+  // the other benchmarks.
   struct ReadTitle {
     size_t at;
     size_t length;
@@ -91,11 +92,35 @@ struct Setup {
   };
   std::string readBytes;
   std::vector<ReadTitle> read;
-  int64_t titles = 0;
 
   std::string_view TextOf(const ReadTitle& t) const {
     return std::string_view(readBytes).substr(t.at, t.length);
   }
+};
+
+// The catalogues of one size, with a machine to load into.
+struct Setup {
+  explicit Setup(int64_t scale) : machine(keys, nullptr, kModeColour), shell(machine) {
+    OpenInnerWindow(machine.console);
+    size_t total = 0;
+    for (unsigned variant = 0; variant < kCataloguesPerSize; ++variant) {
+      catalogues.push_back(std::make_unique<Catalogue>(scale, variant, process));
+      total += catalogues.back()->read.size();
+    }
+    titles = static_cast<int64_t>(total / kCataloguesPerSize);
+  }
+
+  // The next catalogue in turn.
+  Catalogue& Next() { return *catalogues[next++ % catalogues.size()]; }
+
+  HeadlessKeys keys;
+  Machine machine;
+  Shell shell;
+  Process process;
+  PickList list;
+  std::vector<std::unique_ptr<Catalogue>> catalogues;
+  size_t next = 0;
+  int64_t titles = 0;  // the mean over the catalogues
 };
 
 Setup& SetupFor(int64_t scale) {
@@ -116,8 +141,8 @@ void ReportTitles(benchmark::State& state, const Setup& s) {
 
 void BM_TitleList(benchmark::State& state) {
   Setup& s = SetupFor(state.range(0));
-  ListContext ctx{s.shell, s.machine.heap, s.files, s.list};
   for (auto _ : state) {
+    ListContext ctx{s.shell, s.machine.heap, s.Next().files, s.list};
     LoadTitleList(ctx);
     benchmark::DoNotOptimize(s.list.head);
   }
@@ -127,8 +152,9 @@ void BM_TitleList(benchmark::State& state) {
 void BM_SequentialPass(benchmark::State& state) {
   Setup& s = SetupFor(state.range(0));
   for (auto _ : state) {
-    RewindTitles(s.files);
-    for (TextItem item = ReadNextTitle(s.files); item.pos != -1; item = ReadNextTitle(s.files))
+    DataFiles& files = s.Next().files;
+    RewindTitles(files);
+    for (TextItem item = ReadNextTitle(files); item.pos != -1; item = ReadNextTitle(files))
       benchmark::DoNotOptimize(item.text.data());
   }
   ReportTitles(state, s);
@@ -140,10 +166,11 @@ void BM_SequentialPass(benchmark::State& state) {
 void BM_Insertion(benchmark::State& state) {
   Setup& s = SetupFor(state.range(0));
   for (auto _ : state) {
+    const Catalogue& c = s.Next();
     FreeList(s.list, s.machine.heap);
     ClearBuckets(s.list);
-    for (const Setup::ReadTitle& t : s.read)
-      AddEntry(s.list, s.machine.heap, s.shell, s.TextOf(t), t.pos, true);
+    for (const Catalogue::ReadTitle& t : c.read)
+      AddEntry(s.list, s.machine.heap, s.shell, c.TextOf(t), t.pos, true);
     ChainBuckets(s.list);
     s.list.entriesPerPage = 46;
     CutPages(s.list);
@@ -157,8 +184,9 @@ void BM_Insertion(benchmark::State& state) {
 void BM_WalkInsertion(benchmark::State& state) {
   Setup& s = SetupFor(state.range(0));
   for (auto _ : state) {
+    const Catalogue& c = s.Next();
     test::OracleList walk;
-    for (const Setup::ReadTitle& t : s.read) walk.Add(s.TextOf(t), t.pos, true);
+    for (const Catalogue::ReadTitle& t : c.read) walk.Add(c.TextOf(t), t.pos, true);
     benchmark::DoNotOptimize(walk);
   }
   ReportTitles(state, s);
