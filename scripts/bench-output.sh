@@ -21,6 +21,8 @@
 #   scripts/bench-output.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench-tmux.sh
+. "$root/scripts/bench-tmux.sh"
 build=$(cd "${1:-build}" && pwd)
 program="$build/src/app/velmora"
 tool="$build/src/tools/velmora-catalogue"
@@ -43,46 +45,24 @@ if [[ -d $work/locales/en_US.ISO-8859-1 ]] ||
   latin1=en_US.ISO-8859-1
 fi
 
-unset TMUX
-socket="velmora-output-$$"
-printf 'set -g default-terminal tmux-256color\nset -g status off\n' >"$work/tmux.conf"
-cleanup() {
-  tmux -L "$socket" kill-server >/dev/null 2>&1 || true
-  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-tm() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
+bench_tmux_init bench-output "$work" out
 
-fail() {
-  echo "bench-output: $*" >&2
-  tm capture-pane -p -t out >&2 2>/dev/null || true
-  exit 1
-}
-wait_until() {
-  local deadline=$((SECONDS + 30))
-  until eval "$1"; do
-    [[ $SECONDS -lt $deadline ]] || fail "timed out waiting for: $1"
-    sleep 0.01
-  done
-}
-lines() { if [[ -f $1 ]]; then wc -l <"$1"; else echo 0; fi; }
 # Waits until the trace has had no new line for 200 ms.
 settle() {
   local seen n quiet=0
-  seen=$(lines "$trace")
+  seen=$(count "$trace")
   while [[ $quiet -lt 10 ]]; do
     sleep 0.02
-    n=$(lines "$trace")
+    n=$(count "$trace")
     if [[ $n == "$seen" ]]; then quiet=$((quiet + 1)); else seen=$n; quiet=0; fi
   done
 }
 # sent KEY: the bytes of the updates that follow the key.
 sent() {
   local mark
-  mark=$(lines "$trace")
+  mark=$(count "$trace")
   tm send-keys -t out "$1"
-  wait_until '[[ $(lines "$trace") -gt $mark ]]'
+  wait_until '[[ $(count "$trace") -gt $mark ]]' 30
   settle
   tail -n +"$((mark + 1))" "$trace" | awk '{ s += $1 } END { print s }'
 }
@@ -98,7 +78,7 @@ start() {
   tm new-session -d -s out -x 80 -y 25 -c "$work/demo" "read -r _; $env $(printf %q "$program"); sleep 3600"
   tm pipe-pane -o -t out "cat >$(printf %q "$work/out.raw")"
   tm send-keys -t out Enter
-  wait_until 'tm capture-pane -p -t out | grep -q "HIT ANY KEY"'
+  wait_until 'tm capture-pane -p -t out | grep -q "HIT ANY KEY"' 30
   settle
 }
 stop() { tm kill-session -t out; }

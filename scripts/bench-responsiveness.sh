@@ -23,6 +23,8 @@
 #   scripts/bench-responsiveness.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench-tmux.sh
+. "$root/scripts/bench-tmux.sh"
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-5}
 program="$build/src/app/velmora"
@@ -59,35 +61,10 @@ if [[ ! -f $work/titles/SHOWS.DAT || $titlesGenerator -nt $work/titles/SHOWS.DAT
 fi
 
 export LC_ALL=C.UTF-8
-unset TMUX
-socket="velmora-bench-$$"
-printf 'set -g default-terminal tmux-256color\nset -g status off\n' >"$work/tmux.conf"
 reader=""
-cleanup() {
-  if [[ -n $reader ]]; then kill "$reader" 2>/dev/null || true; fi
-  tmux -L "$socket" kill-server >/dev/null 2>&1 || true
-  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-tm() { tmux -L "$socket" -f "$work/tmux.conf" "$@"; }
-
+bench_tmux_cleanup_more() { if [[ -n $reader ]]; then kill "$reader" 2>/dev/null || true; fi; }
+bench_tmux_init bench-responsiveness "$work" bench
 now() { echo "${EPOCHREALTIME/./}"; }
-
-fail() {
-  echo "bench-responsiveness: $*" >&2
-  tm capture-pane -p -t bench >&2 2>/dev/null || true
-  exit 1
-}
-
-# wait_until CONDITION: polls the shell condition for up to a minute.
-wait_until() {
-  local deadline=$((SECONDS + 60))
-  until eval "$1"; do
-    [[ $SECONDS -lt $deadline ]] || fail "timed out waiting for: $1"
-    sleep 0.01
-  done
-}
 
 on_screen() { tm capture-pane -p -t bench | grep -qF -- "$1"; }
 wait_screen() { WANT=$1 wait_until 'on_screen "$WANT"'; }
@@ -105,8 +82,6 @@ follow_trace() {
     fi
   done
 }
-
-count() { if [[ -f $1 ]]; then wc -l <"$1"; else echo 0; fi; }
 
 # settle: waits until the log holds every traced update and none has come
 # for 200 ms.
