@@ -61,6 +61,8 @@ std::string DirectoryProblem(const std::string& dir) {
 
 const char* VelmoraUsage() { return kUsage; }
 
+std::string PrintableName(const std::string& name) { return Printable(name); }
+
 CommandLine ReadCommandLine(const std::vector<std::string>& args) {
   if (args.size() == 1 && args[0] == "--help") {
     CommandLine line;
