@@ -3,7 +3,6 @@
 #include "app/program.h"
 
 #include "app/command_line.h"
-
 #include "browser/browser.h"
 #include "picklist/loaders.h"
 #include "shell/screen_frame.h"

@@ -32,6 +32,17 @@ bool BeginsWith(std::string_view text, std::string_view folded) {
   return true;
 }
 
+// Moves the highlight to the entry found, on its page drawn afresh, as a page
+// change draws it; when there is none a box over the page says so.
+void GoTo(ListContext& ctx, BrowserState& state, std::string_view text, int direction) {
+  if (!text.empty() && !FindEntryFrom(ctx.list, text, state.page, state.row, direction)) {
+    RedrawPage(ctx, state.kind, state.page);
+    MessageBox(ctx.shell, kNoEntryColumn, kNoEntryRow, kNoEntry, ctx.shell.MessageBack(), true);
+  }
+  RedrawPage(ctx, state.kind, state.page);
+  DrawHighlightedCell(ctx, state.kind, state.page, state.row);
+}
+
 }  // namespace
 
 bool FindEntryFrom(const PickList& list, std::string_view text, uint16_t& page, uint16_t& row,
@@ -83,21 +94,6 @@ bool FindEntryFrom(const PickList& list, std::string_view text, uint16_t& page, 
   row = static_cast<uint16_t>(found % perPage + 1);
   return true;
 }
-
-namespace {
-
-// Moves the highlight to the entry found, on its page drawn afresh, as a page
-// change draws it; when there is none a box over the page says so.
-void GoTo(ListContext& ctx, BrowserState& state, std::string_view text, int direction) {
-  if (!text.empty() && !FindEntryFrom(ctx.list, text, state.page, state.row, direction)) {
-    RedrawPage(ctx, state.kind, state.page);
-    MessageBox(ctx.shell, kNoEntryColumn, kNoEntryRow, kNoEntry, ctx.shell.MessageBack(), true);
-  }
-  RedrawPage(ctx, state.kind, state.page);
-  DrawHighlightedCell(ctx, state.kind, state.page, state.row);
-}
-
-}  // namespace
 
 void StartGoTo(ListContext& ctx, BrowserState& state) {
   if (ctx.list.pageCount == 0) return;  // an empty list: nothing to go to
