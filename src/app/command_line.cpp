@@ -24,9 +24,11 @@ constexpr const char* kUsage =
     "              selection; otherwise the wheel moves the highlight and a\n"
     "              click picks (Shift-drag selects text in most terminals)\n"
     "\n"
-    "Keys: arrows, PgUp and PgDn move; Enter opens, drills down or returns;\n"
+    "Keys: arrows, PgUp and PgDn move, Home and End go to the first and the last\n"
+    "entry; Enter opens, drills down or returns, and Esc or Backspace returns;\n"
     "T, A, D and Y show the title, actor, director and year lists; S searches\n"
-    "the descriptions; / goes to the next entry that begins with the text typed;\n"
+    "the descriptions; / goes to the next entry that begins with the text typed,\n"
+    "n and N to the next and the previous one again; F1 or ? shows the keys;\n"
     "Q quits.\n";
 
 // A name as given, with control characters shown as '?' so that the message
@@ -60,6 +62,8 @@ std::string DirectoryProblem(const std::string& dir) {
 }  // namespace
 
 const char* VelmoraUsage() { return kUsage; }
+
+std::string PrintableName(const std::string& name) { return Printable(name); }
 
 CommandLine ReadCommandLine(const std::vector<std::string>& args) {
   if (args.size() == 1 && args[0] == "--help") {

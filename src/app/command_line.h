@@ -23,6 +23,10 @@ struct CommandLine {
 // --no-mouse, before it or after DIR, leaves the mouse to the terminal.
 CommandLine ReadCommandLine(const std::vector<std::string>& args);
 
+// A file or directory name as a message shows it: control characters as '?',
+// so that the message stays one line and sends the terminal only text.
+std::string PrintableName(const std::string& name);
+
 // The usage and the --help text.
 const char* VelmoraUsage();
 

@@ -25,6 +25,12 @@ int main(int argc, char** argv) {
     case velmora::CommandLine::Action::kBrowse:
       break;
   }
+  // A catalogue that is there but cannot be read is refused before the
+  // terminal is touched, rather than browsed as an empty one.
+  if (const std::string problem = velmora::CatalogueProblem(line.dir); !problem.empty()) {
+    std::fprintf(stderr, "velmora: %s\n", problem.c_str());
+    return velmora::kWrongArguments;
+  }
   std::string error;
   auto terminal = velmora::TerminalFrontEnd::Start(error, line.mouse);
   if (!terminal) {

@@ -2,11 +2,13 @@
 // Start-up in its fixed order, then the browser, then the shutdown.
 #include "app/program.h"
 
+#include "app/command_line.h"
 #include "browser/browser.h"
 #include "picklist/loaders.h"
 #include "shell/screen_frame.h"
 #include "shell/shell.h"
 #include "store/data_files.h"
+#include "store/open_catalogue.h"
 
 namespace velmora {
 
@@ -26,6 +28,13 @@ int RunProgram(Machine& machine, const std::string& dir) {
   } catch (const ProcessEnd& end) {
     return end.code;
   }
+}
+
+std::string CatalogueProblem(const std::string& dir) {
+  std::string reason;
+  const std::string part = FindUnreadablePart(dir, reason);
+  if (part.empty()) return {};
+  return "cannot read '" + PrintableName(part) + "': " + reason;
 }
 
 }  // namespace velmora

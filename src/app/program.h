@@ -13,4 +13,10 @@ namespace velmora {
 // memory, 255 Ctrl-Break, or the code of a signal the front end acted on).
 int RunProgram(Machine& machine, const std::string& dir = ".");
 
+// Why the catalogue in dir cannot be browsed, as one line without the
+// program's name: the directory cannot be listed, or a catalogue file that
+// exists cannot be opened for reading. Empty when it can be browsed; missing
+// files are no reason, since the program creates them where it can.
+std::string CatalogueProblem(const std::string& dir);
+
 }  // namespace velmora

@@ -23,6 +23,9 @@ struct BrowserState {
   uint16_t savedRow = 1;
   uint16_t savedPerPage = 46;
   std::string searchText;  // at most 30 characters
+  // The text of the last go-to that was asked for, for n and N; empty before
+  // the first. It stays across list switches.
+  std::string goToText;
 };
 
 // A "<RETURN TO ...>" entry of a drill-down or search list: the one entry
@@ -57,12 +60,21 @@ void PromptSearchText(ListContext& ctx, std::string_view prompt, std::string& te
 void StartSearch(ListContext& ctx, BrowserState& state);
 
 // Go to an entry by its first letters.
-// The next entry after cell `row` of page `page`, in list order and wrapping
-// to the top, whose text begins with `text` in any case; return entries and
-// entries on no page are passed over. False, with page and row unchanged,
-// when there is none or `text` is empty.
-bool FindEntryFrom(const PickList& list, std::string_view text, uint16_t& page, uint16_t& row);
+// The next entry after cell `row` of page `page` (direction +1), or the one
+// before it (-1), in list order and wrapping round, whose text begins with
+// `text` in any case; the highlighted entry itself comes last. Return
+// entries and entries on no page are passed over. False, with page and row
+// unchanged, when there is none or `text` is empty.
+bool FindEntryFrom(const PickList& list, std::string_view text, uint16_t& page, uint16_t& row,
+                   int direction = +1);
 // The reaction to '/': asks for the text and moves the highlight there.
 void StartGoTo(ListContext& ctx, BrowserState& state);
+// The reaction to n (+1) and N (-1): the go-to again with the last text, to
+// the next or the previous entry; nothing before the first go-to.
+void RepeatGoTo(ListContext& ctx, BrowserState& state, int direction);
+
+// The key help over the page (F1 or '?'); any key or click closes it and the
+// page comes back with its highlight.
+void ShowHelp(ListContext& ctx, BrowserState& state);
 
 }  // namespace velmora

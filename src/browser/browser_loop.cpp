@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The key loop of the browser: paging and the highlight bar, list switches,
 // drill-down from an actor, a director or a year and the return, the show
-// detail screen, the description search and the go-to by first letters.
+// detail screen, the description search, the go-to by first letters and the
+// key help.
 #include "browser/browser.h"
 
 #include "platform/keyboard.h"
@@ -12,7 +13,9 @@ namespace velmora {
 
 namespace {
 
+constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kEnter = 13;
+constexpr uint8_t kEscape = 27;
 
 int ColumnsOf(char kind) { return kind == 'Y' ? 5 : 2; }
 
@@ -68,6 +71,13 @@ void TurnPage(ListContext& ctx, BrowserState& state, int direction) {
   ShowPage(ctx, state);
 }
 
+// Home and End: the first or the last entry, its page drawn afresh.
+void Jump(ListContext& ctx, BrowserState& state, uint16_t page, uint16_t row) {
+  state.page = page;
+  state.row = row;
+  ShowPage(ctx, state);
+}
+
 void MoveAcross(ListContext& ctx, BrowserState& state, int direction) {
   DrawCell(ctx, state.kind, state.page, state.row);
   state.row = MoveColumn(ctx, state, state.row, direction);
@@ -75,6 +85,10 @@ void MoveAcross(ListContext& ctx, BrowserState& state, int direction) {
 }
 
 void ActOnScanCode(ListContext& ctx, BrowserState& state, uint8_t code) {
+  if (code == scan::kF1) {
+    ShowHelp(ctx, state);
+    return;
+  }
   // On an empty list there is no cell to move to.
   if (ctx.list.pageCount == 0) return;
   switch (code) {
@@ -84,6 +98,8 @@ void ActOnScanCode(ListContext& ctx, BrowserState& state, uint8_t code) {
     case scan::kPgUp: TurnPage(ctx, state, -1); break;
     case scan::kLeft: MoveAcross(ctx, state, -1); break;
     case scan::kRight: MoveAcross(ctx, state, +1); break;
+    case scan::kHome: Jump(ctx, state, 1, 1); break;
+    case scan::kEnd: Jump(ctx, state, ctx.list.pageCount, ctx.list.lastPageCount); break;
     default: break;
   }
 }
@@ -103,6 +119,14 @@ void DrillDown(ListContext& ctx, BrowserState& state, int32_t value) {
   state.row = 1;
 }
 
+// The return from a drill-down or a search list: the list on screen is
+// released and the one set aside comes back at its page and cell.
+void ReturnToSavedList(ListContext& ctx, BrowserState& state) {
+  FreeList(ctx.list, ctx.heap);
+  RestoreContext(ctx, state);
+  CutPages(ctx.list);
+}
+
 void Select(ListContext& ctx, BrowserState& state) {
   PickNode* entry = NodeAt(ctx.list, state.page, state.row);
   if (entry == nullptr) return;  // an empty list: nothing to select
@@ -113,9 +137,7 @@ void Select(ListContext& ctx, BrowserState& state) {
       // that begins with '<' opens its show like any other; a list with
       // nothing set aside has nothing to return to.
       if (IsReturnEntry(*entry) && HasSavedList(state)) {
-        FreeList(ctx.list, ctx.heap);
-        RestoreContext(ctx, state);
-        CutPages(ctx.list);
+        ReturnToSavedList(ctx, state);
       } else {
         OpenShowView(ctx.shell, ctx.files, entry->value);
       }
@@ -156,6 +178,24 @@ void ActOnKey(ListContext& ctx, BrowserState& state, uint8_t key) {
       break;
     case '/':
       StartGoTo(ctx, state);
+      break;
+    case 'n':
+      RepeatGoTo(ctx, state, +1);
+      break;
+    case 'N':
+      RepeatGoTo(ctx, state, -1);
+      break;
+    case kEscape:
+    case kBackspace:
+      // Back, as Enter on the return entry; the four main lists have nothing
+      // to go back to.
+      if (HasSavedList(state)) {
+        ReturnToSavedList(ctx, state);
+        ShowPage(ctx, state);
+      }
+      break;
+    case '?':
+      ShowHelp(ctx, state);
       break;
     default:
       break;

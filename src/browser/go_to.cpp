@@ -2,7 +2,8 @@
 // The reaction to '/': a text is asked for in the prompt box, and the
 // highlight moves to the next entry whose text begins with it, in any case,
 // on its page drawn afresh; when there is none a box says so and the list
-// stays as it was.
+// stays as it was. n and N do the same again with the last text, to the next
+// and the previous entry.
 #include <string>
 #include <string_view>
 
@@ -31,33 +32,67 @@ bool BeginsWith(std::string_view text, std::string_view folded) {
   return true;
 }
 
+// Moves the highlight to the entry found, on its page drawn afresh, as a page
+// change draws it; when there is none a box over the page says so.
+void GoTo(ListContext& ctx, BrowserState& state, std::string_view text, int direction) {
+  if (!text.empty() && !FindEntryFrom(ctx.list, text, state.page, state.row, direction)) {
+    RedrawPage(ctx, state.kind, state.page);
+    MessageBox(ctx.shell, kNoEntryColumn, kNoEntryRow, kNoEntry, ctx.shell.MessageBack(), true);
+  }
+  RedrawPage(ctx, state.kind, state.page);
+  DrawHighlightedCell(ctx, state.kind, state.page, state.row);
+}
+
 }  // namespace
 
-bool FindEntryFrom(const PickList& list, std::string_view text, uint16_t& page, uint16_t& row) {
+bool FindEntryFrom(const PickList& list, std::string_view text, uint16_t& page, uint16_t& row,
+                   int direction) {
   const PickNode* at = NodeAt(list, page, row);
   if (text.empty() || at == nullptr) return false;
   const std::string folded = UpperCase(text);
+  auto matches = [&folded](const PickNode& node) {
+    return !IsReturnEntry(node) && BeginsWith(node.text, folded);
+  };
 
   // Entries behind the last page are on no page and cannot be shown.
   const size_t perPage = list.entriesPerPage;
   const size_t onPages = (list.pageCount - 1) * perPage + list.lastPageCount;
-  size_t index = (page - 1) * perPage + (row - 1);
-  const PickNode* node = at;
-  // Every other entry once, then the highlighted one itself.
-  for (size_t step = 0; step < onPages; ++step) {
-    node = node->next;
-    ++index;
-    if (node == nullptr || index == onPages) {
-      node = list.head;
-      index = 0;
+  const size_t from = (page - 1) * perPage + (row - 1);
+  size_t found = onPages;  // none
+  if (direction >= 0) {
+    // Every other entry once, then the highlighted one itself.
+    size_t index = from;
+    const PickNode* node = at;
+    for (size_t step = 0; step < onPages && found == onPages; ++step) {
+      node = node->next;
+      ++index;
+      if (node == nullptr || index == onPages) {
+        node = list.head;
+        index = 0;
+      }
+      if (matches(*node)) found = index;
     }
-    if (!IsReturnEntry(*node) && BeginsWith(node->text, folded)) {
-      page = static_cast<uint16_t>(index / perPage + 1);
-      row = static_cast<uint16_t>(index % perPage + 1);
-      return true;
+  } else {
+    // The chain runs one way only, so it is walked once from the top: the
+    // last match before the highlight, else the last one after it (the walk
+    // back wraps to the end), else the highlighted entry itself.
+    size_t before = onPages;
+    size_t after = onPages;
+    bool itself = false;
+    size_t index = 0;
+    for (const PickNode* node = list.head; node != nullptr && index < onPages;
+         node = node->next, ++index) {
+      if (!matches(*node)) continue;
+      if (index < from) before = index;
+      else if (index > from) after = index;
+      else itself = true;
     }
+    found = before != onPages ? before : after != onPages ? after : itself ? from : onPages;
   }
-  return false;
+  if (found == onPages) return false;
+  page = static_cast<uint16_t>(found / perPage + 1);
+  row = static_cast<uint16_t>(found % perPage + 1);
+  return true;
 }
 
 void StartGoTo(ListContext& ctx, BrowserState& state) {
@@ -65,13 +100,15 @@ void StartGoTo(ListContext& ctx, BrowserState& state) {
   std::string text;  // empty after Esc
   PromptInBox(ctx, kGoToPrompt, text);
   UseNormalColours(ctx.shell);
-  if (!text.empty() && !FindEntryFrom(ctx.list, text, state.page, state.row)) {
-    RedrawPage(ctx, state.kind, state.page);
-    MessageBox(ctx.shell, kNoEntryColumn, kNoEntryRow, kNoEntry, ctx.shell.MessageBack(), true);
-  }
-  // The box is gone with the page drawn afresh, as a page change draws it.
-  RedrawPage(ctx, state.kind, state.page);
-  DrawHighlightedCell(ctx, state.kind, state.page, state.row);
+  // Esc and an empty text leave the last text for n and N as it was.
+  if (!text.empty()) state.goToText = text;
+  // The box is gone with the page drawn afresh.
+  GoTo(ctx, state, text, +1);
+}
+
+void RepeatGoTo(ListContext& ctx, BrowserState& state, int direction) {
+  if (ctx.list.pageCount == 0 || state.goToText.empty()) return;
+  GoTo(ctx, state, state.goToText, direction);
 }
 
 }  // namespace velmora

@@ -25,18 +25,24 @@ constexpr size_t kCutLength = 31;  // a text too wide for its cell keeps this mu
 
 CellLayout LayoutOf(char kind) { return kind == 'Y' ? kYearLayout : kTwoColumnLayout; }
 
-// The label of a list kind, with the border's own double line as fill; empty
-// for a letter without one.
+// Every label covers the cells of the longest one, so that none leaves a
+// tail of the label before it on the border.
+constexpr size_t kLabelWidth = 11;
+
+// The label of a list kind, filled out with the border's own double line;
+// empty for a letter without one.
 std::string LabelOf(char kind) {
-  const char h = static_cast<char>(glyph::kHorizontal);
+  std::string name;
   switch (kind) {
-    case 'T': return std::string("[Title]") + std::string(3, h);
-    case 'Y': return std::string("[Year]") + std::string(4, h);
-    case 'A': return std::string("[Actors]") + std::string(2, h);
-    case 'D': return "[Directors]";
-    case 'S': return std::string("[Synopsis]") + h;
+    case 'T': name = "[Title]"; break;
+    case 'Y': name = "[Year]"; break;
+    case 'A': name = "[Actors]"; break;
+    case 'D': name = "[Directors]"; break;
+    case 'S': name = "[Synopsis]"; break;
     default: return {};
   }
+  name.resize(kLabelWidth, static_cast<char>(glyph::kHorizontal));
+  return name;
 }
 
 void DrawCellIn(ListContext& ctx, char kind, uint16_t page, uint16_t cell, bool highlight) {
@@ -107,8 +113,8 @@ void RedrawPage(ListContext& ctx, char kind, uint16_t page) {
   DrawListLabel(ctx, kind);
 }
 
-// The label is written over whatever the border holds; nothing of an earlier,
-// longer label is erased.
+// The label is written over whatever the border holds, across the cells of
+// the longest label.
 void DrawListLabel(ListContext& ctx, char kind) {
   Shell& shell = ctx.shell;
   Console& con = shell.con;

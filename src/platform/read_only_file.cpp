@@ -60,6 +60,24 @@ std::string FindFileIgnoringCase(const std::string& dir, const std::string& name
   return found;
 }
 
+std::string DirectoryReadProblem(const std::string& dir) {
+  const char* path = dir.empty() ? "." : dir.c_str();
+  // Listing needs read permission (a name is looked up in any case), and
+  // reaching an entry needs search permission.
+  if (::faccessat(AT_FDCWD, path, R_OK | X_OK, AT_EACCESS) != 0) return std::strerror(errno);
+  DIR* d = ::opendir(path);
+  if (d == nullptr) return std::strerror(errno);
+  ::closedir(d);
+  return {};
+}
+
+std::string OpenForReadingProblem(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return {};
+}
+
 bool ReadOnlyFile::OpenPath(const std::string& path) {
   Close();
   // O_NONBLOCK: a FIFO or device under a catalogue name must not keep the

@@ -60,4 +60,14 @@ class ReadOnlyFile {
 // exact match exists; empty when there is none.
 std::string FindFileIgnoringCase(const std::string& dir, const std::string& name);
 
+// The system's reason why the entries of dir (empty: the current directory)
+// cannot be listed and reached; empty when they can.
+std::string DirectoryReadProblem(const std::string& dir);
+
+// The system's reason why the existing entry at path cannot be opened for
+// reading, as ReadOnlyFile opens it; empty when it can. An entry that opens
+// but is no regular file is no problem here: it is left unopened and reads
+// as empty.
+std::string OpenForReadingProblem(const std::string& path);
+
 }  // namespace velmora

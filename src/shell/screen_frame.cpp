@@ -121,8 +121,8 @@ void WriteLogo(Shell& shell) {
   shell.con.TextColor(shell.scheme.NormalText);
 }
 
-void MessageBox(Shell& shell, int col, int row, std::string_view text, int background,
-                bool wait) {
+void DrawTextBox(Shell& shell, int col, int row, std::span<const std::string_view> lines,
+                 int background) {
   Console& con = shell.con;
   if (shell.displayKind == kDisplayColour) {
     con.TextColor(15);
@@ -131,24 +131,33 @@ void MessageBox(Shell& shell, int col, int row, std::string_view text, int backg
     con.TextColor(0);
     con.TextBackground(15);
   }
-  std::string line(text.size(), static_cast<char>(glyph::kHorizontal));
+  const size_t width = lines.empty() ? 0 : lines.front().size();
+  const std::string line(width, static_cast<char>(glyph::kHorizontal));
   con.GotoXY(col, row);
   con.Write(glyph::kTopLeft);
   con.Write(line);
   con.Write(glyph::kTopRight);
+  for (std::string_view text : lines) {
+    con.GotoXY(col, ++row);
+    con.Write(glyph::kVertical);
+    con.Write(text);
+    con.Write(glyph::kVertical);
+  }
   con.GotoXY(col, row + 1);
-  con.Write(glyph::kVertical);
-  con.Write(text);
-  con.Write(glyph::kVertical);
-  con.GotoXY(col, row + 2);
   con.Write(glyph::kBottomLeft);
   con.Write(line);
   con.Write(glyph::kBottomRight);
+}
+
+void MessageBox(Shell& shell, int col, int row, std::string_view text, int background,
+                bool wait) {
+  const std::string_view lines[] = {text};
+  DrawTextBox(shell, col, row, lines, background);
   if (wait) {
     WaitKeyAndFlush(shell);
     UseNormalColours(shell);
   } else {
-    con.Present();  // the box announces work that goes on without a key read
+    shell.con.Present();  // the box announces work that goes on without a key read
   }
 }
 

@@ -4,6 +4,7 @@
 // messages and the key wait.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "shell/shell.h"
@@ -37,6 +38,11 @@ uint8_t HelpLineKeyAt(int column, int row);
 void PutScreenChar(Shell& shell, int row, int col, uint8_t ch);
 void WriteLogo(Shell& shell);
 void MessageBox(Shell& shell, int col, int row, std::string_view text, int background, bool wait);
+// The box of MessageBox with one line of text or more, all as wide as the
+// first, drawn from its top-left corner (col, row) of the window in force;
+// the box's colours are left in force and nothing is waited for.
+void DrawTextBox(Shell& shell, int col, int row, std::span<const std::string_view> lines,
+                 int background);
 void WaitKeyAndFlush(Shell& shell);
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Read-only opening of the eight catalogue files.
+// Read-only opening of the eight catalogue files, and the check that the
+// browser can read what there is of a catalogue.
 #include "store/open_catalogue.h"
 
 #include <cerrno>
@@ -43,6 +44,21 @@ bool OpenCatalogueReadOnly(DataFiles& files, const std::string& dir, std::string
     }
   }
   return true;
+}
+
+std::string FindUnreadablePart(const std::string& dir, std::string& reason) {
+  static constexpr const char* kNames[] = {"SHOWS.DAT",    "STARS.DAT", "DESCPT.DAT",
+                                           "TITLES.DAT",   "DIRECTOR.DAT", "STARS.IDX",
+                                           "DIRECTOR.IDX", "TITLES.IDX"};
+  reason = DirectoryReadProblem(dir);
+  if (!reason.empty()) return dir.empty() ? "." : dir;
+  for (const char* name : kNames) {
+    const std::string path = FindFileIgnoringCase(dir, name);
+    if (path.empty()) continue;
+    reason = OpenForReadingProblem(path);
+    if (!reason.empty()) return path;
+  }
+  return {};
 }
 
 }  // namespace velmora

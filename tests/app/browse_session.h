@@ -18,7 +18,7 @@
 namespace velmora::test {
 
 // Words of the script, separated by blanks: Down Up PgDn PgUp Left Right Home
-// End F1 (extended keys), Enter Esc Bksp, Nul (a lone 0), Break (Ctrl-Break),
+// End F1 F2 Ins (extended keys), Enter Esc Bksp, Nul (a lone 0), Break (Ctrl-Break),
 // Any (a blank, for a key wait), Click@C,R (a mouse click on screen column C,
 // row R, from 1); any other word is typed one character at a time. "*n"
 // after a word repeats it n times.
@@ -41,6 +41,8 @@ inline void AddScript(HeadlessKeys& keys, std::string_view script) {
       else if (word == "Home") keys.Extended(scan::kHome);
       else if (word == "End") keys.Extended(scan::kEnd);
       else if (word == "F1") keys.Extended(scan::kF1);
+      else if (word == "F2") keys.Extended(scan::kF1 + 1);
+      else if (word == "Ins") keys.Extended(scan::kIns);
       else if (word == "Enter") keys.Key(13);
       else if (word == "Esc") keys.Key(27);
       else if (word == "Bksp") keys.Key(8);

@@ -77,7 +77,7 @@ TEST(Browse, MovingThroughTheTitleList) {
       {"PgUp Down*9 Right", "Title 092", "Title 101"},  // page of 30: 10 has no partner
       {"PgUp Down*24 Right", "Title 092", "Title 093"}, // 25 to 2
       {"PgUp Down Left", "Title 092", "Title 116"},     // 2 to 25
-      {"Home End F1 Nul P", "Title 000", "Title 000"},  // keys without a meaning
+      {"F2 Ins Nul P", "Title 000", "Title 000"},       // keys without a meaning
       {"PgDn Down t", "Title 000", "Title 000"},        // T reads the title list again
       {"PgDn Down T", "Title 000", "Title 000"},
   };
@@ -169,6 +169,30 @@ TEST(Browse, ListSwitchLetsGoOfTheListSetAside) {
     Session same(Browsing().Path(), c.same);
     EXPECT_EQ(ScreenText(s.Screen()), ScreenText(same.Screen())) << c.script;
     EXPECT_EQ(s.Highlighted(), same.Highlighted()) << c.script;
+  }
+}
+
+// Whatever list was on screen before, the bottom border shows the label of
+// the list on screen, filled out with the border's line, and nothing of an
+// earlier label: the same border as when that list is the first one shown.
+TEST(Browse, TheLabelLeavesNoTailOfAnEarlierOne) {
+  struct Case {
+    const char* script;
+    const char* label;  // screen row 25 from column 3
+    const char* fresh;  // the same list, with no other label before it
+  } cases[] = {
+      {"d t", "[Title]════", ""},
+      {"d a", "[Actors]═══", "a"},
+      {"s robot Enter y", "[Year]═════", "y"},
+      {"d Enter", "[Title]════", ""},              // a drill-down from the director list
+      {"d Down Enter Esc", "[Directors]", "d"},
+      {"s robot Enter Enter", "[Title]════", ""},  // back from the results
+  };
+  for (const Case& c : cases) {
+    Session s(Browsing().Path(), c.script);
+    EXPECT_EQ(s.Label(), Cp437(c.label)) << c.script;
+    EXPECT_EQ(RowText(s.Screen(), 24), RowText(Session(Browsing().Path(), c.fresh).Screen(), 24))
+        << c.script;
   }
 }
 

@@ -69,6 +69,9 @@ TEST_F(CommandLineTest, HelpAndVersionStandAlone) {
   EXPECT_EQ(ReadCommandLine({"--help"}).action, Action::kHelp);
   EXPECT_EQ(ReadCommandLine({"--version"}).action, Action::kVersion);
   EXPECT_NE(std::string(VelmoraUsage()).find("usage: velmora [--no-mouse] [DIR]\n"), std::string::npos);
+  // The keys a list user reaches for, beside the ones the help line shows.
+  for (const char* key : {"Home", "End", "Esc", "Backspace", "F1", "?", "n and N", "/"})
+    EXPECT_NE(std::string(VelmoraUsage()).find(key), std::string::npos) << key;
 }
 
 TEST_F(CommandLineTest, AnOperandThatIsNoDirectoryIsOneLineWithoutTheUsage) {

@@ -188,3 +188,68 @@ TEST(GoTo, AnEmptyListAsksForNothing) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// n and N: the go-to again with the last text, to the next and the previous
+// entry that begins with it, by the go-to's own rules.
+TEST(GoTo, NAndShiftNRepeatTheLastGoTo) {
+  struct Case {
+    const char* what;
+    const char* script;
+    const char* same;
+  } cases[] = {
+      {"n: the next", "/ title Any 1 Enter n", "PgDn*2 Down*9"},
+      {"n twice", "/ title Any 1 Enter n n", "PgDn*2 Down*10"},
+      {"n across a page", "/ title Any 04 Enter n*6", "PgDn Down*0"},
+      {"n wrapping past the end", "/ title Any 12 Enter n n", "PgDn*2 Down*28"},
+      {"N: the previous, wrapping to the end", "/ title Any 1 Enter N", "PgDn*2 Down*29"},
+      {"N then N", "/ title Any 12 Enter N N", "PgDn*2 Down*28"},
+      {"N back over a page", "/ title Any 05 Enter N", "PgDn Down*13"},
+      {"n after N", "/ title Any 05 Enter N n", "PgDn Down*4"},
+      {"the highlighted entry, when no other begins so", "/ title Any 010 Enter N n",
+       "Down*10"},
+      {"N in the year list", "y / 195 Enter N", "y Down*59"},
+      {"n in the year list", "y / 195 Enter n*10", "y Down*50"},
+      {"the return entry passed over", "a PgDn Down*4 Enter / title Enter N",
+       "a PgDn Down*4 Enter Down*2"},
+      {"the return entry passed over, forwards", "a PgDn Down*4 Enter / title Enter n n",
+       "a PgDn Down*4 Enter Down*1"},
+      {"search results", "s robot Enter / title Enter N", "s robot Enter Down*2"},
+      // The last text is kept across list switches, drill-downs and returns.
+      {"kept across a switch", "/ title Any 05 Enter a t n", "PgDn Down*4"},
+      {"kept after a text no entry begins with", "/ actor Enter Any a n", "a Down"},
+      {"kept in a drill-down", "a / actor Any 05 Enter t a PgDn Down*4 Enter Esc n",
+       "a PgDn Down*5"},
+      // Esc and an empty text leave it as it was.
+      {"kept after Esc", "/ title Any 05 Enter / x Esc n", "PgDn Down*5"},
+      {"kept after an empty text", "/ title Any 05 Enter / Enter N", "PgDn Down*13"},
+      // Before any go-to they do nothing.
+      {"n before any go-to", "PgDn Down*3 n", "PgDn Down*3"},
+      {"N before any go-to", "PgDn Down*3 N", "PgDn Down*3"},
+      {"n after a cancelled first go-to", "PgDn Down*3 / title Esc n N", "PgDn Down*3"},
+  };
+  for (const Case& c : cases) {
+    Session s(Browsing().Path(), c.script);
+    Session same(Browsing().Path(), c.same);
+    EXPECT_EQ(s.code, -1) << c.what;
+    ExpectSameScreen(s, same, c.what);
+  }
+}
+
+// No entry of the list on screen begins with the last text: the no-entry box,
+// and after a key the list as it was.
+TEST(GoTo, NWithNoEntryShowsTheNoEntryBox) {
+  for (const char* key : {"n", "N"}) {
+    const std::string script = std::string("/ title Enter y Down*7 ") + key;
+    Session box(Browsing().Path(), script);
+    EXPECT_EQ(BoxLine(box, 1), Cp437("║") + kNoEntryBox + Cp437("║")) << key;
+    Session after(Browsing().Path(), script + " Any");
+    Session before(Browsing().Path(), "y Down*7");
+    ExpectSameScreen(after, before, key);
+  }
+}
+
+}  // namespace
+}  // namespace velmora

@@ -4,13 +4,18 @@
 // leaves on the screen.
 #include "app/program.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <functional>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "platform/headless.h"
@@ -171,6 +176,94 @@ TEST_F(ProgramTest, MonochromeStartDrawsTheFrameInWhite) {
   EXPECT_EQ(RunProgram(*machine, dir.string()), 255);
   EXPECT_EQ(machine->screen.At(0, 0).attr, 0x1F);
   EXPECT_EQ(machine->console.CursorType(), kCursorHidden);
+}
+
+// CatalogueProblem as an ordinary user sees it, whom a mode of 000 keeps out:
+// in a child process that, run as root, first takes the ids of the user
+// nobody. Empty optional where no such user can be taken.
+std::optional<std::string> ProblemAsUser(const fs::path& dir) {
+  int out[2];
+  if (::pipe(out) != 0) return std::nullopt;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(out[0]);
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+      ::_exit(3);
+    const std::string problem = CatalogueProblem(dir.string());
+    const bool written = ::write(out[1], problem.data(), problem.size()) ==
+                         static_cast<ssize_t>(problem.size());
+    ::_exit(written ? 0 : 4);
+  }
+  ::close(out[1]);
+  std::string problem;
+  char buf[512];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) problem.append(buf, static_cast<size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return problem;
+}
+
+// A catalogue that is there but cannot be read is named with the reason; a
+// missing file, a read-only one and one that is no regular file are no
+// reason (the first is created where it can be, the last reads as empty).
+TEST_F(ProgramTest, AnUnreadableCatalogueIsNamedWithTheReason) {
+  using P = fs::perms;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    std::string part;  // what the message names, below the case's directory; "-" for nothing
+    const char* reason;
+  };
+  const auto all = [](const fs::path& d, P mode) {
+    for (const char* name : kFileNames) WriteBytes(d / name, "");
+    for (const char* name : kFileNames) fs::permissions(d / name, mode);
+  };
+  const Case cases[] = {
+      {"a file of mode 000", [&](const fs::path& d) { all(d, P::owner_read | P::others_read);
+                                                      fs::permissions(d / "STARS.IDX", P::none); },
+       "/STARS.IDX", "Permission denied"},
+      {"a file in lower case", [](const fs::path& d) { WriteBytes(d / "titles.dat", "");
+                                                       fs::permissions(d / "titles.dat", P::none); },
+       "/titles.dat", "Permission denied"},
+      {"a dangling link", [](const fs::path& d) { fs::create_symlink(d / "gone", d / "SHOWS.DAT"); },
+       "/SHOWS.DAT", "No such file or directory"},
+      {"a directory of mode 000", [](const fs::path& d) { fs::permissions(d, P::none); }, "",
+       "Permission denied"},
+      {"a directory that cannot be listed", [](const fs::path& d) {
+         fs::permissions(d, P::owner_all | P::others_exec | P::others_write); }, "", "Permission denied"},
+      {"a directory that cannot be searched", [](const fs::path& d) {
+         fs::permissions(d, P::owner_all | P::others_read); }, "", "Permission denied"},
+      {"an empty directory", [](const fs::path&) {}, "-", ""},
+      {"a read-only empty directory", [](const fs::path& d) {
+         fs::permissions(d, P::owner_read | P::owner_exec | P::others_read | P::others_exec); }, "-", ""},
+      {"read-only files", [&](const fs::path& d) { all(d, P::owner_read | P::others_read); }, "-", ""},
+      {"a fifo", [](const fs::path& d) { ::mkfifo((d / "SHOWS.DAT").c_str(), 0644); }, "-", ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path d = dir / ("case-" + std::to_string(n++));
+    fs::create_directories(d);
+    fs::permissions(d, P::owner_all | P::others_read | P::others_exec);
+    c.make(d);
+    const std::optional<std::string> problem = ProblemAsUser(d);
+    fs::permissions(d, P::owner_all, fs::perm_options::add);
+    if (!problem) GTEST_SKIP() << "no ordinary user to read as";
+    if (c.part == "-") {
+      EXPECT_EQ(*problem, "") << c.what;
+    } else {
+      EXPECT_EQ(*problem, "cannot read '" + d.string() + c.part + "': " + c.reason) << c.what;
+    }
+  }
+  // A name is shown with its control characters as '?', on one line.
+  const fs::path odd = dir / "odd\nname";
+  fs::create_directories(odd);
+  fs::permissions(odd, P::none);
+  const std::optional<std::string> problem = ProblemAsUser(odd);
+  ASSERT_TRUE(problem);
+  EXPECT_EQ(*problem, "cannot read '" + (dir / "odd?name").string() + "': Permission denied");
 }
 
 }  // namespace

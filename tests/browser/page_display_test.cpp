@@ -251,19 +251,20 @@ TEST_F(PageDisplayTest, EmptyListDrawsOnlyTheLabel) {
   ExpectInnerWindowHome();
 }
 
-// Labels are written over the border and never erased: a shorter label leaves
-// the tail of a longer one.
+// Every label covers the cells of the longest one, the rest in the border's
+// line: a shorter label leaves no tail of a longer one before it.
 TEST_F(PageDisplayTest, LabelsOverEarlierLabels) {
   struct Case {
     std::string kinds;
     std::string border;  // screen row 25 from column 3
   };
   const Case cases[] = {
-      {"DT", "[Title]═══]"},
+      {"DT", "[Title]════"},
       {"ST", "[Title]════"},
       {"TD", "[Directors]"},
-      {"AY", "[Year]════"},
-      {"T?", "[Title]═══"},  // a kind without a label writes nothing
+      {"DA", "[Actors]═══"},
+      {"SY", "[Year]═════"},
+      {"DT?", "[Title]════"},  // a kind without a label writes nothing
       {"t", "══════════"},
   };
   for (const Case& c : cases) {

@@ -254,6 +254,70 @@ scenario_go_to() {
   files_unchanged
 }
 
+# The keys of a list user in a real terminal: Home and End, the help box on
+# F1 and ?, Esc and Backspace back from a drill-down, n and N after a go-to;
+# the label after the director list leaves nothing of "[Directors]", also
+# when the screen is drawn again.
+scenario_keys() {
+  make_catalogue
+  browse_start
+  e2e_send End
+  wait_highlight "Film 59"
+  expect_row 2 "$(list_row "Film 46" "")"
+  e2e_send Home
+  wait_highlight "Film 00"
+  expect_row 2 "$(list_row "Film 00" "Film 23")"
+  local key
+  for key in F1 '?'; do
+    e2e_send -- "$key"
+    e2e_wait_for "Any key or click closes this box"
+    e2e_screen | grep -q "Esc Backspace" || e2e_fail "$key: the help box names no Esc"
+    row 25 | grep -q '^╚═\[Title\]' || e2e_fail "$key: the frame is not whole under the help box"
+    e2e_send x
+    e2e_wait_gone "Any key or click closes this box"
+    wait_highlight "Film 00"
+    expect_row 2 "$(list_row "Film 00" "Film 23")"
+  done
+  e2e_send a Down Enter
+  e2e_wait_for "<RETURN TO ACTOR LIST>"
+  e2e_send Escape
+  e2e_wait_gone "<RETURN TO ACTOR LIST>"
+  wait_highlight "Actor 01"
+  e2e_send Enter
+  e2e_wait_for "<RETURN TO ACTOR LIST>"
+  e2e_send BSpace
+  e2e_wait_gone "<RETURN TO ACTOR LIST>"
+  wait_highlight "Actor 01"
+  e2e_send Escape
+  wait_highlight "Actor 01"
+  e2e_send t
+  wait_highlight "Film 00"
+  e2e_send /
+  e2e_wait_for "Go to:"
+  e2e_type "film 1"
+  e2e_send Enter
+  wait_highlight "Film 10"
+  e2e_send n
+  wait_highlight "Film 11"
+  e2e_send N N
+  wait_highlight "Film 19"
+  e2e_send d
+  e2e_wait_for "[Directors]"
+  e2e_send t
+  e2e_wait_for "[Title]════"
+  wait_highlight "Film 00"
+  row 25 | grep -q '^╚═\[Title\]══════\[Title, ' || e2e_fail "row 25: $(row 25)"
+  e2e_send C-l
+  sleep 0.2
+  row 25 | grep -q '^╚═\[Title\]══════\[Title, ' || e2e_fail "row 25 after Ctrl-L: $(row 25)"
+  e2e_send q
+  local rc
+  rc=$(e2e_wait_exit)
+  [ "$rc" = 0 ] || e2e_fail "exit code $rc, not 0"
+  e2e_stty_unchanged
+  files_unchanged
+}
+
 scenario_break() {
   make_catalogue
   browse_start

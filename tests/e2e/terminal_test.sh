@@ -365,5 +365,36 @@ scenario_mouse_ends() {
   mouse_off "quit after resume"
 }
 
+scenario_unreadable() {
+  # A catalogue file or directory that is there but cannot be read: one line
+  # naming it and the reason, exit status 2, before the terminal is touched;
+  # nothing is created. Root reads every file, so it runs without that power.
+  local as_user=() dir=$E2E_TMP/catalogue out code f
+  if [ "$(id -u)" = 0 ]; then
+    as_user=(setpriv --inh-caps=-dac_override,-dac_read_search
+             --bounding-set=-dac_override,-dac_read_search)
+    "${as_user[@]}" true 2>/dev/null || { echo "SKIP: cannot give up the power to read every file"; exit 77; }
+  fi
+  mkdir "$dir"
+  for f in SHOWS.DAT TITLES.DAT STARS.DAT; do : >"$dir/$f"; done
+  chmod 000 "$dir/TITLES.DAT"
+  for args in "$dir" "cd:$dir" "chmod:$dir"; do
+    case $args in
+      cd:*) out=$(cd "$dir" && "${as_user[@]}" "$E2E_PROGRAM" 2>&1 </dev/null); code=$? ;;
+      chmod:*) chmod 644 "$dir/TITLES.DAT"; chmod 000 "$dir"
+               out=$("${as_user[@]}" "$E2E_PROGRAM" "$dir" 2>&1 </dev/null); code=$?; chmod 755 "$dir" ;;
+      *) out=$("${as_user[@]}" "$E2E_PROGRAM" "$dir" 2>&1 </dev/null); code=$? ;;
+    esac
+    [ "$code" = 2 ] || e2e_fail "'$args': exit code $code"
+    case $args in
+      cd:*) want="velmora: cannot read './TITLES.DAT': Permission denied" ;;
+      chmod:*) want="velmora: cannot read '$dir': Permission denied" ;;
+      *) want="velmora: cannot read '$dir/TITLES.DAT': Permission denied" ;;
+    esac
+    [ "$out" = "$want" ] || e2e_fail "'$args': '$out', not '$want'"
+  done
+  [ "$(ls "$dir" | wc -l)" = 3 ] || e2e_fail "files created: $(ls "$dir")"
+}
+
 "scenario_$2"
 echo "PASS: $2"
