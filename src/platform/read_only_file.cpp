@@ -97,17 +97,31 @@ bool ReadOnlyFile::OpenOrCreate(const std::string& dir, const std::string& name,
   return OpenPath(path);
 }
 
+void ReadOnlyFile::OpenBytes(std::span<const uint8_t> bytes, const std::string& name) {
+  Close();
+  // An empty file is open too: a pointer that is never read through marks it.
+  static const uint8_t kNone = 0;
+  memory_ = bytes.empty() ? std::span<const uint8_t>(&kNone, 0) : bytes;
+  size_ = static_cast<int64_t>(bytes.size());
+  path_ = name;
+}
+
 void ReadOnlyFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  memory_ = {};
   size_ = 0;
   blockStart_ = -1;
   block_.clear();
 }
 
 size_t ReadOnlyFile::ReadAt(int64_t pos, uint8_t* out, size_t n) {
-  if (fd_ < 0 || pos < 0 || pos >= size_ || n == 0) return 0;
+  if (!IsOpen() || pos < 0 || pos >= size_ || n == 0) return 0;
   n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), size_ - pos));
+  if (fd_ < 0) {
+    std::memcpy(out, memory_.data() + pos, n);
+    return n;
+  }
   size_t done = 0;
   while (done < n) {
     int64_t at = pos + static_cast<int64_t>(done);

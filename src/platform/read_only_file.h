@@ -2,7 +2,8 @@
 // Access to one catalogue file: found by name in a directory (in any case of
 // spelling), opened for reading only, read at explicit byte positions through
 // a block buffer. A missing file can be created with given first bytes; an
-// existing file is never replaced, truncated or written.
+// existing file is never replaced, truncated or written. The same reads can
+// be made from bytes held in memory, for tests and fuzzing.
 #pragma once
 
 #include <cstddef>
@@ -31,8 +32,12 @@ class ReadOnlyFile {
   bool OpenOrCreate(const std::string& dir, const std::string& name,
                     std::span<const uint8_t> initialBytes);
 
+  // Reads the given bytes as the file's contents, with name as its path, until
+  // Close. The bytes must outlive that; nothing is copied.
+  void OpenBytes(std::span<const uint8_t> bytes, const std::string& name);
+
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_ >= 0 || memory_.data() != nullptr; }
 
   // Length in bytes, taken when the file was opened (the catalogue does not
   // change while it is read); 0 for a file that is not open.
@@ -50,6 +55,7 @@ class ReadOnlyFile {
   bool OpenPath(const std::string& path);
 
   int fd_ = -1;
+  std::span<const uint8_t> memory_;  // the contents, when given by OpenBytes
   int64_t size_ = 0;
   std::string path_;
   std::vector<uint8_t> block_;
