@@ -2,8 +2,12 @@
 // Read-only opening of the eight catalogue files.
 #include "store/open_catalogue.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "store/records.h"
 
@@ -25,24 +29,43 @@ bool OpenCatalogueReadOnly(DataFiles& files, const std::string& dir, std::string
       {&files.directorIndex, "DIRECTOR.IDX", kDirectorLinkSize},
       {&files.titlesIndex, "TITLES.IDX", kTitleLinkSize},
   };
+  const std::string where = dir.empty() ? "." : dir;
+  auto reason = [](int err) { return std::string(std::strerror(err != 0 ? err : EIO)); };
+  struct stat st {};
+  if (::stat(where.c_str(), &st) != 0) {
+    error = "cannot read " + where + ": " + reason(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    error = "cannot read " + where + ": " + reason(ENOTDIR);
+    return false;
+  }
+  // A directory that cannot be listed may still give its files by their
+  // exact names; other spellings cannot be found in it.
+  std::vector<std::string> problems;
+  if (DIR* listing = ::opendir(where.c_str()); listing != nullptr)
+    ::closedir(listing);
+  else
+    problems.push_back("cannot list " + where + ": " + reason(errno));
   for (const Entry& e : entries) {
     e.file->unit = e.unit;
     e.file->pos = 0;
-    if (FindFileIgnoringCase(dir, e.name).empty()) {
-      error = "no " + std::string(e.name) + " in " + (dir.empty() ? "." : dir);
-      CloseDataFiles(files);
-      return false;
-    }
-    errno = 0;
-    if (!e.file->file.Open(dir, e.name)) {
-      int err = errno;
-      error = "cannot open " + std::string(e.name) + " in " + (dir.empty() ? "." : dir) +
-              (err != 0 ? std::string(": ") + std::strerror(err) : std::string(": not a regular file"));
-      CloseDataFiles(files);
-      return false;
-    }
+    const std::string path = FindFileIgnoringCase(dir, e.name);
+    if (!path.empty() && e.file->file.Open(dir, e.name)) continue;
+    int err = errno;
+    struct stat found {};
+    if (path.empty())
+      err = ::lstat((where + "/" + e.name).c_str(), &found) != 0 ? errno : ENOENT;
+    const bool irregular = !path.empty() && ::stat(path.c_str(), &found) == 0 &&
+                           !S_ISREG(found.st_mode);
+    problems.push_back("cannot open " + std::string(e.name) + " in " + where + ": " +
+                       (irregular ? std::string("not a regular file") : reason(err)));
   }
-  return true;
+  if (problems.empty()) return true;
+  error.clear();
+  for (const std::string& p : problems) error += (error.empty() ? "" : "\n") + p;
+  CloseDataFiles(files);
+  return false;
 }
 
 }  // namespace velmora
