@@ -60,6 +60,34 @@ std::string FindFileIgnoringCase(const std::string& dir, const std::string& name
   return found;
 }
 
+std::string DirectoryProblem(const std::string& dir) {
+  struct stat st {};
+  if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return std::strerror(errno);
+  return S_ISDIR(st.st_mode) ? std::string() : std::strerror(ENOTDIR);
+}
+
+std::string ListingProblem(const std::string& dir) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return std::strerror(errno);
+  ::closedir(d);
+  return {};
+}
+
+std::string OpenProblem(const std::string& dir, const std::string& name) {
+  const std::string path = FindFileIgnoringCase(dir, name);
+  struct stat st {};
+  if (path.empty()) {
+    // No spelling found: the exact name tells why (a directory that cannot
+    // be searched gives "Permission denied").
+    return std::strerror(::lstat(Join(dir, name).c_str(), &st) != 0 ? errno : ENOENT);
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return std::strerror(errno);
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  return regular ? std::string() : "not a regular file";
+}
+
 bool ReadOnlyFile::OpenPath(const std::string& path) {
   Close();
   // O_NONBLOCK: a FIFO or device under a catalogue name must not keep the

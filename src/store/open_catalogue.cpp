@@ -2,11 +2,6 @@
 // Read-only opening of the eight catalogue files.
 #include "store/open_catalogue.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "store/records.h"
@@ -30,36 +25,22 @@ bool OpenCatalogueReadOnly(DataFiles& files, const std::string& dir, std::string
       {&files.titlesIndex, "TITLES.IDX", kTitleLinkSize},
   };
   const std::string where = dir.empty() ? "." : dir;
-  auto reason = [](int err) { return std::string(std::strerror(err != 0 ? err : EIO)); };
-  struct stat st {};
-  if (::stat(where.c_str(), &st) != 0) {
-    error = "cannot read " + where + ": " + reason(errno);
-    return false;
-  }
-  if (!S_ISDIR(st.st_mode)) {
-    error = "cannot read " + where + ": " + reason(ENOTDIR);
+  if (std::string problem = DirectoryProblem(dir); !problem.empty()) {
+    error = "cannot read " + where + ": " + problem;
     return false;
   }
   // A directory that cannot be listed may still give its files by their
   // exact names; other spellings cannot be found in it.
   std::vector<std::string> problems;
-  if (DIR* listing = ::opendir(where.c_str()); listing != nullptr)
-    ::closedir(listing);
-  else
-    problems.push_back("cannot list " + where + ": " + reason(errno));
+  if (std::string problem = ListingProblem(dir); !problem.empty())
+    problems.push_back("cannot list " + where + ": " + problem);
   for (const Entry& e : entries) {
     e.file->unit = e.unit;
     e.file->pos = 0;
-    const std::string path = FindFileIgnoringCase(dir, e.name);
-    if (!path.empty() && e.file->file.Open(dir, e.name)) continue;
-    int err = errno;
-    struct stat found {};
-    if (path.empty())
-      err = ::lstat((where + "/" + e.name).c_str(), &found) != 0 ? errno : ENOENT;
-    const bool irregular = !path.empty() && ::stat(path.c_str(), &found) == 0 &&
-                           !S_ISREG(found.st_mode);
-    problems.push_back("cannot open " + std::string(e.name) + " in " + where + ": " +
-                       (irregular ? std::string("not a regular file") : reason(err)));
+    if (e.file->file.Open(dir, e.name)) continue;
+    std::string problem = OpenProblem(dir, e.name);
+    if (problem.empty()) problem = "it changed while it was opened";
+    problems.push_back("cannot open " + std::string(e.name) + " in " + where + ": " + problem);
   }
   if (problems.empty()) return true;
   error.clear();
