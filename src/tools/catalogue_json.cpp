@@ -358,6 +358,7 @@ SourceRead CatalogueFromJson(std::string_view text, CatalogueSpec& spec, BuildRe
       auto found = duplicates.find(film);
       ReadShow((*shows)[i], film, out.shows[i], report, options,
                found == duplicates.end() ? none : found->second, titles);
+      collisions.Report(report);
     }
   }
   // Duplicate keys in films that were not read, as in a "shows" that a

@@ -3,37 +3,19 @@
 // order, however many titles are alike.
 #include "tools/title_collisions.h"
 
-#include <unordered_map>
-
 #include "tools/text_encoding.h"
 
 namespace velmora {
-namespace {
-
-constexpr size_t kNone = static_cast<size_t>(-1);
-
-// What is kept of the titles seen so far with one stored form: enough to
-// find, for the next, an earlier one that the source wrote otherwise and of
-// which one of the two was transliterated.
-struct Seen {
-  size_t first = kNone;           // the first of them
-  size_t otherSource = kNone;     // the first whose source differs from the first's
-  size_t transliterated = kNone;  // the first that was transliterated
-  size_t recent[2] = {kNone, kNone};  // the last two, where a film's own are
-};
-
-}  // namespace
 
 void TitleCollisions::Add(int film, const char* field, size_t entry, std::string_view source,
                           const std::string& stored, bool transliterated) {
   titles_.push_back(Title{film, field, entry, std::string(source), stored, transliterated});
 }
 
-void TitleCollisions::Report(BuildReport& report) const {
-  std::unordered_map<std::string_view, Seen> seen;
-  for (size_t i = 0; i < titles_.size(); ++i) {
+void TitleCollisions::Report(BuildReport& report) {
+  for (size_t i = reported_; i < titles_.size(); ++i) {
     const Title& later = titles_[i];
-    Seen& s = seen[later.stored];
+    Seen& s = seen_[later.stored];
     auto collides = [&](size_t j) {
       return j != kNone && (titles_[j].transliterated || later.transliterated) &&
              titles_[j].source != later.source;
@@ -73,6 +55,7 @@ void TitleCollisions::Report(BuildReport& report) const {
     }
     report.Warn({later.film, later.field, later.entry, reason});
   }
+  reported_ = titles_.size();
 }
 
 }  // namespace velmora

@@ -5,9 +5,10 @@
 // name twice, or two films under one name, and the detail screen repeats it.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
 
 #include "tools/catalogue_builder.h"
 
@@ -20,11 +21,14 @@ class TitleCollisions {
   void Add(int film, const char* field, size_t entry, std::string_view source,
            const std::string& stored, bool transliterated);
 
-  // One warning for each title that is the same as an earlier one only
-  // since transliteration, naming the earlier one.
-  void Report(BuildReport& report) const;
+  // One warning for each title added since the last call that is the same
+  // as an earlier one only since transliteration, naming the earlier one.
+  // Called after each film, so that its warnings stand beside the film's
+  // others.
+  void Report(BuildReport& report);
 
  private:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
   struct Title {
     int film;
     const char* field;
@@ -33,7 +37,18 @@ class TitleCollisions {
     std::string stored;
     bool transliterated;
   };
-  std::vector<Title> titles_;  // in source order
+  // What is kept of the titles seen so far with one stored form: enough to
+  // find, for the next, an earlier one that the source wrote otherwise and
+  // of which one of the two was transliterated.
+  struct Seen {
+    size_t first = kNone;               // the first of them
+    size_t otherSource = kNone;         // the first whose source differs from the first's
+    size_t transliterated = kNone;      // the first that was transliterated
+    size_t recent[2] = {kNone, kNone};  // the last two, where a film's own are
+  };
+  std::deque<Title> titles_;  // in source order; a deque keeps the keys below valid
+  std::unordered_map<std::string_view, Seen> seen_;  // by stored form
+  size_t reported_ = 0;  // the titles before this one are reported
 };
 
 }  // namespace velmora

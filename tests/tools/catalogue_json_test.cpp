@@ -440,6 +440,15 @@ TEST(CatalogueJson, TitlesThatTransliterationMadeTheSameAreWarnedOf) {
       EXPECT_EQ(collisions[i].substr(0, c.collisions[i].size()), c.collisions[i]) << json;
     EXPECT_EQ(ReadJson(json, false).warnings.size(), 0u) << "without transliteration, " << json;
   }
+  // Each film's warnings stand together, so that the first listed of a long
+  // source hold its collisions too.
+  Read r = ReadJson(R"({"shows": [)" + film("Солярис", R"(["Solaris"])") + ", " + film("Аэлита") +
+                        "]}",
+                    true);
+  ASSERT_EQ(r.warnings.size(), 3u) << r.All();
+  EXPECT_NE(r.warnings[1].find("film 1 \"Солярис\": field \"altTitles\", entry 1: \"Solaris\" once"),
+            std::string::npos)
+      << r.All();
 }
 
 // Build, dump, build again: the dump is the source in its normal form, and
