@@ -1,21 +1,16 @@
 // SPDX-License-Identifier: MIT
-// Fuzzing of the whole store: one input becomes the eight catalogue files in
-// a private temporary directory, and every reader, scan and decoder runs over
-// them with its results checked against the bounds they promise. Every loop
-// is bounded, so a reader that stopped making progress shows as a trap.
-#include <stdlib.h>
-#include <unistd.h>
-
+// Fuzzing of the whole store: one input becomes the eight catalogue files,
+// read from memory through the same file access as files on disk, and every
+// reader, scan and decoder runs over them with its results checked against
+// the bounds they promise. Every loop is bounded, so a reader that stopped
+// making progress shows as a trap.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "fuzz_input.h"
-#include "platform/process.h"
 #include "store/data_files.h"
 #include "store/description_search.h"
 #include "store/readers.h"
@@ -28,16 +23,6 @@ constexpr int kMaxSteps = 70000;  // more than any file of the input can hold
 
 void Check(bool ok) {
   if (!ok) __builtin_trap();
-}
-
-const std::filesystem::path& WorkDir() {
-  static const std::filesystem::path dir = [] {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "velmora-fuzz-XXXXXX").string();
-    Check(::mkdtemp(pattern.data()) != nullptr);
-    return std::filesystem::path(pattern);
-  }();
-  return dir;
 }
 
 void CheckText(const std::string& text) { Check(text.size() <= 255); }
@@ -89,9 +74,12 @@ void RunStore(DataFiles& files, const std::string& pattern) {
   }
   Check(ReadNextYear(files).year == 0);
 
+  // Each show's description is decoded once, and kept upper-cased for the
+  // search below.
   RewindShows(files);
   ShowRecord record;
   DescriptionBuffer buffer;
+  std::vector<std::string> folded(static_cast<size_t>(std::min<int64_t>(shows, 65536)));
   steps = 0;
   for (int32_t s = ReadNextShow(files, record); s >= 0; s = ReadNextShow(files, record)) {
     Check(++steps < kMaxSteps);
@@ -111,21 +99,19 @@ void RunStore(DataFiles& files, const std::string& pattern) {
     }
     buffer.fill(0xAA);
     ReadDescription(files, shown.DescStart, buffer);
-    DescriptionLength(buffer);
+    Check(static_cast<size_t>(s) < folded.size());
+    folded[static_cast<size_t>(s)] = UpperCase(
+        std::string(reinterpret_cast<const char*>(buffer.data()), DescriptionLength(buffer)));
   }
   Check(record.Year == 0);
+  Check(steps == static_cast<int>(folded.size()));
 
   // The search against a plain one over the decoded descriptions.
   for (const std::string& p : {pattern, std::string("THE"), std::string("e")}) {
     std::vector<int32_t> expected;
-    const std::string folded = UpperCase(p);
-    for (int64_t s = 0; s < std::min<int64_t>(shows, 65536) && !folded.empty(); ++s) {
-      ReadShow(files, static_cast<uint16_t>(s), record);
-      ReadDescription(files, record.DescStart, buffer);
-      std::string text = UpperCase(
-          std::string(reinterpret_cast<const char*>(buffer.data()), DescriptionLength(buffer)));
-      if (text.find(folded) != std::string::npos) expected.push_back(static_cast<int32_t>(s));
-    }
+    const std::string key = UpperCase(p);
+    for (size_t s = 0; s < folded.size() && !key.empty(); ++s)
+      if (folded[s].find(key) != std::string::npos) expected.push_back(static_cast<int32_t>(s));
     std::vector<int32_t> found;
     for (int32_t s = SearchDescriptions(files, p, 0); s >= 0;
          s = SearchDescriptions(files, p, s + 1)) {
@@ -149,18 +135,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(Unscramble(Unscramble(in.pattern)) == in.pattern);
   Check(UpperCase(in.pattern).size() == in.pattern.size());
 
-  const std::filesystem::path& dir = WorkDir();
-  for (size_t i = 0; i < in.files.size(); ++i)
-    std::ofstream(dir / fuzz::kFileNames[i], std::ios::binary | std::ios::trunc) << in.files[i];
-  {
-    Process process;
-    DataFiles files;
-    OpenDataFiles(files, process, dir.string());
-    RunStore(files, in.pattern);
-    CloseDataFiles(files);
-  }
-  // Velmora never changes a catalogue file.
-  for (size_t i = 0; i < in.files.size(); ++i)
-    Check(std::filesystem::file_size(dir / fuzz::kFileNames[i]) == in.files[i].size());
+  std::array<std::string_view, 8> bytes;
+  for (size_t i = 0; i < in.files.size(); ++i) bytes[i] = in.files[i];
+  DataFiles files;
+  OpenDataFilesInMemory(files, bytes);
+  RunStore(files, in.pattern);
+  CloseDataFiles(files);
   return 0;
 }

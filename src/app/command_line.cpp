@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/printable_text.h"
+
 namespace velmora {
 namespace {
 
@@ -31,14 +33,9 @@ constexpr const char* kUsage =
     "n and N to the next and the previous one again; F1 or ? shows the keys;\n"
     "Q quits.\n";
 
-// A name as given, with control characters shown as '?' so that the message
-// stays one line and sends the terminal nothing but text.
-std::string Printable(const std::string& name) {
-  std::string out = name;
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return out;
-}
+// A name as given, with what a terminal would act on escaped, so that the
+// message stays one line, in its order, and sends the terminal only text.
+std::string Printable(const std::string& name) { return PrintableUtf8(name); }
 
 CommandLine Refuse(std::string problem, bool showUsage) {
   CommandLine line;

@@ -23,8 +23,10 @@ struct CommandLine {
 // --no-mouse, before it or after DIR, leaves the mouse to the terminal.
 CommandLine ReadCommandLine(const std::vector<std::string>& args);
 
-// A file or directory name as a message shows it: control characters as '?',
-// so that the message stays one line and sends the terminal only text.
+// A file or directory name as a message shows it: control and bidirectional
+// characters escaped as "<U+XXXX>", bytes that are not UTF-8 as "<0xXX>", so
+// that the message stays one line, in its order, and sends the terminal only
+// text.
 std::string PrintableName(const std::string& name);
 
 // The usage and the --help text.

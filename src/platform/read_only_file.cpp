@@ -60,19 +60,42 @@ std::string FindFileIgnoringCase(const std::string& dir, const std::string& name
   return found;
 }
 
-std::string DirectoryReadProblem(const std::string& dir) {
-  const char* path = dir.empty() ? "." : dir.c_str();
-  // Listing needs read permission (a name is looked up in any case), and
-  // reaching an entry needs search permission.
-  if (::faccessat(AT_FDCWD, path, R_OK | X_OK, AT_EACCESS) != 0) return std::strerror(errno);
-  DIR* d = ::opendir(path);
+std::string DirectoryProblem(const std::string& dir) {
+  struct stat st {};
+  if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return std::strerror(errno);
+  return S_ISDIR(st.st_mode) ? std::string() : std::strerror(ENOTDIR);
+}
+
+std::string ListingProblem(const std::string& dir) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (d == nullptr) return std::strerror(errno);
   ::closedir(d);
   return {};
 }
 
+std::string OpenProblem(const std::string& dir, const std::string& name) {
+  const std::string path = FindFileIgnoringCase(dir, name);
+  struct stat st {};
+  if (path.empty()) {
+    // No spelling found: the exact name tells why (a directory that cannot
+    // be searched gives "Permission denied").
+    return std::strerror(::lstat(Join(dir, name).c_str(), &st) != 0 ? errno : ENOENT);
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return std::strerror(errno);
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ::close(fd);
+  return regular ? std::string() : "not a regular file";
+}
+
+std::string SearchProblem(const std::string& dir) {
+  if (::faccessat(AT_FDCWD, dir.empty() ? "." : dir.c_str(), X_OK, AT_EACCESS) != 0)
+    return std::strerror(errno);
+  return {};
+}
+
 std::string OpenForReadingProblem(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return std::strerror(errno);
   ::close(fd);
   return {};
@@ -115,17 +138,31 @@ bool ReadOnlyFile::OpenOrCreate(const std::string& dir, const std::string& name,
   return OpenPath(path);
 }
 
+void ReadOnlyFile::OpenBytes(std::span<const uint8_t> bytes, const std::string& name) {
+  Close();
+  // An empty file is open too: a pointer that is never read through marks it.
+  static const uint8_t kNone = 0;
+  memory_ = bytes.empty() ? std::span<const uint8_t>(&kNone, 0) : bytes;
+  size_ = static_cast<int64_t>(bytes.size());
+  path_ = name;
+}
+
 void ReadOnlyFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  memory_ = {};
   size_ = 0;
   blockStart_ = -1;
   block_.clear();
 }
 
 size_t ReadOnlyFile::ReadAt(int64_t pos, uint8_t* out, size_t n) {
-  if (fd_ < 0 || pos < 0 || pos >= size_ || n == 0) return 0;
+  if (!IsOpen() || pos < 0 || pos >= size_ || n == 0) return 0;
   n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), size_ - pos));
+  if (fd_ < 0) {
+    std::memcpy(out, memory_.data() + pos, n);
+    return n;
+  }
   size_t done = 0;
   while (done < n) {
     int64_t at = pos + static_cast<int64_t>(done);

@@ -2,7 +2,8 @@
 // Access to one catalogue file: found by name in a directory (in any case of
 // spelling), opened for reading only, read at explicit byte positions through
 // a block buffer. A missing file can be created with given first bytes; an
-// existing file is never replaced, truncated or written.
+// existing file is never replaced, truncated or written. The same reads can
+// be made from bytes held in memory, for tests and fuzzing.
 #pragma once
 
 #include <cstddef>
@@ -31,8 +32,12 @@ class ReadOnlyFile {
   bool OpenOrCreate(const std::string& dir, const std::string& name,
                     std::span<const uint8_t> initialBytes);
 
+  // Reads the given bytes as the file's contents, with name as its path, until
+  // Close. The bytes must outlive that; nothing is copied.
+  void OpenBytes(std::span<const uint8_t> bytes, const std::string& name);
+
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_ >= 0 || memory_.data() != nullptr; }
 
   // Length in bytes, taken when the file was opened (the catalogue does not
   // change while it is read); 0 for a file that is not open.
@@ -50,6 +55,7 @@ class ReadOnlyFile {
   bool OpenPath(const std::string& path);
 
   int fd_ = -1;
+  std::span<const uint8_t> memory_;  // the contents, when given by OpenBytes
   int64_t size_ = 0;
   std::string path_;
   std::vector<uint8_t> block_;
@@ -60,14 +66,18 @@ class ReadOnlyFile {
 // exact match exists; empty when there is none.
 std::string FindFileIgnoringCase(const std::string& dir, const std::string& name);
 
-// The system's reason why the entries of dir (empty: the current directory)
-// cannot be listed and reached; empty when they can.
-std::string DirectoryReadProblem(const std::string& dir);
-
-// The system's reason why the existing entry at path cannot be opened for
-// reading, as ReadOnlyFile opens it; empty when it can. An entry that opens
-// but is no regular file is no problem here: it is left unopened and reads
-// as empty.
+// The reasons, for messages, why things cannot be read: the system's
+// ("Permission denied"), or empty when they can. The directory: dir must be
+// one ("." when empty). Its listing, without which a name can be matched
+// only exactly. A file, as ReadOnlyFile::Open opens it ("not a regular
+// file" for a directory or a device).
+std::string DirectoryProblem(const std::string& dir);
+std::string ListingProblem(const std::string& dir);
+std::string OpenProblem(const std::string& dir, const std::string& name);
+// Its entries, which cannot be reached without search permission.
+std::string SearchProblem(const std::string& dir);
+// The entry at path, found by its spelling, as ReadOnlyFile opens it; an
+// entry that opens but is no regular file is no problem here.
 std::string OpenForReadingProblem(const std::string& path);
 
 }  // namespace velmora

@@ -34,6 +34,27 @@ void OpenDataFiles(DataFiles& files, Process& process, const std::string& dir) {
   process.AddExitHook([&files] { CloseDataFiles(files); });
 }
 
+void OpenDataFilesInMemory(DataFiles& files, const std::array<std::string_view, 8>& bytes) {
+  struct Member {
+    DataFile* file;
+    const char* name;
+    int unit;
+  };
+  const Member members[] = {
+      {&files.shows, "SHOWS.DAT", 18},       {&files.stars, "STARS.DAT", 1},
+      {&files.descriptions, "DESCPT.DAT", 16}, {&files.titles, "TITLES.DAT", 1},
+      {&files.directors, "DIRECTOR.DAT", 1}, {&files.starsIndex, "STARS.IDX", 6},
+      {&files.directorIndex, "DIRECTOR.IDX", 4}, {&files.titlesIndex, "TITLES.IDX", 6},
+  };
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const Member& m = members[i];
+    m.file->unit = m.unit;
+    m.file->pos = 0;
+    m.file->file.OpenBytes({reinterpret_cast<const uint8_t*>(bytes[i].data()), bytes[i].size()},
+                           m.name);
+  }
+}
+
 void CloseDataFiles(DataFiles& files) {
   for (DataFile* f : {&files.shows, &files.stars, &files.descriptions, &files.titles,
                       &files.directors, &files.starsIndex, &files.directorIndex,

@@ -3,8 +3,10 @@
 // the current position that the sequential passes carry from call to call.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/process.h"
 #include "platform/read_only_file.h"
@@ -38,5 +40,10 @@ struct DataFiles {
 // the files that are missing, and registers CloseDataFiles as an exit hook.
 void OpenDataFiles(DataFiles& files, Process& process, const std::string& dir = ".");
 void CloseDataFiles(DataFiles& files);
+
+// The set read from bytes in memory, in the order of the members above
+// (SHOWS.DAT first), with the units OpenDataFiles gives: the same reads with
+// no file system, for tests and fuzzing. The bytes must outlive the files.
+void OpenDataFilesInMemory(DataFiles& files, const std::array<std::string_view, 8>& bytes);
 
 }  // namespace velmora

@@ -3,8 +3,7 @@
 // browser can read what there is of a catalogue.
 #include "store/open_catalogue.h"
 
-#include <cerrno>
-#include <cstring>
+#include <vector>
 
 #include "store/records.h"
 
@@ -26,32 +25,41 @@ bool OpenCatalogueReadOnly(DataFiles& files, const std::string& dir, std::string
       {&files.directorIndex, "DIRECTOR.IDX", kDirectorLinkSize},
       {&files.titlesIndex, "TITLES.IDX", kTitleLinkSize},
   };
+  const std::string where = dir.empty() ? "." : dir;
+  if (std::string problem = DirectoryProblem(dir); !problem.empty()) {
+    error = "cannot read " + where + ": " + problem;
+    return false;
+  }
+  // A directory that cannot be listed may still give its files by their
+  // exact names; other spellings cannot be found in it.
+  std::vector<std::string> problems;
+  if (std::string problem = ListingProblem(dir); !problem.empty())
+    problems.push_back("cannot list " + where + ": " + problem);
   for (const Entry& e : entries) {
     e.file->unit = e.unit;
     e.file->pos = 0;
-    if (FindFileIgnoringCase(dir, e.name).empty()) {
-      error = "no " + std::string(e.name) + " in " + (dir.empty() ? "." : dir);
-      CloseDataFiles(files);
-      return false;
-    }
-    errno = 0;
-    if (!e.file->file.Open(dir, e.name)) {
-      int err = errno;
-      error = "cannot open " + std::string(e.name) + " in " + (dir.empty() ? "." : dir) +
-              (err != 0 ? std::string(": ") + std::strerror(err) : std::string(": not a regular file"));
-      CloseDataFiles(files);
-      return false;
-    }
+    if (e.file->file.Open(dir, e.name)) continue;
+    std::string problem = OpenProblem(dir, e.name);
+    if (problem.empty()) problem = "it changed while it was opened";
+    problems.push_back("cannot open " + std::string(e.name) + " in " + where + ": " + problem);
   }
-  return true;
+  if (problems.empty()) return true;
+  error.clear();
+  for (const std::string& p : problems) error += (error.empty() ? "" : "\n") + p;
+  CloseDataFiles(files);
+  return false;
 }
 
 std::string FindUnreadablePart(const std::string& dir, std::string& reason) {
   static constexpr const char* kNames[] = {"SHOWS.DAT",    "STARS.DAT", "DESCPT.DAT",
                                            "TITLES.DAT",   "DIRECTOR.DAT", "STARS.IDX",
                                            "DIRECTOR.IDX", "TITLES.IDX"};
-  reason = DirectoryReadProblem(dir);
-  if (!reason.empty()) return dir.empty() ? "." : dir;
+  // The directory must be one, be listed (a name is looked up in any case)
+  // and be searched (its entries reached).
+  for (auto problem : {DirectoryProblem, ListingProblem, SearchProblem}) {
+    reason = problem(dir);
+    if (!reason.empty()) return dir.empty() ? "." : dir;
+  }
   for (const char* name : kNames) {
     const std::string path = FindFileIgnoringCase(dir, name);
     if (path.empty()) continue;

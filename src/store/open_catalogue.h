@@ -12,9 +12,10 @@
 namespace velmora {
 
 // Opens the eight files of dir for reading, each found in any case of
-// spelling, with the units of OpenDataFiles. False, with a message naming
-// the first file that cannot be opened, otherwise; nothing is created and no
-// exit hook is registered.
+// spelling, with the units of OpenDataFiles. False otherwise, with a message
+// of one line for each file that cannot be opened, or for the directory,
+// each with the system's reason; nothing is created and no exit hook is
+// registered.
 bool OpenCatalogueReadOnly(DataFiles& files, const std::string& dir, std::string& error);
 
 // What keeps the browser from reading the catalogue in dir: the directory

@@ -12,6 +12,7 @@
 #include "tools/json_source.h"
 #include "tools/text_conversion.h"
 #include "tools/text_encoding.h"
+#include "tools/title_collisions.h"
 
 namespace velmora {
 namespace {
@@ -90,8 +91,9 @@ std::map<int, std::vector<SourceNote>> DuplicateNotes(const ParsedSource& parsed
 // read.
 class Reader {
  public:
-  Reader(const Json& object, int film, BuildReport& report, const SourceOptions& options)
-      : object_(object), film_(film), report_(report), options_(options) {}
+  Reader(const Json& object, int film, BuildReport& report, const SourceOptions& options,
+         TitleCollisions* titles = nullptr)
+      : object_(object), film_(film), report_(report), options_(options), titles_(titles) {}
 
   void Refuse(const std::string& field, size_t entry, const std::string& reason) {
     report_.Refuse({film_, field, entry, reason});
@@ -137,6 +139,9 @@ class Reader {
     out = std::move(text.stored);
     if (text.transliterated)
       report_.Warn({film_, field, entry, "written as \"" + ShownText(Cp437ToUtf8(out)) + "\""});
+    if (titles_ != nullptr && kind == TextKind::kTitle && film_ > 0)
+      titles_->Add(film_, field, entry, value.get_ref<const std::string&>(), out,
+                   text.transliterated);
     return true;
   }
 
@@ -256,10 +261,12 @@ class Reader {
   int film_;
   BuildReport& report_;
   const SourceOptions& options_;
+  TitleCollisions* titles_;  // where a film's titles are noted, if anywhere
 };
 
 void ReadShow(const Json& object, int film, ShowSpec& show, BuildReport& report,
-              const SourceOptions& options, const std::vector<SourceNote>& duplicates) {
+              const SourceOptions& options, const std::vector<SourceNote>& duplicates,
+              TitleCollisions* titles) {
   auto title = object.is_object() ? object.find("title") : object.end();
   report.NameFilm(film,
                   title != object.end() && title->is_string() ? title->get<std::string>() : "");
@@ -267,7 +274,7 @@ void ReadShow(const Json& object, int film, ShowSpec& show, BuildReport& report,
     report.Refuse({0, "shows", static_cast<size_t>(film), "must be an object"});
   for (const SourceNote& note : duplicates) report.Refuse(note);
   if (!object.is_object()) return;
-  Reader r(object, film, report, options);
+  Reader r(object, film, report, options, titles);
   r.OnlyKnown(kFilmFields, "a film");
   r.Text("title", true, TextKind::kTitle, show.title);
   r.AltTitles(show);
@@ -329,6 +336,9 @@ SourceRead CatalogueFromJson(std::string_view text, CatalogueSpec& spec, BuildRe
     report.Refuse({0, "", 0, "duplicate key"});
 
   CatalogueSpec out;
+  // Only transliteration makes titles equal that the source wrote otherwise.
+  TitleCollisions collisions;
+  TitleCollisions* titles = options.transliterate ? &collisions : nullptr;
   Reader top(root, 0, report, options);
   top.OnlyKnown(kCatalogueFields, "a catalogue");
   const Json* shows = top.Find("shows");
@@ -347,7 +357,8 @@ SourceRead CatalogueFromJson(std::string_view text, CatalogueSpec& spec, BuildRe
       static const std::vector<SourceNote> none;
       auto found = duplicates.find(film);
       ReadShow((*shows)[i], film, out.shows[i], report, options,
-               found == duplicates.end() ? none : found->second);
+               found == duplicates.end() ? none : found->second, titles);
+      collisions.Report(report);
     }
   }
   // Duplicate keys in films that were not read, as in a "shows" that a
@@ -358,6 +369,7 @@ SourceRead CatalogueFromJson(std::string_view text, CatalogueSpec& spec, BuildRe
   top.Texts("unlinkedTitles", TextKind::kTitle, out.unlinkedTitles);
   top.Texts("unlinkedActors", TextKind::kName, out.unlinkedActors);
   top.Texts("unlinkedDirectors", TextKind::kName, out.unlinkedDirectors);
+  collisions.Report(report);
   if (report.Refusals() != refusedBefore) return SourceRead::kRefused;
   spec = std::move(out);
   return SourceRead::kRead;

@@ -4,9 +4,11 @@
 // document built here.
 #include "tools/json_source.h"
 
+#include <cmath>
 #include <iterator>
 
 #include "tools/catalogue_builder.h"
+#include "tools/json_number.h"
 #include "tools/text_encoding.h"
 
 namespace velmora {
@@ -90,6 +92,14 @@ std::string LibraryReason(const std::string& what) {
   return PrintableUtf8(reason.substr(0, quote + 1)) + ShownText(reason.substr(quote + 1));
 }
 
+// A number whose text is not whole, though its double is (1e-400 is 0),
+// becomes the nearest double off that whole number, so that the document's
+// readers, which see only doubles, do not take it for a whole one.
+double KeptOffWhole(double v, const std::string& text) {
+  if (!std::isfinite(v) || v != std::floor(v) || WholeAsWritten(text)) return v;
+  return std::nextafter(v, std::signbit(v) ? -HUGE_VAL : HUGE_VAL);
+}
+
 class DocumentBuilder {
  public:
   DocumentBuilder(std::string_view text, const char* const& furthest, ParsedSource& out)
@@ -99,7 +109,9 @@ class DocumentBuilder {
   bool boolean(bool v) { return Add(Json(v)); }
   bool number_integer(Json::number_integer_t v) { return Add(Json(v)); }
   bool number_unsigned(Json::number_unsigned_t v) { return Add(Json(v)); }
-  bool number_float(Json::number_float_t v, const std::string&) { return Add(Json(v)); }
+  bool number_float(Json::number_float_t v, const std::string& text) {
+    return Add(Json(KeptOffWhole(v, text)));
+  }
   bool string(std::string& v) { return Add(Json(std::move(v))); }
   bool binary(Json::binary_t&) { return Add(Json()); }  // never in JSON text
 

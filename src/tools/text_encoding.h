@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/printable_text.h"  // PrintableUtf8, for the tool's messages
+
 namespace velmora {
 
 inline constexpr size_t kMaxTextLength = 255;
@@ -40,11 +42,5 @@ bool IsUtf8(std::string_view text, size_t& badAt);
 // UTF-8 to code page 437. False, with the reason, for malformed UTF-8 or a
 // character that code page 437 cannot show.
 bool Utf8ToCp437(std::string_view utf8, std::string& out, std::string& reason);
-
-// Text meant for the terminal with nothing in it that a terminal would act
-// on: control characters (below 32, 127, and U+0080 to U+009F) become
-// "<U+00XX>", bytes that are not well-formed UTF-8 become "<0xXX>"; all else
-// stays as it is.
-std::string PrintableUtf8(std::string_view text);
 
 }  // namespace velmora

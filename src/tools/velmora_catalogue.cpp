@@ -17,6 +17,8 @@
 #include "tools/catalogue_builder.h"
 #include "tools/catalogue_json.h"
 #include "tools/catalogue_reading.h"
+#include "tools/standard_output.h"
+#include "tools/text_conversion.h"
 #include "tools/text_encoding.h"
 
 namespace velmora {
@@ -50,9 +52,10 @@ const char kHelp[] =
     "dump, check and search never create or change a file. Exit status: 0 on\n"
     "success (warnings included), 1 when check has findings, a build is refused\n"
     "or search finds nothing, 2 for wrong arguments (a build target that is not\n"
-    "a directory among them) or input that cannot be read, a source that is\n"
-    "empty or not JSON included. `velmora-catalogue COMMAND --help` tells more\n"
-    "about each command.\n";
+    "a directory among them), input that cannot be read, a source that is\n"
+    "empty or not JSON included, or standard output that cannot be written (a\n"
+    "closed pipe ends the output without a word). `velmora-catalogue COMMAND\n"
+    "--help` tells more about each command.\n";
 
 const char kBuildHelp[] =
     "usage: velmora-catalogue build [--transliterate] SOURCE.json DIR\n"
@@ -80,7 +83,8 @@ const char kBuildHelp[] =
     "characters are refused, each refusal saying what --transliterate would\n"
     "write; with it they are written in their nearest Latin form (other\n"
     "scripts in Latin letters, an em dash as \"-\", an accented letter of a\n"
-    "name without its accent), each change a warning.\n"
+    "name without its accent), each change a warning, and so is a title made\n"
+    "the same as another of its film's or another film's title.\n"
     "\n"
     "Every problem of the source is listed (the first 50, then a count), each\n"
     "naming the film by its number from 1 and its title, the field and the\n"
@@ -107,7 +111,8 @@ const char kDumpHelp[] =
     "alternate title without a first is written as [null, \"...\"], a genre or\n"
     "rating code beyond its table as its number, the directors linked to a\n"
     "show after the first as coDirectors (only where there are any). Building\n"
-    "the dump gives the same files again.\n";
+    "the dump gives the same files again. A catalogue that check finds damaged\n"
+    "is dumped all the same, with a warning on standard error (exit status 0).\n";
 
 const char kCheckHelp[] =
     "usage: velmora-catalogue check DIR\n"
@@ -129,17 +134,29 @@ const char kSearchHelp[] =
     "usage: velmora-catalogue search DIR TEXT\n"
     "\n"
     "Prints the main title of every show whose description contains TEXT,\n"
-    "ignoring the case of ASCII letters, in show order. Exit status 0 when a\n"
-    "show is found, 1 when none is, 2 for a TEXT that cannot be searched for or\n"
-    "a catalogue that cannot be read.\n";
+    "ignoring the case of ASCII letters, in show order. TEXT is taken as build\n"
+    "stores a description, in Unicode NFC and ASCII; a TEXT that no description\n"
+    "can hold is refused. Exit status 0 when a show is found, 1 when none is, 2\n"
+    "for a TEXT that cannot be searched for or a catalogue that cannot be read.\n";
+
+// Every message goes out through here: one line for each line of text,
+// with nothing in it that a terminal would act on, whatever names, paths or
+// texts of the input it quotes.
+void Say(const std::string& message) {
+  size_t from = 0;
+  for (size_t end; (end = message.find('\n', from)) != std::string::npos; from = end + 1)
+    std::cerr << "velmora-catalogue: " << PrintableUtf8(message.substr(from, end - from)) << "\n";
+  std::cerr << "velmora-catalogue: " << PrintableUtf8(message.substr(from)) << "\n";
+}
 
 int Usage(const std::string& problem) {
-  std::cerr << "velmora-catalogue: " << problem << "\n" << kUsage;
+  Say(problem);
+  std::cerr << kUsage;
   return kUnusable;
 }
 
 int Fail(const std::string& message, int status) {
-  std::cerr << "velmora-catalogue: " << message << "\n";
+  Say(message);
   return status;
 }
 
@@ -179,8 +196,8 @@ bool ReadSource(const std::string& path, std::string& text, std::string& error) 
 
 int Build(const std::string& source, const std::string& dir, bool transliterate) {
   if (dir.empty()) return Usage("DIR must not be empty");
-  if (!UsableTarget(dir)) return Usage("DIR " + PrintableUtf8(dir) + " is not a directory");
-  const std::string name = PrintableUtf8(source);
+  if (!UsableTarget(dir)) return Usage("DIR " + dir + " is not a directory");
+  const std::string& name = source;
   std::string text, reason;
   if (!ReadSource(source, text, reason))
     return Fail("cannot read " + name + ": " + reason, kUnusable);
@@ -190,21 +207,26 @@ int Build(const std::string& source, const std::string& dir, bool transliterate)
   text = std::string();
   CatalogueImage image;
   const bool built = read == SourceRead::kRead && BuildCatalogue(spec, image, report);
-  for (const std::string& line : report.RefusalLines())
-    std::cerr << "velmora-catalogue: " << name << ": " << line << "\n";
-  for (const std::string& line : report.WarningLines())
-    std::cerr << "velmora-catalogue: " << name << ": warning: " << line << "\n";
+  for (const std::string& line : report.RefusalLines()) Say(name + ": " + line);
+  for (const std::string& line : report.WarningLines()) Say(name + ": warning: " + line);
   if (!built) return read == SourceRead::kNotJson ? kUnusable : kFindings;
   std::string message;
   if (!WriteCatalogue(image, dir, message)) return Fail(message, kFindings);
   return kOk;
 }
 
+// A damaged catalogue is still dumped, as the best copy there is, and said
+// to be damaged, so that the dump is not taken for the whole of it.
 int Dump(const std::string& dir) {
   DataFiles files;
   std::string error;
   if (!Open(files, dir, error)) return Fail(error, kUnusable);
   std::cout << CatalogueToJson(DumpCatalogue(files));
+  std::ostream nowhere(nullptr);
+  if (CheckCatalogue(files, nowhere) > 0)
+    Say("warning: the catalogue in " + dir +
+        " has damage, which `velmora-catalogue check` lists; the dump holds what the browser "
+        "shows of it");
   return kOk;
 }
 
@@ -217,9 +239,25 @@ int Check(const std::string& dir) {
   return findings == 0 ? kOk : kFindings;
 }
 
+// The text as a build stores a description: in Unicode NFC, and ASCII, which
+// is all that a description holds; a text beyond that is in no catalogue.
+bool SearchedText(const std::string& text, std::string& pattern, std::string& problem) {
+  ConvertedText converted = ConvertText(text, TextKind::kDescription, false);
+  if (converted.ok) {
+    pattern = std::move(converted.stored);
+    return true;
+  }
+  problem = "TEXT cannot be in any description: " +
+            converted.reason.substr(0, converted.reason.find("; --transliterate"));
+  const ConvertedText latin = ConvertText(text, TextKind::kDescription, true);
+  if (latin.ok)
+    problem += "; build --transliterate stores it as \"" + Cp437ToUtf8(latin.stored) + "\"";
+  return false;
+}
+
 int Search(const std::string& dir, const std::string& text) {
-  std::string pattern, reason;
-  if (!Utf8ToCp437(text, pattern, reason)) return Usage("TEXT: " + reason);
+  std::string pattern, problem;
+  if (!SearchedText(text, pattern, problem)) return Fail(problem, kUnusable);
   if (pattern.empty()) return Usage("TEXT must not be empty");
   if (pattern.size() > kMaxTextLength) return Usage("TEXT is longer than 255 characters");
   DataFiles files;
@@ -235,7 +273,7 @@ int Search(const std::string& dir, const std::string& text) {
     out += '\n';
     found = true;
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::cout << out;
   return found ? kOk : kFindings;
 }
 
@@ -283,7 +321,7 @@ int Run(const std::vector<std::string>& args) {
     } else if (!optionsEnd && a == "--transliterate" && name == "build") {
       transliterate = true;
     } else if (!optionsEnd && a.size() > 1 && a[0] == '-') {
-      return Usage("unknown option \"" + PrintableUtf8(a) + "\"");
+      return Usage("unknown option \"" + a + "\"");
     } else {
       plain.push_back(a);
     }
@@ -301,12 +339,24 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace velmora
 
 int main(int argc, char** argv) {
+  // All output goes through one buffer that keeps the first write error, so
+  // that a full disk is reported, and a reader that has gone is not.
+  velmora::StandardOutput out;
+  std::streambuf* const console = std::cout.rdbuf(&out);
+  int status;
   try {
     std::vector<std::string> args(argv + 1, argv + argc);
-    return velmora::Run(args);
+    status = velmora::Run(args);
   } catch (const std::bad_alloc&) {
     // Dump and check hold a whole catalogue in memory.
     std::cerr << "velmora-catalogue: out of memory\n";
-    return velmora::kUnusable;
+    status = velmora::kUnusable;
   }
+  const int error = out.Finish();
+  std::cout.rdbuf(console);
+  if (error == 0) return status;
+  if (error != EPIPE)
+    std::cerr << "velmora-catalogue: cannot write to standard output: " << std::strerror(error)
+              << "\n";
+  return velmora::kUnusable;
 }

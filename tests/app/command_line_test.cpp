@@ -86,8 +86,13 @@ TEST_F(CommandLineTest, AnOperandThatIsNoDirectoryIsOneLineWithoutTheUsage) {
       {At("dangling"), "cannot browse '" + At("dangling") + "': no such directory"},
       {"", "cannot browse '': no such directory"},
       // A control character in the name would break the line or reach the
-      // terminal as a command.
-      {At("bad\nname\x1b[2J"), "cannot browse '" + At("bad?name?[2J") + "': no such directory"},
+      // terminal as a command, a bidirectional control reorder the line, a
+      // byte that is not UTF-8 start a sequence of a terminal's own.
+      {At("bad\nname\x1b[2J"),
+       "cannot browse '" + At("bad<U+000A>name<U+001B>[2J") + "': no such directory"},
+      {At("abc\u202Edef\u2066"),
+       "cannot browse '" + At("abc<U+202E>def<U+2066>") + "': no such directory"},
+      {At("x\x9B" "1m\xC2\x9B"), "cannot browse '" + At("x<0x9B>1m<U+009B>") + "': no such directory"},
   };
   for (const Case& c : cases) {
     CommandLine line = ReadCommandLine({c.dir});

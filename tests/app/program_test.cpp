@@ -257,13 +257,13 @@ TEST_F(ProgramTest, AnUnreadableCatalogueIsNamedWithTheReason) {
       EXPECT_EQ(*problem, "cannot read '" + d.string() + c.part + "': " + c.reason) << c.what;
     }
   }
-  // A name is shown with its control characters as '?', on one line.
+  // A name is shown with its control characters escaped, on one line.
   const fs::path odd = dir / "odd\nname";
   fs::create_directories(odd);
   fs::permissions(odd, P::none);
   const std::optional<std::string> problem = ProblemAsUser(odd);
   ASSERT_TRUE(problem);
-  EXPECT_EQ(*problem, "cannot read '" + (dir / "odd?name").string() + "': Permission denied");
+  EXPECT_EQ(*problem, "cannot read '" + (dir / "odd<U+000A>name").string() + "': Permission denied");
 }
 
 }  // namespace

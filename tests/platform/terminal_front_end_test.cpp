@@ -193,6 +193,20 @@ TEST(TerminalFrontEndTest, RefusesWithoutATerminal) {
   EXPECT_EQ(run.output, "");
 }
 
+// The terminal's name comes from the environment: in the refusal it is
+// text, whatever it holds.
+TEST(TerminalFrontEndTest, AnUnknownTerminalIsNamedAsText) {
+  PtyRun run = OnPty(
+      [] {
+        std::string error;
+        auto fe = TerminalFrontEnd::Start(error);
+        return fe ? std::string("started") : error;
+      },
+      {}, kScreenRows, "no-such\x1b[2J\u202Eterm");
+  EXPECT_EQ(run.report, "the terminal type 'no-such<U+001B>[2J<U+202E>term' is unknown");
+  EXPECT_EQ(run.output, "");
+}
+
 // Waits for keys until some come in or Ctrl-C is pressed, and shows what
 // came, each code and a break followed by a blank.
 std::string WaitForKeys(TerminalFrontEnd& fe) {

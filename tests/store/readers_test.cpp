@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,73 @@ TEST(ReadersOnUnopenedFiles, GiveTheEndValues) {
   int32_t resume = 0;
   EXPECT_EQ(FindShowOfTitle(files, 2, resume), -1);
   EXPECT_EQ(resume, 0);
+}
+
+// The files given in memory read as the same files on disk: units, sizes,
+// reads across the block size and past the end, an empty file, a partial
+// record and an entry cut by the end of its file.
+TEST(ReadersOnFilesInMemory, ReadAsTheSameFilesOnDisk) {
+  const std::string bigTitle = std::string(70000, 'x');
+  const test::FileMap map = {
+      {"SHOWS.DAT", Show(MakeShow(1951, 3)) + Show(MakeShow(1979, 5)) + "partial"},
+      {"STARS.DAT", TextFile({Entry("Nielsen, Leslie"), Entry("Francis, Anne")})},
+      {"DESCPT.DAT", ""},
+      {"TITLES.DAT", TextFile({Entry("Forbidden Planet")}) + bigTitle + Bytes({200, 'a'})},
+      {"DIRECTOR.DAT", TextFile({})},
+      {"STARS.IDX", ActorLink(2, 0) + ActorLink(18, 1)},
+      {"DIRECTOR.IDX", DirectorLink(2, 1) + "x"},
+      {"TITLES.IDX", TitleLink(2, 0) + TitleLink(70019, 1)},
+  };
+  FixtureFiles disk(map);
+  std::array<std::string_view, 8> bytes;
+  const char* names[] = {"SHOWS.DAT", "STARS.DAT", "DESCPT.DAT", "TITLES.DAT",
+                         "DIRECTOR.DAT", "STARS.IDX", "DIRECTOR.IDX", "TITLES.IDX"};
+  for (size_t i = 0; i < 8; ++i) bytes[i] = map.at(names[i]);
+  DataFiles memory;
+  OpenDataFilesInMemory(memory, bytes);
+
+  auto each = [](DataFiles& d) {
+    return std::array<DataFile*, 8>{&d.shows, &d.stars, &d.descriptions, &d.titles,
+                                    &d.directors, &d.starsIndex, &d.directorIndex,
+                                    &d.titlesIndex};
+  };
+  for (size_t i = 0; i < 8; ++i) {
+    DataFile& a = *each(disk.files)[i];
+    DataFile& b = *each(memory)[i];
+    EXPECT_TRUE(b.file.IsOpen()) << names[i] << ", even when empty";
+    EXPECT_EQ(b.file.Path(), names[i]);
+    EXPECT_EQ(b.unit, a.unit) << names[i];
+    EXPECT_EQ(b.Records(), a.Records()) << names[i];
+    for (int64_t pos : {int64_t{-1}, int64_t{0}, int64_t{65530}, a.file.Size() - 3, a.file.Size()}) {
+      uint8_t x[16] = {}, y[16] = {};
+      const size_t got = a.file.ReadAt(pos, x, sizeof x);
+      EXPECT_EQ(b.file.ReadAt(pos, y, sizeof y), got) << names[i] << " at " << pos;
+      EXPECT_EQ(std::string(x, x + got), std::string(y, y + got)) << names[i] << " at " << pos;
+    }
+  }
+  std::vector<std::string> seen[2];
+  int k = 0;
+  for (DataFiles* d : {&disk.files, &memory}) {
+    std::vector<std::string>& out = seen[k++];
+    RewindTitles(*d);
+    for (TextItem t = ReadNextTitle(*d); t.pos >= 0; t = ReadNextTitle(*d))
+      out.push_back(std::to_string(t.pos) + " " + t.text);
+    out.push_back(TitleAt(*d, 70019));  // cut by the end of the file
+    out.push_back(ActorAt(*d, 18));
+    int32_t resume = 0;
+    out.push_back(std::to_string(FindShowOfTitle(*d, 70019, resume)));
+    ShowRecord r;
+    ReadShow(*d, 1, r);
+    out.push_back(std::to_string(r.Year));
+  }
+  EXPECT_EQ(seen[1], seen[0]);
+  ASSERT_GT(seen[0].size(), 5u);
+  EXPECT_EQ(seen[0].front(), "2 Forbidden Planet");
+  EXPECT_EQ(seen[0].end()[-3], "Francis, Anne");
+  EXPECT_EQ(seen[0].back(), "1979");
+  CloseDataFiles(memory);
+  EXPECT_FALSE(memory.titles.file.IsOpen());
+  EXPECT_EQ(memory.titles.file.Size(), 0);
 }
 
 // STARS.IDX: show 5 with actors A and B, then show 7 with actor C.

@@ -10,6 +10,7 @@
 
 #include "store/open_catalogue.h"
 #include "store/records.h"
+#include "tools/json_number.h"
 #include "tools/text_encoding.h"
 #include "tools/catalogue_reading.h"
 #include "tool_fixture.h"
@@ -72,6 +73,54 @@ TEST(CatalogueJson, OnlyTitleYearGenreAndRatingAreRequired) {
   EXPECT_EQ(r.spec.shows[0].year, 1999);
   EXPECT_EQ(r.spec.shows[0].genre, 15);
   EXPECT_EQ(r.spec.shows[0].runtime, 90);
+  r = ReadJson(R"({"shows": [{"title": "T", "year": 19990000e-4, "genre": 150000000000e-10,)"
+               R"( "rating": 0e-999999, "runtime": 0.9000000000000000000000e2}]})");
+  ASSERT_EQ(r.result, SourceRead::kRead) << r.All();
+  EXPECT_EQ(r.spec.shows[0].year, 1999);
+  EXPECT_EQ(r.spec.shows[0].genre, 15);
+  EXPECT_EQ(r.spec.shows[0].runtime, 90);
+}
+
+// Wholeness is the number's as written, not its double's: a double rounds
+// a fraction far enough below 1 to nothing.
+TEST(CatalogueJson, ANumberThatOnlyRoundsToAWholeOneIsRefused) {
+  struct Case {
+    const char* field;
+    const char* number;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"year", "1956.00000000000000000001", "must be a whole number"},
+      {"year", "1e-400", "must be a whole number"},
+      {"year", "-1e-400", "must be a whole number"},
+      {"year", "19560000000000000000001e-19", "must be a whole number"},
+      {"runtime", "90.0000000000000000001", "must be a whole number"},
+      {"genre", "2.0000000000000000001", "must be one of"},
+      {"rating", "1e-400", "must be one of"},
+  };
+  for (const Case& c : cases) {
+    std::string film = R"({"title": "T", "year": 1, "genre": 0, "rating": 0, "runtime": 0})";
+    const std::string key = std::string("\"") + c.field + "\": ";
+    const size_t at = film.find(key) + key.size();
+    film.replace(at, film.find_first_of(",}", at) - at, c.number);
+    Read r = ReadJson(R"({"shows": [)" + film + "]}");
+    EXPECT_EQ(r.result, SourceRead::kRefused) << film;
+    ASSERT_EQ(r.refusals.size(), 1u) << film << "\n" << r.All();
+    EXPECT_NE(r.refusals[0].find(std::string("field \"") + c.field + "\": " + c.reason),
+              std::string::npos)
+        << r.refusals[0];
+  }
+}
+
+TEST(JsonNumber, WholenessIsDecidedFromTheText) {
+  const char* whole[] = {"0", "-0", "1956", "1956.000", "1.956e3", "1.956E+3", "19560e-1",
+                         "0.0e-99999999999999999999", "100e-2", "-7.50e1",
+                         "1e99999999999999999999"};
+  const char* notWhole[] = {"1956.5", "1956.00000000000000000001", "1e-400", "120e-2",
+                            "0.1", "5e-1", "1.9561e3", "", "-", "1.", ".5", "1e", "1e+",
+                            "1x", "01.5"};
+  for (const char* t : whole) EXPECT_TRUE(WholeAsWritten(t)) << t;
+  for (const char* t : notWhole) EXPECT_FALSE(WholeAsWritten(t)) << t;
 }
 
 TEST(CatalogueJson, RefusesWhatCannotBeStored) {
@@ -337,6 +386,69 @@ TEST(CatalogueJson, TextIsNormalisedAndTransliteratedOnRequest) {
                             "film 1 \"Солярис \xF0\x9F\x9A\x80\": field \"title\": character "
                             "\"\xF0\x9F\x9A\x80\" (U+1F680) at 9 has no code page 437 form, nor a "
                             "transliteration"});
+}
+
+// Transliteration can make titles that the source wrote apart the same; a
+// title the source wrote twice is no news.
+TEST(CatalogueJson, TitlesThatTransliterationMadeTheSameAreWarnedOf) {
+  auto film = [](const std::string& title, const std::string& alts = "") {
+    return R"({"title": ")" + title + R"(", "year": 1, "genre": 0, "rating": 0)" +
+           (alts.empty() ? "" : R"(, "altTitles": )" + alts) + "}";
+  };
+  struct Case {
+    std::vector<std::string> films;
+    std::vector<std::string> collisions;  // the warnings other than "written as"
+  };
+  const Case cases[] = {
+      {{film("Солярис", R"(["Solaris"])")},
+       {"film 1 \"Солярис\": field \"altTitles\", entry 1: \"Solaris\" once transliterated is "
+        "the same as the film's title \"Солярис\": the title list shows the film twice under one "
+        "name, and the detail screen repeats it"}},
+      {{film("Solaris", R"(["Солярис", "Solaris 1972"])")},
+       {"film 1 \"Solaris\": field \"altTitles\", entry 1: \"Solaris\" once transliterated is "
+        "the same as the film's title \"Solaris\""}},
+      {{film("Aelita", R"(["Аэлита", "Aelita"])")},
+       {"film 1 \"Aelita\": field \"altTitles\", entry 1: \"Aelita\" once transliterated is "
+        "the same as the film's title \"Aelita\"",
+        "film 1 \"Aelita\": field \"altTitles\", entry 2: \"Aelita\" once transliterated is "
+        "the same as its alternate title 1 \"Аэлита\""}},
+      {{film("Solaris"), film("Other", R"(["Солярис"])"), film("Солярис")},
+       {"film 2 \"Other\": field \"altTitles\", entry 1: \"Solaris\" once transliterated is the "
+        "same as the title \"Solaris\" of film 1: the title list shows two films under one name",
+        "film 3 \"Солярис\": field \"title\": \"Solaris\" once transliterated is the same as the "
+        "title \"Solaris\" of film 1"}},
+      // Written the same in the source: no warning between films 1 and 2, or 3
+      // and 4, but each of 3 and 4 against 1.
+      {{film("Солярис"), film("Солярис"), film("Solaris"), film("Solaris")},
+       {"film 3 \"Solaris\": field \"title\": \"Solaris\" once transliterated is the same as the "
+        "title \"Солярис\" of film 1",
+        "film 4 \"Solaris\": field \"title\": \"Solaris\" once transliterated is the same as the "
+        "title \"Солярис\" of film 1"}},
+      {{film("Solaris", R"(["Solaris"])"), film("Solaris")}, {}},
+  };
+  for (const Case& c : cases) {
+    std::string json = R"({"shows": [)";
+    for (size_t i = 0; i < c.films.size(); ++i) json += (i == 0 ? "" : ", ") + c.films[i];
+    json += "]}";
+    Read r = ReadJson(json, true);
+    ASSERT_EQ(r.result, SourceRead::kRead) << json << "\n" << r.All();
+    std::vector<std::string> collisions;
+    for (const std::string& w : r.warnings)
+      if (w.find("written as") == std::string::npos) collisions.push_back(w);
+    ASSERT_EQ(collisions.size(), c.collisions.size()) << json << "\n" << r.All();
+    for (size_t i = 0; i < collisions.size(); ++i)
+      EXPECT_EQ(collisions[i].substr(0, c.collisions[i].size()), c.collisions[i]) << json;
+    EXPECT_EQ(ReadJson(json, false).warnings.size(), 0u) << "without transliteration, " << json;
+  }
+  // Each film's warnings stand together, so that the first listed of a long
+  // source hold its collisions too.
+  Read r = ReadJson(R"({"shows": [)" + film("Солярис", R"(["Solaris"])") + ", " + film("Аэлита") +
+                        "]}",
+                    true);
+  ASSERT_EQ(r.warnings.size(), 3u) << r.All();
+  EXPECT_NE(r.warnings[1].find("film 1 \"Солярис\": field \"altTitles\", entry 1: \"Solaris\" once"),
+            std::string::npos)
+      << r.All();
 }
 
 // Build, dump, build again: the dump is the source in its normal form, and

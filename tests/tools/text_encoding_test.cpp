@@ -103,6 +103,11 @@ TEST(TextEncoding, PrintableUtf8LeavesNothingATerminalWouldActOn) {
       {"a\x1B[2Jb\x7F", "a<U+001B>[2Jb<U+007F>"},
       {"\xC2\x9B" "31m \xC2\xA0", "<U+009B>31m \xC2\xA0"},  // C1 CSI; no-break space stays
       {"\x9B" "31m \xFF \xC3", "<0x9B>31m <0xFF> <0xC3>"},     // bytes that are not UTF-8
+      // Bidirectional controls, which reorder the line, at both ends of
+      // their ranges; the characters beside them stay.
+      {"abc\u202Edef\u202A\u2066\u2069\u2065\u202F",
+       "abc<U+202E>def<U+202A><U+2066><U+2069>\u2065\u202F"},
+      {"\u200E\u200F\u061C\u200D\u061B", "<U+200E><U+200F><U+061C>\u200D\u061B"},
   };
   for (const Case& c : cases) EXPECT_EQ(PrintableUtf8(c.text), c.printable) << c.printable;
 }

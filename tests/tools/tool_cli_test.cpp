@@ -3,6 +3,7 @@
 // and that only build ever writes into a directory.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -112,7 +113,8 @@ TEST(CatalogueTool, CheckTellsSoundDamagedAndUnreadableApart) {
   for (const char* command : {"check", "dump"}) {
     o = RunTool({command, built.dir / "sound"});
     EXPECT_EQ(o.status, 2) << command;
-    EXPECT_NE(o.err.find("no STARS.IDX in "), std::string::npos) << o.err;
+    EXPECT_EQ(o.err, "velmora-catalogue: cannot open STARS.IDX in " + built.dir / "sound" +
+                         ": No such file or directory\n");
   }
   o = RunTool({"search", built.dir / "sound", "planet"});
   EXPECT_EQ(o.status, 2);
@@ -213,6 +215,189 @@ TEST(CatalogueTool, BuildTellsEveryProblemAndWarning) {
   EXPECT_NE(o.out.find("warning: TITLES.DAT byte 2: empty title, listed as a blank line\n"),
             std::string::npos)
       << o.out;
+}
+
+// A shell script run with the tool as "$0" and the given operands as "$1"
+// on, its standard output and error kept as the tool's are.
+Outcome RunScript(const std::string& script, const std::vector<std::string>& operands,
+                  const std::string& prefix = "") {
+  return RunProgram(prefix + "sh -c " + Quote(script) + " ", VELMORA_CATALOGUE_TOOL, operands);
+}
+
+// Whatever the input, no message carries a bidirectional control raw: each
+// is escaped as the control characters are.
+TEST(CatalogueTool, MessagesShowBidirectionalControlsEscaped) {
+  Built built;
+  ASSERT_EQ(built.status, 0);
+  const std::string rlo = "\u202E", lri = "\u2066", lrm = "\u200E", alm = "\u061C";
+  test::WriteBytes(built.dir / "bidi.json",
+                   R"({"shows": [{"title": "abc)" + rlo + R"(def", "year": 1, "genre": 0,)"
+                   R"( "rating": 0, "cast": ["x)" + lri + R"(y"]}]})");
+  test::WriteBytes(built.dir / ("named" + lrm + ".json"), "{");
+  const std::vector<std::string> runs[] = {
+      {"build", built.dir / "bidi.json", built.dir / "out"},
+      {"build", "--transliterate", built.dir / "bidi.json", built.dir / "out"},
+      {"build", built.dir / ("named" + lrm + ".json"), built.dir / "out"},
+      {"list" + rlo},
+      {"dump", "--x" + alm, "x"},
+      {"check", built.dir / ("no" + rlo + "where")},
+      {"search", built.dir / "cat", "a" + rlo + "b"},
+      {"build", built.dir / "bidi.json", built.dir / ("plain" + lri + ".json")},
+  };
+  test::WriteBytes(built.dir / ("plain" + lri + ".json"), "not a directory");
+  for (const auto& args : runs) {
+    Outcome o = RunTool(args);
+    SCOPED_TRACE(o.err);
+    EXPECT_NE(o.status, 0);
+    for (const std::string& raw : {rlo, lri, lrm, alm}) EXPECT_EQ(o.err.find(raw), std::string::npos);
+    EXPECT_NE(o.err.find("<U+"), std::string::npos);
+  }
+  Outcome o = RunTool(runs[0]);
+  EXPECT_NE(o.err.find("film 1 \"abc<U+202E>def\": field \"title\": character \"<U+202E>\" "
+                       "(U+202E) at 4"),
+            std::string::npos)
+      << o.err;
+}
+
+// A write error on standard output is a message and status 2, as a disk
+// that is full gives it; a reader that has gone ends the output quietly,
+// whether the closed pipe's signal ends the tool or is ignored.
+TEST(CatalogueTool, WriteErrorsAreToldAndAClosedPipeIsNot) {
+  Built built;
+  ASSERT_EQ(built.status, 0);
+  const std::string cat = built.dir / "cat";
+  const std::vector<std::string> commands[] = {
+      {"check", cat}, {"dump", cat}, {"search", cat, "e"}, {"--help"}, {"dump", "--help"}};
+  for (const auto& args : commands) {
+    std::vector<std::string> operands = args;
+    Outcome o = RunScript("exec \"$0\" \"$@\" >/dev/full", operands);
+    EXPECT_EQ(o.status, 2) << args[0] << o.err;
+    EXPECT_EQ(o.err, "velmora-catalogue: cannot write to standard output: No space left on "
+                     "device\n")
+        << args[0];
+  }
+  for (const char* trap : {"", "trap '' PIPE; "}) {
+    // The reader has gone before the first write.
+    const std::string script =
+        std::string(trap) + "(sleep 0.2; \"$0\" \"$@\"; echo $? >\"$STATUS\") | true";
+    for (const auto& args : commands) {
+      std::filesystem::remove(built.dir.path() / "status");
+      Outcome o = RunScript(script, args, "STATUS=" + Quote(built.dir / "status") + " ");
+      EXPECT_EQ(o.err, "") << trap << args[0];
+      const std::string status = test::ReadBytes(built.dir.path() / "status");
+      EXPECT_EQ(status, *trap ? "2\n" : "141\n") << trap << args[0];
+    }
+  }
+}
+
+// The reason the system gives for a directory or a file that cannot be
+// read, for each of them; a directory that cannot be listed still gives its
+// files under their exact names.
+TEST(CatalogueTool, WhatCannotBeReadIsToldWithTheSystemsReason) {
+  Built built;
+  ASSERT_EQ(built.status, 0);
+  const std::string cat = built.dir / "cat";
+  const std::string two = built.dir / "two";
+  std::filesystem::copy(cat, two);
+  std::filesystem::remove(built.dir.path() / "two" / "SHOWS.DAT");
+  std::filesystem::remove(built.dir.path() / "two" / "TITLES.IDX");
+  std::filesystem::create_directory(built.dir.path() / "two" / "TITLES.IDX");
+  struct Case {
+    std::string dir;
+    std::string err;
+  };
+  const Case cases[] = {
+      {built.dir / "missing", "cannot read " + built.dir / "missing" + ": No such file or directory\n"},
+      {cat + "/SHOWS.DAT", "cannot read " + cat + "/SHOWS.DAT: Not a directory\n"},
+      {two, "cannot open SHOWS.DAT in " + two + ": No such file or directory\n"
+            "velmora-catalogue: cannot open TITLES.IDX in " + two + ": not a regular file\n"},
+  };
+  for (const Case& c : cases) {
+    for (const char* command : {"check", "dump"}) {
+      Outcome o = RunTool({command, c.dir});
+      EXPECT_EQ(o.status, 2) << command;
+      EXPECT_EQ(o.err, "velmora-catalogue: " + c.err) << command;
+    }
+  }
+
+  // Permissions, as a user they bind: root passes over them.
+  const std::string prefix =
+      ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  if (RunProgram(prefix, VELMORA_CATALOGUE_TOOL, {"--version"}).status != 0)
+    GTEST_SKIP() << "cannot run the tool as another user here";
+  std::filesystem::permissions(built.dir.path(), std::filesystem::perms::owner_all |
+                                                     std::filesystem::perms::group_exec |
+                                                     std::filesystem::perms::others_exec);
+  std::filesystem::permissions(built.dir.path() / "cat" / "STARS.DAT", std::filesystem::perms::none);
+  Outcome o = RunProgram(prefix, VELMORA_CATALOGUE_TOOL, {"check", cat});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err, "velmora-catalogue: cannot open STARS.DAT in " + cat + ": Permission denied\n");
+  std::filesystem::permissions(built.dir.path() / "cat", std::filesystem::perms::owner_all |
+                                                             std::filesystem::perms::others_exec);
+  o = RunProgram(prefix, VELMORA_CATALOGUE_TOOL, {"dump", cat});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err, "velmora-catalogue: cannot list " + cat + ": Permission denied\n"
+                   "velmora-catalogue: cannot open STARS.DAT in " + cat + ": Permission denied\n");
+  std::filesystem::permissions(built.dir.path() / "cat", std::filesystem::perms::owner_all);
+  o = RunProgram(prefix, VELMORA_CATALOGUE_TOOL, {"check", cat});
+  EXPECT_EQ(o.status, 2);
+  std::string expected = "velmora-catalogue: cannot list " + cat + ": Permission denied\n";
+  for (const std::string& name : CatalogueFileNames())
+    expected += "velmora-catalogue: cannot open " + name + " in " + cat + ": Permission denied\n";
+  EXPECT_EQ(o.err, expected);
+}
+
+// Search looks for the text as a build stores a description: in Unicode
+// NFC, and ASCII; a text that no description can hold is refused.
+TEST(CatalogueTool, SearchTakesTheTextAsDescriptionsAreStored) {
+  test::TempDir dir;
+  test::WriteBytes(dir / "source.json",
+                   R"({"shows": [{"title": "Les S\u00e9l\u00e9nites", "year": 1901, "genre": 0,)"
+                   R"( "rating": 0, "description": "Selenites; in Kelvin."}]})");
+  ASSERT_EQ(RunTool({"build", dir / "source.json", dir / "cat"}).status, 0);
+  // The Kelvin sign and the Greek question mark are K and ; in NFC.
+  Outcome o = RunTool({"search", dir / "cat", "selenites\u037E in \u212Aelvin"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "Les S\u00e9l\u00e9nites\n");
+  struct Case {
+    std::string text;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"S\u00e9l\u00e9nites",
+       "TEXT cannot be in any description: character \"\u00e9\" (U+00E9) at 2 and 1 more are not "
+       "ASCII, which names and descriptions hold only; build --transliterate stores it as "
+       "\"Selenites\""},
+      {"Se\u0301le\u0301nites", "character \"\u00e9\" (U+00E9) at 2 and 1 more are not ASCII"},
+      {"\u20AC", "TEXT cannot be in any description: character \"\u20AC\" (U+20AC) at 1 is not "
+                 "ASCII, which names and descriptions hold only\n"},
+      {"a\tb", "character \"<U+0009>\" (U+0009) at 2 is a control character, which no text holds"},
+      {"\xC3", "TEXT cannot be in any description: malformed UTF-8 at byte 1\n"},
+  };
+  for (const Case& c : cases) {
+    o = RunTool({"search", dir / "cat", c.text});
+    EXPECT_EQ(o.status, 2) << c.text;
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find(c.err), std::string::npos) << o.err;
+  }
+}
+
+// A damaged catalogue is dumped all the same, with a word that it is.
+TEST(CatalogueTool, DumpSaysWhenTheCatalogueHasDamage) {
+  Built built;
+  ASSERT_EQ(built.status, 0);
+  Outcome o = RunTool({"dump", built.dir / "cat"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "") << "warnings are no damage";
+  const auto shows = built.dir.path() / "cat" / "SHOWS.DAT";
+  test::WriteBytes(shows, test::ReadBytes(shows) + "partial");
+  ASSERT_EQ(RunTool({"check", built.dir / "cat"}).status, 1);
+  o = RunTool({"dump", built.dir / "cat"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, test::ReadBytes(built.dir.path() / "source.json"));
+  EXPECT_EQ(o.err, "velmora-catalogue: warning: the catalogue in " + built.dir / "cat" +
+                       " has damage, which `velmora-catalogue check` lists; the dump holds what "
+                       "the browser shows of it\n");
 }
 
 TEST(CatalogueTool, VersionIsTheBrowsersVersion) {

@@ -23,6 +23,7 @@
 #include <term.h>
 
 #include "platform/key_decoder.h"
+#include "platform/printable_text.h"
 #include "platform/terminal/glyph_table.h"
 #include "platform/terminal/mouse_codes.h"
 #include "platform/terminal/screen_writer.h"
@@ -121,7 +122,8 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Start(std::string& error, bo
   }
   int err = 0;
   if (setupterm(termName, STDOUT_FILENO, &err) != 0) {
-    error = std::string("the terminal type '") + termName + "' is unknown";
+    // The name is the environment's, and goes into a message as text only.
+    error = "the terminal type '" + PrintableUtf8(termName) + "' is unknown";
     return nullptr;
   }
   std::unique_ptr<TerminalFrontEnd> fe(new TerminalFrontEnd());
@@ -130,7 +132,7 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Start(std::string& error, bo
   s.term = cur_term;
   TerminalCapabilities caps = ReadCapabilities();
   if (caps.cup.empty()) {
-    error = std::string("the terminal '") + termName + "' cannot address the cursor";
+    error = "the terminal '" + PrintableUtf8(termName) + "' cannot address the cursor";
     s.Abandon();
     return nullptr;
   }
