@@ -85,6 +85,45 @@ TEST(TerminalFrontEndTest, ReadsKeysFromTheTerminal) {
   EXPECT_TRUE(WIFEXITED(run.status));
 }
 
+// A locale of its own for a test, made with localedef in a directory that
+// LOCPATH then names; empty (the test skips) where it cannot be made.
+std::string MadeLocale(const std::string& name, const char* source, const char* charmap) {
+  const std::string dir = testing::TempDir() + "velmora-locales";
+  const std::string path = dir + "/" + name;
+  if (access(path.c_str(), R_OK) == 0) return dir;
+  const std::string command = "mkdir -p '" + dir + "' && localedef -c -i " + source + " -f " +
+                              charmap + " '" + path + "' >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0 && access(path.c_str(), R_OK) == 0 ? dir : "";
+}
+
+// In a multibyte locale other than UTF-8 a typed character is one key, its
+// trail bytes none: 丵 ends in a 'Q' and 丄 in an 'A', the four bytes of Ü
+// hold a '0' and a '5'.
+TEST(TerminalFrontEndTest, ReadsTypedCharactersInTheLocalesSet) {
+  const std::string locales = MadeLocale("zh_CN.GB18030", "zh_CN", "GB18030");
+  if (locales.empty()) GTEST_SKIP() << "localedef cannot make zh_CN.GB18030 here";
+  PtyRun run = OnPty(
+      [&locales] {
+        setenv("LOCPATH", locales.c_str(), 1);
+        setenv("LC_ALL", "zh_CN.GB18030", 1);
+        std::string error;
+        auto fe = TerminalFrontEnd::Start(error);
+        if (!fe) return "start: " + error;
+        Machine m(*fe, fe.get(), fe->Mode());
+        fe->Attach(m);
+        std::deque<uint8_t> codes;
+        bool pressed = false;
+        m.console.Write("ready");
+        while (codes.empty() || codes.back() != 27) fe->Fetch(codes, pressed, true);
+        fe->Finish();
+        std::string r;
+        for (uint8_t c : codes) r += std::to_string(c) + ' ';
+        return r;
+      },
+      {{"ready", "\x81\x51\x81\x41\x81\x30\x89\x35\xa8\xa6z\x1b"}});
+  EXPECT_EQ(run.report, "154 130 122 27 ");
+}
+
 TEST(TerminalFrontEndTest, AnEscTypedBehindAKeyIsThereForThePollThatTakesNothing) {
   // A key wait ends on the x and then discards everything typed ahead with
   // polls that do not wait; the Esc behind the x must be one of them, not a

@@ -152,6 +152,7 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Start(std::string& error, bo
   terminal_signals::SetCrashReset(s.writer->ResetSequence());
   s.decoder = KeyDecoder(utf8);
   s.decoder.SetEightBitCodes(eightBitCodes);
+  if (!utf8) s.decoder.SetMultibyteSet(MultibyteCharset::Open(nl_langinfo(CODESET)));
 
   // The terminal's own key sequences; the common forms are built in.
   struct {
