@@ -380,6 +380,31 @@ TEST(TerminalFrontEndTest, CoreDumpingSignalsRestoreTheTerminalAndEndByTheSignal
   }
 }
 
+// A crash leaves the cursor at the start of the line below the screen,
+// where the normal end leaves the prompt, not where the hidden cursor stood
+// inside the frame: the shell's "Segmentation fault" goes there. In a taller
+// window the screen stands lower, and so does that line.
+TEST(TerminalFrontEndTest, ACrashLeavesTheCursorBelowTheScreen) {
+  const struct {
+    int rows;
+    const char* bottom;  // the cursor address of the screen's bottom row
+  } windows[] = {{25, "\x1b[25;1H"}, {31, "\x1b[28;1H"}};
+  for (const int sig : {SIGSEGV, SIGQUIT}) {
+    for (const auto& w : windows) {
+      SCOPED_TRACE(testing::Message() << strsignal(sig) << ", " << w.rows << " rows");
+      PtyRun run = OnPty([sig] { return StatusAfterSignal(sig); }, {}, w.rows);
+      EXPECT_EQ(run.report, "signal " + std::to_string(sig) + " same");
+      const size_t hidden = run.output.rfind("\x1b[?25l");
+      ASSERT_NE(hidden, std::string::npos);
+      // The line end as the terminal's output processing sends it, CR LF or LF.
+      std::string tail = run.output.substr(hidden);
+      std::erase(tail, '\r');
+      EXPECT_NE(tail.find("\x1b[?25h" + std::string(w.bottom) + "\n"), std::string::npos)
+          << testing::PrintToString(tail);
+    }
+  }
+}
+
 // A signal sent from outside whose action was not the default when the
 // program started does not end it, and keeps that action.
 TEST(TerminalFrontEndTest, SignalsIgnoredOrHandledBeforeAreLeftAlone) {

@@ -78,8 +78,17 @@ struct TerminalFrontEnd::State {
   std::string out;
   FILE* trace = nullptr;
 
+  std::string crashReset;  // what a crash sends, as last handed on
+
   void Send() {
     if (!gone && !out.empty() && !WriteAll(STDOUT_FILENO, out.data(), out.size())) gone = true;
+  }
+  // Hands on what a crash is to send now, where the screen stands or not.
+  void UpdateCrashReset() {
+    std::string reset = writer->CrashReset();
+    if (reset == crashReset) return;
+    crashReset = std::move(reset);
+    terminal_signals::SetCrashReset(crashReset);
   }
   bool TooSmall() const { return termColumns < kScreenColumns || termRows < kScreenRows; }
   // Appends what switches the mouse reports on or off, unless they are not wanted.
@@ -149,7 +158,7 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Start(std::string& error, bo
   const bool utf8 = glyphs.Utf8();
   const std::array<uint8_t, 128> eightBitCodes = glyphs.EightBitCodes();
   s.writer = std::make_unique<ScreenWriter>(std::move(caps), std::move(glyphs), depth);
-  terminal_signals::SetCrashReset(s.writer->ResetSequence());
+  s.UpdateCrashReset();
   s.decoder = KeyDecoder(utf8);
   s.decoder.SetEightBitCodes(eightBitCodes);
   if (!utf8) s.decoder.SetMultibyteSet(MultibyteCharset::Open(nl_langinfo(CODESET)));
@@ -204,6 +213,7 @@ void TerminalFrontEnd::Present() {
   s.out.clear();
   s.writer->Frame(s.out, s.machine->screen, s.machine->console, s.termColumns, s.termRows);
   s.Send();
+  s.UpdateCrashReset();
   if (s.trace != nullptr) {
     std::fprintf(s.trace, "%zu\n", s.out.size());
     std::fflush(s.trace);
