@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/pty_harness.h"
@@ -403,6 +404,114 @@ TEST(TerminalFrontEndTest, ACrashLeavesTheCursorBelowTheScreen) {
           << testing::PrintToString(tail);
     }
   }
+}
+
+// What became of a job: "exit N", or "stopped by N" (then it is killed).
+std::string JobStatus(pid_t job) {
+  int status = 0;
+  waitpid(job, &status, WUNTRACED);
+  if (WIFSTOPPED(status)) {
+    kill(job, SIGKILL);
+    waitpid(job, nullptr, 0);
+    return "stopped by " + std::to_string(WSTOPSIG(status));
+  }
+  return WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status)) : "killed";
+}
+
+void Mark(const char* text) { [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, text, strlen(text)); }
+
+// Plays a shell with job control on the pseudo-terminal: a job in a process
+// group of its own, in the foreground, takes the terminal over and waits for
+// keys; Ctrl-Z suspends it and the shell takes the terminal back, marking
+// "[stopped]"; then whatever `then` does to the job, and its status.
+std::string SuspendedJob(const std::function<std::string(pid_t)>& then) {
+  signal(SIGTTOU, SIG_IGN);  // a shell takes the terminal back from the background
+  const pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    signal(SIGTTOU, SIG_DFL);
+    std::string error;
+    auto fe = TerminalFrontEnd::Start(error);
+    if (!fe) _exit(3);
+    Machine m(*fe, fe.get(), fe->Mode());
+    fe->Attach(m);
+    m.console.Write("ready");
+    std::deque<uint8_t> codes;
+    bool pressed = false;
+    try {
+      for (;;) fe->Fetch(codes, pressed, true);
+    } catch (const ProcessEnd& end) {
+      fe->Finish();
+      _exit(end.code);
+    }
+  }
+  setpgid(job, job);
+  int status = 0;
+  waitpid(job, &status, WUNTRACED);
+  if (!WIFSTOPPED(status)) return "not suspended";
+  tcsetpgrp(STDIN_FILENO, getpgrp());
+  Mark("[stopped]");
+  std::string r = then(job);
+  tcsetpgrp(STDIN_FILENO, getpgrp());
+  Mark("[done]");
+  return r;
+}
+
+// What the job sent between two marks.
+std::string Between(const std::string& output, const char* from, const char* to) {
+  const size_t a = output.find(from);
+  const size_t b = output.find(to);
+  if (a == std::string::npos || b == std::string::npos || b < a) return "<no marks>";
+  return output.substr(a + strlen(from), b - a - strlen(from));
+}
+
+// Told to end while suspended (bash's kill %1: the signal, then SIGCONT), the
+// program ends at once in the background, leaving the terminal as it was
+// given back at the suspension.
+TEST(TerminalFrontEndTest, ASuspendedProgramToldToEndEndsAtOnce) {
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    PtyRun run = OnPty(
+        [sig] {
+          return SuspendedJob([sig](pid_t job) {
+            kill(job, sig);
+            kill(job, SIGCONT);
+            return JobStatus(job);
+          });
+        },
+        {{"ready", "\x1a"}});
+    EXPECT_EQ(run.report, "exit " + std::to_string(128 + sig));
+    EXPECT_EQ(Between(run.output, "[stopped]", "[done]"), "");
+  }
+}
+
+// Resumed in the background (bg), the program touches nothing and stops
+// again; brought to the foreground, it takes the terminal again and draws
+// the whole screen.
+TEST(TerminalFrontEndTest, AProgramResumedInTheBackgroundStopsUntilItIsInTheForeground) {
+  PtyRun run = OnPty(
+      [] {
+        return SuspendedJob([](pid_t job) {
+          kill(job, SIGCONT);
+          int status = 0;
+          waitpid(job, &status, WUNTRACED);
+          std::string r = WIFSTOPPED(status) ? "stopped by " + std::to_string(WSTOPSIG(status))
+                                             : "not stopped";
+          Mark("[fg]");
+          tcsetpgrp(STDIN_FILENO, job);
+          kill(job, SIGCONT);
+          // Wait for its redraw, then end it in the foreground.
+          usleep(300 * 1000);
+          kill(job, SIGTERM);
+          return r + ", then " + JobStatus(job);
+        });
+      },
+      {{"ready", "\x1a"}});
+  EXPECT_EQ(run.report, "stopped by " + std::to_string(SIGTTOU) + ", then exit 143");
+  EXPECT_EQ(Between(run.output, "[stopped]", "[fg]"), "");
+  const std::string after = Between(run.output, "[fg]", "[done]");
+  EXPECT_NE(after.find("ready"), std::string::npos);
 }
 
 // A signal sent from outside whose action was not the default when the

@@ -38,6 +38,18 @@ constexpr int kEscWaitMs = 40;
 // the same as for a hang-up signal.
 constexpr int kTerminalGoneCode = 128 + SIGHUP;
 
+// Stops the process with sig's default action, whatever its action was;
+// execution goes on here when it is resumed.
+void StopWith(int sig) {
+  struct sigaction dfl {};
+  struct sigaction before {};
+  sigemptyset(&dfl.sa_mask);
+  dfl.sa_handler = SIG_DFL;
+  sigaction(sig, &dfl, &before);
+  raise(sig);
+  sigaction(sig, &before, nullptr);
+}
+
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     const ssize_t n = write(fd, data, size);
@@ -69,6 +81,10 @@ struct TerminalFrontEnd::State {
   bool mouse = false;               // the mouse is reported while the terminal is held
   std::deque<ScreenPoint> clicks;   // the cells of the clicks among the codes fetched
   std::chrono::steady_clock::time_point lastByte{};
+
+  // The terminal is the program's: raw, showing its screen. Not so from a
+  // suspension until it is taken back in the foreground.
+  bool held = true;
 
   int termColumns = kScreenColumns;
   int termRows = kScreenRows;
@@ -248,20 +264,16 @@ void TerminalFrontEnd::Fetch(std::deque<uint8_t>& codes, bool& breakPressed, boo
     if (ready > 0 && (fds[1].revents & POLLIN)) {
       signals.clear();
       terminal_signals::TakeNotices(signals);
+      EndOnSignal(signals);
       for (const int sig : signals) {
         if (sig == SIGWINCH) {
           s.ReadSize();
           Present();
         } else if (sig == SIGCONT) {
           // Resumed after a stop from outside: take the terminal again.
-          terminal_signals::EnterRawMode();
-          s.SendMouseReporting(true);
-          s.ReadSize();
-          Present();
+          Resume();
         } else if (sig == SIGTSTP) {
           Suspend();
-        } else {
-          s.machine->process.End(128 + sig);
         }
       }
     }
@@ -315,6 +327,12 @@ void TerminalFrontEnd::TakeClicks(std::deque<ScreenPoint>& clicks) {
   state_->clicks.clear();
 }
 
+void TerminalFrontEnd::EndOnSignal(const std::vector<int>& signals) {
+  for (const int sig : signals) {
+    if (sig != SIGWINCH && sig != SIGCONT && sig != SIGTSTP) state_->machine->process.End(128 + sig);
+  }
+}
+
 void TerminalFrontEnd::Suspend() {
   State& s = *state_;
   s.out.clear();
@@ -322,15 +340,43 @@ void TerminalFrontEnd::Suspend() {
   s.writer->Release(s.out);
   s.Send();
   terminal_signals::RestoreSettings();
+  s.held = false;
+  s.UpdateCrashReset();
   // Stop with the default action; execution goes on here when resumed.
-  struct sigaction dfl {};
-  struct sigaction mine {};
-  sigemptyset(&dfl.sa_mask);
-  dfl.sa_handler = SIG_DFL;
-  sigaction(SIGTSTP, &dfl, &mine);
-  raise(SIGTSTP);
-  sigaction(SIGTSTP, &mine, nullptr);
+  StopWith(SIGTSTP);
+  Resume();
+}
+
+void TerminalFrontEnd::Resume() {
+  State& s = *state_;
+  std::vector<int> signals;
+  for (;;) {
+    // An end that came while the program was stopped (bash's kill %1 sends
+    // SIGTERM, then SIGCONT) is carried out at once; in the background the
+    // terminal is left as it was.
+    signals.clear();
+    terminal_signals::TakeNotices(signals);
+    EndOnSignal(signals);
+    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    if (foreground == getpgrp()) break;
+    // In the background (bg, or resumed there from outside) the terminal is
+    // not the program's to touch: a change of its settings would stop the
+    // program anyway. It stops itself as the system would, until it is
+    // brought to the foreground or told to end.
+    s.held = false;
+    terminal_signals::LeaveTerminal();
+    if (foreground < 0) {
+      s.gone = true;
+      s.machine->process.End(kTerminalGoneCode);
+    }
+    StopWith(SIGTTOU);
+    // Where the stop does not take (a process group that no shell looks
+    // after any more), a notice or a second is waited for, never spinning.
+    struct pollfd notice = {terminal_signals::NoticeFd(), POLLIN, 0};
+    poll(&notice, 1, 1000);
+  }
   terminal_signals::EnterRawMode();
+  s.held = true;
   s.SendMouseReporting(true);
   s.ReadSize();
   Present();
@@ -340,6 +386,15 @@ void TerminalFrontEnd::Finish() {
   if (!state_ || state_->finished) return;
   State& s = *state_;
   s.finished = true;
+  if (!s.held || tcgetpgrp(STDIN_FILENO) != getpgrp()) {
+    // Given back at a suspension, or in the background: the terminal is left
+    // as it is.
+    terminal_signals::LeaveTerminal();
+    terminal_signals::Uninstall();
+    if (s.trace != nullptr) std::fclose(s.trace);
+    s.trace = nullptr;
+    return;
+  }
   s.out.clear();
   s.MouseReporting(false);
   // A window too small keeps its notice: the screen would not fit in it.

@@ -138,6 +138,8 @@ void RestoreSettings() {
   gTerminalTaken = 0;
 }
 
+void LeaveTerminal() { gTerminalTaken = 0; }
+
 void NoteMouseReporting(bool on) { gMouseReporting = on ? 1 : 0; }
 
 void SetCrashReset(std::string_view reset) {

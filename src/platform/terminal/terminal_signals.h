@@ -18,6 +18,9 @@ bool SaveSettings();
 void EnterRawMode();
 // The settings as they were found.
 void RestoreSettings();
+// The terminal is no longer the program's (in the background): a crash
+// leaves it alone.
+void LeaveTerminal();
 // Whether the terminal reports the mouse now, so that a crash switches that off.
 void NoteMouseReporting(bool on);
 // What a crash sends to give the terminal back; ANSI's forms until set.
