@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -86,22 +87,11 @@ TEST(TerminalFrontEndTest, ReadsKeysFromTheTerminal) {
   EXPECT_TRUE(WIFEXITED(run.status));
 }
 
-// A locale of its own for a test, made with localedef in a directory that
-// LOCPATH then names; empty (the test skips) where it cannot be made.
-std::string MadeLocale(const std::string& name, const char* source, const char* charmap) {
-  const std::string dir = testing::TempDir() + "velmora-locales";
-  const std::string path = dir + "/" + name;
-  if (access(path.c_str(), R_OK) == 0) return dir;
-  const std::string command = "mkdir -p '" + dir + "' && localedef -c -i " + source + " -f " +
-                              charmap + " '" + path + "' >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0 && access(path.c_str(), R_OK) == 0 ? dir : "";
-}
-
 // In a multibyte locale other than UTF-8 a typed character is one key, its
 // trail bytes none: 丵 ends in a 'Q' and 丄 in an 'A', the four bytes of Ü
 // hold a '0' and a '5'.
 TEST(TerminalFrontEndTest, ReadsTypedCharactersInTheLocalesSet) {
-  const std::string locales = MadeLocale("zh_CN.GB18030", "zh_CN", "GB18030");
+  const std::string locales = testing_pty::MakeLocale("zh_CN.GB18030", "zh_CN", "GB18030");
   if (locales.empty()) GTEST_SKIP() << "localedef cannot make zh_CN.GB18030 here";
   PtyRun run = OnPty(
       [&locales] {
@@ -122,6 +112,7 @@ TEST(TerminalFrontEndTest, ReadsTypedCharactersInTheLocalesSet) {
         return r;
       },
       {{"ready", "\x81\x51\x81\x41\x81\x30\x89\x35\xa8\xa6z\x1b"}});
+  std::filesystem::remove_all(locales);
   EXPECT_EQ(run.report, "154 130 122 27 ");
 }
 
