@@ -53,8 +53,9 @@ struct DecodedKey {
 class KeyDecoder {
  public:
   // utf8: the terminal sends UTF-8; characters beyond ASCII are mapped back to
-  // code page 437 where it has them. Otherwise a byte above 127 is the code
-  // that SetEightBitCodes gave it, and ignored where none (0) was given.
+  // code page 437 where it has them. Otherwise a byte above 127 begins a
+  // character of the multibyte set that SetMultibyteSet gave, or else is the
+  // code that SetEightBitCodes gave it, and ignored where none (0) was given.
   explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
 
   // The code page 437 code of each byte 0x80 to 0xFF of an 8-bit locale's
