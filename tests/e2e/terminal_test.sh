@@ -315,12 +315,17 @@ scenario_suspend_end() {
     title_screen
     e2e_send C-z
     e2e_wait_for "Stopped"
-    e2e_type "clear; kill -$sig %1; wait %1; echo \"status=\$?\"; stty -g >../stty.after"
+    # The shell tells of the job's end at once; a job that stopped again
+    # would never end.
+    e2e_type "set -b; clear; kill -$sig %1"
     e2e_send Enter
-    e2e_wait_match '^status=[0-9]+'
-    e2e_screen | grep -qx "status=$((128 + $(kill -l "$sig")))" ||
-      e2e_fail "SIG$sig: $(e2e_screen | grep '^status=')"
+    e2e_wait_match 'Exit [0-9]+'
+    e2e_screen | grep -qE "Exit $((128 + $(kill -l "$sig"))) " ||
+      e2e_fail "SIG$sig: $(e2e_screen | grep -E 'Exit')"
     e2e_screen | grep -qF "HIT ANY KEY" && e2e_fail "SIG$sig: the screen was drawn again"
+    e2e_type 'stty -g >../stty.after'
+    e2e_send Enter
+    e2e_poll "[ -s $E2E_RUN/stty.after ]" "$E2E_TIMEOUT" || e2e_fail "SIG$sig: the shell did not answer"
     e2e_stty_unchanged
   done
 }
