@@ -50,6 +50,14 @@ void StopWith(int sig) {
   sigaction(sig, &before, nullptr);
 }
 
+// Whether another process group has the terminal in the foreground. A
+// terminal that is not the process's controlling terminal has no foreground
+// group to ask for (nor job control to fear), and counts as the program's.
+bool InBackground() {
+  const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  return foreground >= 0 && foreground != getpgrp();
+}
+
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     const ssize_t n = write(fd, data, size);
@@ -357,18 +365,13 @@ void TerminalFrontEnd::Resume() {
     signals.clear();
     terminal_signals::TakeNotices(signals);
     EndOnSignal(signals);
-    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
-    if (foreground == getpgrp()) break;
+    if (!InBackground()) break;
     // In the background (bg, or resumed there from outside) the terminal is
     // not the program's to touch: a change of its settings would stop the
     // program anyway. It stops itself as the system would, until it is
     // brought to the foreground or told to end.
     s.held = false;
     terminal_signals::LeaveTerminal();
-    if (foreground < 0) {
-      s.gone = true;
-      s.machine->process.End(kTerminalGoneCode);
-    }
     StopWith(SIGTTOU);
     // Where the stop does not take (a process group that no shell looks
     // after any more), a notice or a second is waited for, never spinning.
@@ -386,7 +389,7 @@ void TerminalFrontEnd::Finish() {
   if (!state_ || state_->finished) return;
   State& s = *state_;
   s.finished = true;
-  if (!s.held || tcgetpgrp(STDIN_FILENO) != getpgrp()) {
+  if (!s.held || InBackground()) {
     // Given back at a suspension, or in the background: the terminal is left
     // as it is.
     terminal_signals::LeaveTerminal();
