@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Fuzzing of the key decoder: arbitrary bytes (keys, mouse reports, cut and
-// overlong sequences) arriving in arbitrary reads, with the short wait
+// overlong sequences, characters of UTF-8, an 8-bit set or a multibyte set)
+// arriving in arbitrary reads, with the short wait
 // running out at any point. Every key it gives is one the program can
 // receive, it never holds more than one sequence's bytes, every byte is
 // consumed once the wait has run out, and how the bytes were split into
 // reads changes nothing while the wait does not run out.
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,8 +27,22 @@ void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
+// The multibyte sets, each opened once.
+std::shared_ptr<const MultibyteCharset> MultibyteSet(uint8_t index) {
+  static std::shared_ptr<const MultibyteCharset> sets[fuzz::kMultibyteSetCount];
+  static bool opened[fuzz::kMultibyteSetCount] = {};
+  if (index == 0 || index >= fuzz::kMultibyteSetCount) return nullptr;
+  if (!opened[index]) {
+    sets[index] = MultibyteCharset::Open(fuzz::kMultibyteSets[index]);
+    Check(sets[index] != nullptr);  // the system's iconv knows them all
+    opened[index] = true;
+  }
+  return sets[index];
+}
+
 KeyDecoder MakeDecoder(const fuzz::KeyInput& in) {
   KeyDecoder d(in.utf8);
+  d.SetMultibyteSet(MultibyteSet(in.multibyteSet));
   if (!in.utf8) {
     // An 8-bit set's upper half as ISO-8859-1's: control codes, then characters.
     std::array<uint8_t, 128> codes{};

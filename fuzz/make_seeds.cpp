@@ -87,6 +87,15 @@ std::vector<KeyInput> KeySeeds() {
     seeds.push_back(split);
   }
   seeds.push_back({false, false, {{utf8 + keys, false}}});
+  // Characters of each multibyte set (丵, Ü, é in GB18030; é, £ in EUC-JP;
+  // α, ° in Shift_JIS and Big5), whole, split and cut off by the wait.
+  const std::string multibyte[] = {"\x81\x51\x81\x30\x89\x35\xa8\xa6q", "\x8f\xab\xb1\xa1\xf2q",
+                                   "\x83\xbf\x81\x8bq", "\xa3\x5c\xa2\x58q"};
+  for (uint8_t set = 1; set < velmora::fuzz::kMultibyteSetCount; ++set) {
+    const std::string& s = multibyte[set - 1];
+    seeds.push_back({false, false, {{s + keys, false}}, set});
+    seeds.push_back({false, true, {{s.substr(0, 1), true}, {s.substr(1, 2), false}, {s.substr(3), true}}, set});
+  }
   // A lone Esc, then one cut off by the wait before its sequence goes on.
   seeds.push_back({true, false, {{"\x1b", true}, {"\x1b[<0;1", true}, {"2;3Mq", false}}});
   return seeds;

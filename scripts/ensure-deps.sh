@@ -17,8 +17,10 @@ programs=(cmake g++ ninja-build make pkg-config libncurses-dev nlohmann-json3-de
 # programs among the files).
 packing=(dpkg-dev file)
 # The whole build with its tests: GoogleTest, Benchmark, tmux for the
-# end-to-end runs, and what the package test packs with.
-development=(libgtest-dev libgmock-dev libbenchmark-dev tmux "${packing[@]}")
+# end-to-end runs, what the package test packs with, and the locale sources
+# and character maps from which the terminal tests make the 8-bit and
+# multibyte locales they run in (with localedef, into a directory of their own).
+development=(libgtest-dev libgmock-dev libbenchmark-dev tmux locales "${packing[@]}")
 
 case "${1:-}" in
   --install) packages=("${programs[@]}") ;;

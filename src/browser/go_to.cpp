@@ -21,13 +21,36 @@ constexpr std::string_view kNoEntry = " No entry begins with that text ";
 constexpr int kNoEntryColumn = 21 + (40 - static_cast<int>(kNoEntry.size())) / 2;
 constexpr int kNoEntryRow = 13;
 
-// `folded` is already upper case; the text is folded by the same rule, byte
-// by byte, so that the walk through a long list allocates nothing.
+// The go-to's own case rule: ASCII, and the code page 437 letters that
+// have both cases, each small letter to its capital. The description search
+// and the sort keep the one rule of the store, ASCII alone.
+constexpr uint8_t FoldForGoTo(uint8_t c) {
+  switch (c) {
+    case 0x87: return 0x80;  // ç Ç
+    case 0x81: return 0x9A;  // ü Ü
+    case 0x82: return 0x90;  // é É
+    case 0x84: return 0x8E;  // ä Ä
+    case 0x86: return 0x8F;  // å Å
+    case 0x91: return 0x92;  // æ Æ
+    case 0x94: return 0x99;  // ö Ö
+    case 0xA4: return 0xA5;  // ñ Ñ
+    default: return UpperCaseByte(c);
+  }
+}
+
+std::string Folded(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(FoldForGoTo(static_cast<uint8_t>(c)));
+  return out;
+}
+
+// `folded` is folded already; the text is folded by the same rule, byte by
+// byte, so that the walk through a long list allocates nothing.
 bool BeginsWith(std::string_view text, std::string_view folded) {
   if (text.size() < folded.size()) return false;
   for (size_t i = 0; i < folded.size(); ++i) {
     const auto c = static_cast<uint8_t>(text[i]);
-    if (UpperCaseByte(c) != static_cast<uint8_t>(folded[i])) return false;
+    if (FoldForGoTo(c) != static_cast<uint8_t>(folded[i])) return false;
   }
   return true;
 }
@@ -49,7 +72,7 @@ bool FindEntryFrom(const PickList& list, std::string_view text, uint16_t& page, 
                    int direction) {
   const PickNode* at = NodeAt(list, page, row);
   if (text.empty() || at == nullptr) return false;
-  const std::string folded = UpperCase(text);
+  const std::string folded = Folded(text);
   auto matches = [&folded](const PickNode& node) {
     return !IsReturnEntry(node) && BeginsWith(node.text, folded);
   };

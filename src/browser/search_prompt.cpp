@@ -74,7 +74,9 @@ bool PromptInBox(ListContext& ctx, std::string_view prompt, std::string& text) {
       if (!text.empty()) text.pop_back();
       con.GotoXY(kBoxColumn + 1, kInputRow);
       con.Write(std::string(kFieldWidth + 1, ' '));
-    } else if (k >= 32 && k <= 127) {
+    } else if (k >= 32) {
+      // Every code from the blank up is a character of code page 437, the
+      // keyboard's accented letters, Greek and symbols among them.
       if (text.size() < kFieldWidth) text += static_cast<char>(k);
     }
   } while (k != kEnter && k != kEscape);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Key decoding: single bytes, UTF-8 characters, and the escape sequences of
+// Key decoding: single bytes, UTF-8 characters, the characters of another
+// multibyte set, and the escape sequences of
 // xterm, tmux and the Linux console in their CSI (Esc [) and SS3 (Esc O)
 // forms, whatever the terminal's description says, plus the sequences that
 // description adds. Mouse reports come in xterm's SGR form,
@@ -159,6 +160,7 @@ bool KeyDecoder::Step(bool timedOut, std::vector<DecodedKey>& keys) {
   if (b == 0x1B) return StepEscape(timedOut, keys);
   if (b >= 0x80) {
     if (utf8_) return StepUtf8(timedOut, keys);
+    if (multibyte_) return StepMultibyte(timedOut, keys);
     Drop(1);
     if (const uint8_t code = eightBit_[b - 0x80]; code != 0) keys.push_back(Code(code));
     return true;
@@ -302,6 +304,24 @@ bool KeyDecoder::StepX10Mouse(bool timedOut, std::vector<DecodedKey>& keys) {
     keys.push_back({DecodedKey::Kind::kMouse, 0, report});
   }
   Drop(kLength);
+  return true;
+}
+
+bool KeyDecoder::StepMultibyte(bool timedOut, std::vector<DecodedKey>& keys) {
+  const MultibyteChar c = multibyte_->Decode(pending_);
+  switch (c.status) {
+    case MultibyteChar::Status::kIncomplete:
+      if (!timedOut) return false;
+      Drop(pending_.size());  // a character cut off: none of it is a key
+      return true;
+    case MultibyteChar::Status::kInvalid:
+      Drop(1);
+      return true;
+    case MultibyteChar::Status::kChar: break;
+  }
+  Drop(c.length);
+  const int byte = UnicodeToCp437(c.codePoint);
+  if (byte >= 128 && byte <= 255) keys.push_back(Code(static_cast<uint8_t>(byte)));
   return true;
 }
 

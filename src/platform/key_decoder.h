@@ -8,10 +8,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/multibyte_charset.h"
 
 namespace velmora {
 
@@ -50,13 +53,18 @@ struct DecodedKey {
 class KeyDecoder {
  public:
   // utf8: the terminal sends UTF-8; characters beyond ASCII are mapped back to
-  // code page 437 where it has them. Otherwise a byte above 127 is the code
-  // that SetEightBitCodes gave it, and ignored where none (0) was given.
+  // code page 437 where it has them. Otherwise a byte above 127 begins a
+  // character of the multibyte set that SetMultibyteSet gave, or else is the
+  // code that SetEightBitCodes gave it, and ignored where none (0) was given.
   explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
 
   // The code page 437 code of each byte 0x80 to 0xFF of an 8-bit locale's
   // set (index byte - 0x80), 0 for none.
   void SetEightBitCodes(const std::array<uint8_t, 128>& codes) { eightBit_ = codes; }
+  // Outside UTF-8, a multibyte set (null for none): a byte above 127 then
+  // begins a character of the set, read whole, its trail bytes too, and it is
+  // the code page 437 code of its character, or no key where there is none.
+  void SetMultibyteSet(std::shared_ptr<const MultibyteCharset> set) { multibyte_ = std::move(set); }
 
   // Adds a sequence the terminal's description names for a key (a sequence
   // that is empty or does not start with Esc is ignored, as the single bytes
@@ -80,6 +88,7 @@ class KeyDecoder {
   bool Step(bool timedOut, std::vector<DecodedKey>& keys);
   bool StepEscape(bool timedOut, std::vector<DecodedKey>& keys);
   bool StepUtf8(bool timedOut, std::vector<DecodedKey>& keys);
+  bool StepMultibyte(bool timedOut, std::vector<DecodedKey>& keys);
   bool StepX10Mouse(bool timedOut, std::vector<DecodedKey>& keys);
   // True when b belongs to the rest of a mouse report that the short wait
   // cut off, and is to be skipped.
@@ -88,6 +97,7 @@ class KeyDecoder {
 
   bool utf8_;
   std::array<uint8_t, 128> eightBit_{};
+  std::shared_ptr<const MultibyteCharset> multibyte_;
   std::string pending_;
   bool skipping_ = false;  // inside an overlong sequence, until its final byte
   // The rest of a mouse report that the short wait cut off is still to come

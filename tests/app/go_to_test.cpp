@@ -173,6 +173,52 @@ TEST(GoTo, ATitleOfItsOwnThatBeginsWithLessThan) {
   EXPECT_EQ(titles.Highlighted(), "<Angle>");
 }
 
+// A typed letter with both cases in code page 437 finds its other case too;
+// an accented letter is not its plain one.
+TEST(GoTo, AccentedLettersInEitherCase) {
+  CatalogueSpec spec;
+  for (const char* title : {"A Boy and His Dog", "Eagle", "Éclair", "Ñandú", "ñu", "Über", "Ärger",
+                            "Östen", "Ålder", "Æon", "Ça va", "Zeta"}) {
+    ShowSpec show;
+    show.title = Cp437(title);
+    show.cast = {"Actor X"};
+    spec.shows.push_back(show);
+  }
+  CatalogueDir dir(spec);
+  const struct {
+    const char* typed;
+    const char* found;
+  } cases[] = {
+      {"ña", "Ñandú"}, {"ÑA", "Ñandú"}, {"Ñu", "ñu"},     {"éc", "Éclair"},
+      {"é", "Éclair"}, {"e", "Eagle"},  {"ü", "Über"},    {"ä", "Ärger"},
+      {"ö", "Östen"},  {"å", "Ålder"},  {"æ", "Æon"},     {"ç", "Ça va"},
+  };
+  for (const auto& c : cases) {
+    Session s(dir.Path(), "/ " + Cp437(c.typed) + " Enter");
+    EXPECT_EQ(s.Highlighted(), Cp437(c.found)) << c.typed;
+  }
+  // A letter whose other case code page 437 lacks finds only itself.
+  Session none(dir.Path(), "/ " + Cp437("á") + " Enter");
+  EXPECT_NE(ScreenText(none.Screen()).find(kNoEntryBox), std::string::npos);
+}
+
+// Typed accents reach the description search as the codes they are: it looks
+// for "Méliès", which a description (ASCII alone) cannot hold, not for what
+// is left of it without them.
+TEST(GoTo, TheSearchKeepsTypedAccents) {
+  CatalogueSpec spec;
+  ShowSpec show;
+  show.title = "Plain";
+  show.description = "Un film de Mlis.";
+  spec.shows.push_back(show);
+  CatalogueDir dir(spec);
+  Session accented(dir.Path(), "s " + Cp437("Méliès") + " Enter");
+  EXPECT_NE(ScreenText(accented.Screen()).find("No matching text found"), std::string::npos);
+  Session plain(dir.Path(), "s Mlis Enter");
+  EXPECT_NE(ScreenText(plain.Screen()).find("<RETURN TO PREVIOUS LIST>"), std::string::npos);
+  EXPECT_NE(ScreenText(plain.Screen()).find("Plain"), std::string::npos);
+}
+
 TEST(GoTo, AnEmptyListAsksForNothing) {
   CatalogueDir empty;
   Session start(empty.Path(), "");

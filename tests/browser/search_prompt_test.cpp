@@ -87,7 +87,11 @@ TEST_F(SearchPromptTest, EditingKeys) {
       {"backspace on an empty text", "\b\r", "", "", 41},
       {"backspace removes the last character", "abc\b\r", "ab", "ab", 40},
       {"code 127 is a character", "x\x7f\r", "x\x7f", "x\x7f", 40},
-      {"other codes are ignored", std::string("\x02y\x1f\xc8\t\r"), "y", "y", 41},
+      {"control codes are ignored", std::string("\x02y\x1f\t\r"), "y", "y", 41},
+      // The codes above 127: accented letters, Greek, signs, lines and the
+      // no-break space, each the code page 437 code it was typed as.
+      {"every code above 127 is a character", std::string("\x82\xa5\x9c\xe0\xc8\xff\x80\r"),
+       "\x82\xa5\x9c\xe0\xc8\xff\x80", "\x82\xa5\x9c\xe0\xc8\xff\x80", 38},
       {"an extended key is ignored whole", "a\x01" "b\r", "ab", "ab", 40},
       {"Esc drops the text", "abc\x1b", "", "abc", 40},
       {"Esc at once", "\x1b", "", "", 41},

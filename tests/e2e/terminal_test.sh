@@ -301,6 +301,55 @@ scenario_suspend() {
   e2e_stty_unchanged
 }
 
+scenario_suspend_end() {
+  # Told to end while suspended (bash's kill %1: SIGTERM, then SIGCONT; or a
+  # hang-up), the program ends at once, leaving the terminal as it gave it
+  # back; it never stops again for the terminal it may not touch.
+  local sig
+  for sig in TERM HUP; do
+    e2e_start_shell
+    e2e_type 'stty -g >../stty.before; clear'
+    e2e_send Enter
+    e2e_type "$(printf %q "$E2E_PROGRAM")"
+    e2e_send Enter
+    title_screen
+    e2e_send C-z
+    e2e_wait_for "Stopped"
+    # The shell tells of the job's end at once; a job that stopped again
+    # would never end.
+    e2e_type "set -b; clear; kill -$sig %1"
+    e2e_send Enter
+    e2e_wait_match 'Exit [0-9]+'
+    e2e_screen | grep -qE "Exit $((128 + $(kill -l "$sig"))) " ||
+      e2e_fail "SIG$sig: $(e2e_screen | grep -E 'Exit')"
+    e2e_screen | grep -qF "HIT ANY KEY" && e2e_fail "SIG$sig: the screen was drawn again"
+    e2e_type 'stty -g >../stty.after'
+    e2e_send Enter
+    e2e_poll "[ -s $E2E_RUN/stty.after ]" "$E2E_TIMEOUT" || e2e_fail "SIG$sig: the shell did not answer"
+    e2e_stty_unchanged
+  done
+}
+
+scenario_crash_line() {
+  # After a crash the shell's line comes at the start of the line below the
+  # screen, where the prompt comes after a normal end, not inside the frame.
+  local case sig text
+  for case in "SEGV:Segmentation fault" "QUIT:Quit"; do
+    sig=${case%%:*}
+    text=${case#*:}
+    e2e_start_shell -s 80x30
+    e2e_type "ulimit -c 0; clear; sh -c 'echo \$\$ >../pid; exec \"\$0\"' $(printf %q "$E2E_PROGRAM")"
+    e2e_send Enter
+    title_screen 0 2
+    kill -"$sig" "$(cat "$E2E_RUN/pid")"
+    e2e_wait_match "^$text"
+    # The screen stands on rows 3 to 27 of the 30.
+    local row
+    row=$(e2e_screen | grep -n "^$text" | head -1 | cut -d: -f1)
+    [ "$row" = 28 ] || e2e_fail "SIG$sig: '$text' on row $row, not 28"
+  done
+}
+
 scenario_arguments() {
   # No terminal is needed to answer these, and no file is created.
   local out code

@@ -5,9 +5,12 @@
 #include "platform/terminal/glyph_table.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <array>
 #include <string>
+
+#include "platform/cp437.h"
 
 namespace velmora {
 namespace {
@@ -81,10 +84,62 @@ TEST(GlyphTableTest, WithoutUsableLineDrawingLinesAreAscii) {
 }
 
 TEST(GlyphTableTest, TheLocalesOwnLinesComeFirst) {
-  // KOI8-R has the double lines above 0xA0, but its single lines from 0x80
-  // on, where most terminals take a byte as a control code.
-  const GlyphTable table("KOI8-R", kVt100Acsc);
-  ExpectForms(table, {{0xBA, "\xa1", false}, {0xCD, "\xa0", false}, {0xC4, "q", true}, {0xB3, "x", true}});
+  // KOI8-R has the double lines above 0xA0 and its single lines, shades and
+  // blocks from 0x80 on, graphic characters there; a terminal's line drawing,
+  // even one it can use, stands back behind them all, so that single and
+  // double lines on a row come from the same set.
+  for (const char* acsc : {kVt100Acsc, kHighByteAcsc, ""}) {
+    SCOPED_TRACE(acsc);
+    const GlyphTable table("KOI8-R", acsc);
+    EXPECT_FALSE(table.UsesAlternate());
+    ExpectForms(table, {{0xBA, "\xa1", false},
+                        {0xCD, "\xa0", false},
+                        {0xC4, "\x80", false},
+                        {0xB3, "\x81", false},
+                        {0xDA, "\x82", false},
+                        {0xC5, "\x8a", false},
+                        {0xB0, "\x90", false},  // ░
+                        {0xDB, "\x8d", false},  // █
+                        {0xF8, "\x9c", false},  // °
+                        {0xFD, "\x9d", false},  // ²
+                        {0xF5, "\x9b", false}});  // ⌡
+    // Typed in the set, they are their code page 437 codes again.
+    const std::array<uint8_t, 128> codes = table.EightBitCodes();
+    EXPECT_EQ(codes[0x90 - 0x80], 0xB0);
+    EXPECT_EQ(codes[0x9D - 0x80], 0xFD);
+  }
+  ExpectForms(GlyphTable("CP1251", kVt100Acsc), {{0x07, "\x95", false}});  // •
+}
+
+// Every glyph that the set has, as iconv converts it into one byte, is drawn
+// as that byte; for every other glyph the set has no one-byte form.
+TEST(GlyphTableTest, EveryGlyphTheSetHasIsDrawnAsItself) {
+  for (const char* set : {"KOI8-R", "CP1251", "ISO-8859-1", "ISO-8859-15"}) {
+    SCOPED_TRACE(set);
+    iconv_t cd = iconv_open(set, "UTF-8");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1)) << "the system's iconv lacks the set";
+    const GlyphTable table(set, kVt100Acsc);
+    int drawnAsThemselves = 0;
+    for (int b = 1; b < 256; ++b) {
+      std::string utf8;
+      AppendUtf8(utf8, Cp437ToUnicode(static_cast<uint8_t>(b)));
+      char out[8];
+      char* in = utf8.data();
+      size_t inLeft = utf8.size();
+      char* to = out;
+      size_t outLeft = sizeof out;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      const bool converted = iconv(cd, &in, &inLeft, &to, &outLeft) != static_cast<size_t>(-1);
+      const std::string inSet(out, sizeof out - outLeft);
+      if (!converted || inSet.size() != 1 || b == 0x7F) continue;
+      ++drawnAsThemselves;
+      EXPECT_EQ(table[static_cast<uint8_t>(b)].bytes, inSet) << "byte 0x" << std::hex << b;
+      EXPECT_FALSE(table[static_cast<uint8_t>(b)].alternate) << "byte 0x" << std::hex << b;
+    }
+    iconv_close(cd);
+    // Beyond ASCII's 95, each set has at least ten (CP1251 has eleven).
+    EXPECT_GE(drawnAsThemselves, 95 + 10);
+  }
 }
 
 TEST(GlyphTableTest, Utf8GivesEveryGlyph) {
@@ -103,7 +158,14 @@ TEST(GlyphTableTest, NoFormIsAControlCharacterOrWiderThanOneCell) {
         const std::string& bytes = table[static_cast<uint8_t>(b)].bytes;
         ASSERT_EQ(bytes.size(), 1u) << set << " byte " << b;
         const auto c = static_cast<unsigned char>(bytes[0]);
-        EXPECT_TRUE((c >= 0x20 && c < 0x7F) || c >= 0xA0) << set << " byte " << b << " as " << int{c};
+        EXPECT_TRUE(c >= 0x20 && c != 0x7F) << set << " byte " << b << " as " << int{c};
+        // A byte from 0x80 to 0x9F only where the set has a graphic
+        // character there: ISO-8859's C1 controls never.
+        if (c >= 0x80 && c < 0xA0) {
+          EXPECT_TRUE(std::string(set) == "KOI8-R" || std::string(set) == "CP1251" ||
+                      std::string(set) == "CP1252")
+              << set << " byte " << b << " as " << int{c};
+        }
       }
     }
   }

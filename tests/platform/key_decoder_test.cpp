@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -238,6 +239,68 @@ TEST(KeyDecoderTest, WithoutUtf8HighBytesAreTheirCodesOrIgnored) {
   codes[0xE9 - 0x80] = 0x82;
   d.SetEightBitCodes(codes);
   EXPECT_EQ(Decode(d, {"\xe9\xa4z"}), "130 122");
+}
+
+// In a multibyte set other than UTF-8 a character is one key however many
+// bytes it takes, its trail bytes (often ASCII letters, digits or '\') none:
+// its code page 437 code, or nothing where code page 437 lacks it.
+TEST(KeyDecoderTest, MultibyteSetsGiveOneKeyACharacter) {
+  struct {
+    const char* set;
+    const char* bytes;
+    const char* keys;
+  } const cases[] = {
+      // 丵 and 丄 end in 'Q' and 'A'; Ü and Ñ are four bytes with digits.
+      {"GB18030", "\x81\x51", ""},
+      {"GB18030", "\x81\x41", ""},
+      {"GB18030", "\x81\x30\x89\x35", "154"},
+      {"GB18030", "a\x81\x30\x88\x35" "b", "97 165 98"},
+      {"GB18030", "\xa8\xa6\xa6\xc1\xa1\xe3", "130 224 248"},  // é α °
+      {"EUC-JP", "\x8f\xb0\xae", ""},                            // 丵, three bytes
+      {"EUC-JP", "\x8f\xab\xb1\xa1\xf2q", "130 156 113"},        // é £ q
+      {"SHIFT_JIS", "\x83\xbf\x81\x8b", "224 248"},              // α °
+      // α °, and a full-width £ code page 437 lacks: trails \ X G.
+      {"BIG5", "\xa3\x5c\xa2\x58\xa2\x47", "224 248"},
+      // A byte that begins no character is dropped alone.
+      {"GB18030", "\xff" "z", "122"},
+      {"EUC-JP", "\xa1z", "122"},
+      // Esc and the keys' sequences as in every set.
+      {"GB18030", "\x81\x51\x1b[A\r", "0:72 13"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.set) + " " + testing::PrintToString(std::string(c.bytes)));
+    std::shared_ptr<const MultibyteCharset> set = MultibyteCharset::Open(c.set);
+    ASSERT_NE(set, nullptr) << "the system's iconv lacks the set";
+    KeyDecoder d(false);
+    d.SetMultibyteSet(set);
+    EXPECT_EQ(Decode(d, {c.bytes}), c.keys);
+    // Byte by byte, each read on its own, the same.
+    KeyDecoder split(false);
+    split.SetMultibyteSet(set);
+    std::vector<std::string> bytes;
+    for (const char* b = c.bytes; *b != '\0'; ++b) bytes.emplace_back(1, *b);
+    EXPECT_EQ(Decode(split, bytes, false), c.keys);
+    EXPECT_FALSE(split.Pending());
+  }
+}
+
+TEST(KeyDecoderTest, AMultibyteCharacterCutOffByTheWaitIsNoKey) {
+  KeyDecoder d(false);
+  d.SetMultibyteSet(MultibyteCharset::Open("GB18030"));
+  std::vector<DecodedKey> keys;
+  d.Feed("\x81\x30", keys);
+  EXPECT_TRUE(d.Pending());
+  d.TimeoutElapsed(keys);
+  EXPECT_FALSE(d.Pending());
+  d.Feed("q", keys);
+  EXPECT_EQ(Show(keys), "113");
+}
+
+TEST(KeyDecoderTest, OnlyMultibyteSetsAreReadThroughTheirDecoder) {
+  EXPECT_EQ(MultibyteCharset::Open("ISO-8859-1"), nullptr);
+  EXPECT_EQ(MultibyteCharset::Open("KOI8-R"), nullptr);
+  EXPECT_EQ(MultibyteCharset::Open("NO-SUCH-SET"), nullptr);
+  EXPECT_EQ(MultibyteCharset::Open(""), nullptr);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 namespace velmora::testing_pty {
@@ -69,6 +70,18 @@ PtyRun OnPty(const std::function<std::string()>& body, const std::vector<Step>& 
   close(master);
   waitpid(pid, &run.status, 0);
   return run;
+}
+
+std::string MakeLocale(const std::string& name, const char* source, const char* charmap) {
+  std::string dir = ::testing::TempDir() + "velmora-locales.XXXXXX";
+  if (mkdtemp(dir.data()) == nullptr) return {};
+  const std::string make = std::string("localedef -c -i ") + source + " -f " + charmap + " '" + dir +
+                           "/" + name + "' >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) {
+    std::filesystem::remove_all(dir);
+    return {};
+  }
+  return dir;
 }
 
 std::string TermiosText(const termios& t) {

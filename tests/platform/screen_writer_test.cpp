@@ -162,9 +162,30 @@ TEST_F(ScreenWriterEightBitTest, LinesGoThroughTheAlternateSetWhichIsLeftOffAfte
   out = Frame(80, 25);
   EXPECT_EQ(out.rfind("\x1b[m\x1b)0\x0f\x1b[H\x1b[J", 0), 0u);
   EXPECT_GT(out.rfind('\x0f'), out.rfind('\x0e'));
-  // What a crash or a window too small leaves: the terminal's own strings,
-  // the normal set among them, without their padding.
+  // What a window too small leaves: the terminal's own strings, the normal
+  // set among them, without their padding.
   EXPECT_EQ(writer.ResetSequence(), "\x1b[m\x0f\x1b[?25h\r\n");
+}
+
+// A crash's reset takes the cursor to the start of the screen's bottom row
+// before its line end, wherever the screen stands in the window; with no
+// screen in the window (before a frame, the notice of a window too small,
+// given back at a suspension) the cursor stays where it is.
+TEST_F(ScreenWriterEightBitTest, ACrashLeavesTheCursorBelowTheScreen) {
+  EXPECT_EQ(writer.CrashReset(), "\x1b[m\x0f\x1b[?25h\r\n");
+  Frame(80, 25);
+  EXPECT_EQ(writer.CrashReset(), "\x1b[m\x0f\x1b[?25h\x1b[25;1H\r\n");
+  writer.Invalidate();
+  Frame(100, 40);  // the screen from window row 8 on
+  EXPECT_EQ(writer.CrashReset(), "\x1b[m\x0f\x1b[?25h\x1b[32;1H\r\n");
+  writer.Invalidate();
+  Frame(60, 20);
+  EXPECT_EQ(writer.CrashReset(), "\x1b[m\x0f\x1b[?25h\r\n");
+  writer.Invalidate();
+  Frame(80, 25);
+  std::string out;
+  writer.Release(out);
+  EXPECT_EQ(writer.CrashReset(), "\x1b[m\x0f\x1b[?25h\r\n");
 }
 
 }  // namespace

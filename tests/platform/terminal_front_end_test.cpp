@@ -14,7 +14,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/pty_harness.h"
@@ -83,6 +85,35 @@ TEST(TerminalFrontEndTest, ReadsKeysFromTheTerminal) {
       {{"ready", "\x1b[A\x1bOB\xc3\xa9\x7f\r\x1b"}, {"break?", "\x03"}});
   EXPECT_EQ(run.report, "0 72 0 80 130 8 13 27 break");
   EXPECT_TRUE(WIFEXITED(run.status));
+}
+
+// In a multibyte locale other than UTF-8 a typed character is one key, its
+// trail bytes none: 丵 ends in a 'Q' and 丄 in an 'A', the four bytes of Ü
+// hold a '0' and a '5'.
+TEST(TerminalFrontEndTest, ReadsTypedCharactersInTheLocalesSet) {
+  const std::string locales = testing_pty::MakeLocale("zh_CN.GB18030", "zh_CN", "GB18030");
+  if (locales.empty()) GTEST_SKIP() << "localedef cannot make zh_CN.GB18030 here";
+  PtyRun run = OnPty(
+      [&locales] {
+        setenv("LOCPATH", locales.c_str(), 1);
+        setenv("LC_ALL", "zh_CN.GB18030", 1);
+        std::string error;
+        auto fe = TerminalFrontEnd::Start(error);
+        if (!fe) return "start: " + error;
+        Machine m(*fe, fe.get(), fe->Mode());
+        fe->Attach(m);
+        std::deque<uint8_t> codes;
+        bool pressed = false;
+        m.console.Write("ready");
+        while (codes.empty() || codes.back() != 27) fe->Fetch(codes, pressed, true);
+        fe->Finish();
+        std::string r;
+        for (uint8_t c : codes) r += std::to_string(c) + ' ';
+        return r;
+      },
+      {{"ready", "\x81\x51\x81\x41\x81\x30\x89\x35\xa8\xa6z\x1b"}});
+  std::filesystem::remove_all(locales);
+  EXPECT_EQ(run.report, "154 130 122 27 ");
 }
 
 TEST(TerminalFrontEndTest, AnEscTypedBehindAKeyIsThereForThePollThatTakesNothing) {
@@ -353,6 +384,139 @@ TEST(TerminalFrontEndTest, CoreDumpingSignalsRestoreTheTerminalAndEndByTheSignal
     EXPECT_EQ(run.report, "signal " + std::to_string(sig) + " same") << strsignal(sig);
     EXPECT_GT(run.output.rfind("\x1b[?25h"), run.output.rfind("\x1b[?25l")) << strsignal(sig);
   }
+}
+
+// A crash leaves the cursor at the start of the line below the screen,
+// where the normal end leaves the prompt, not where the hidden cursor stood
+// inside the frame: the shell's "Segmentation fault" goes there. In a taller
+// window the screen stands lower, and so does that line.
+TEST(TerminalFrontEndTest, ACrashLeavesTheCursorBelowTheScreen) {
+  const struct {
+    int rows;
+    const char* bottom;  // the cursor address of the screen's bottom row
+  } windows[] = {{25, "\x1b[25;1H"}, {31, "\x1b[28;1H"}};
+  for (const int sig : {SIGSEGV, SIGQUIT}) {
+    for (const auto& w : windows) {
+      SCOPED_TRACE(testing::Message() << strsignal(sig) << ", " << w.rows << " rows");
+      PtyRun run = OnPty([sig] { return StatusAfterSignal(sig); }, {}, w.rows);
+      EXPECT_EQ(run.report, "signal " + std::to_string(sig) + " same");
+      const size_t hidden = run.output.rfind("\x1b[?25l");
+      ASSERT_NE(hidden, std::string::npos);
+      // The line end as the terminal's output processing sends it, CR LF or LF.
+      std::string tail = run.output.substr(hidden);
+      std::erase(tail, '\r');
+      EXPECT_NE(tail.find("\x1b[?25h" + std::string(w.bottom) + "\n"), std::string::npos)
+          << testing::PrintToString(tail);
+    }
+  }
+}
+
+// What became of a job: "exit N", or "stopped by N" (then it is killed).
+std::string JobStatus(pid_t job) {
+  int status = 0;
+  waitpid(job, &status, WUNTRACED);
+  if (WIFSTOPPED(status)) {
+    kill(job, SIGKILL);
+    waitpid(job, nullptr, 0);
+    return "stopped by " + std::to_string(WSTOPSIG(status));
+  }
+  return WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status)) : "killed";
+}
+
+void Mark(const char* text) { [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, text, strlen(text)); }
+
+// Plays a shell with job control on the pseudo-terminal: a job in a process
+// group of its own, in the foreground, takes the terminal over and waits for
+// keys; Ctrl-Z suspends it and the shell takes the terminal back, marking
+// "[stopped]"; then whatever `then` does to the job, and its status.
+std::string SuspendedJob(const std::function<std::string(pid_t)>& then) {
+  signal(SIGTTOU, SIG_IGN);  // a shell takes the terminal back from the background
+  const pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    signal(SIGTTOU, SIG_DFL);
+    std::string error;
+    auto fe = TerminalFrontEnd::Start(error);
+    if (!fe) _exit(3);
+    Machine m(*fe, fe.get(), fe->Mode());
+    fe->Attach(m);
+    m.console.Write("ready");
+    std::deque<uint8_t> codes;
+    bool pressed = false;
+    try {
+      for (;;) fe->Fetch(codes, pressed, true);
+    } catch (const ProcessEnd& end) {
+      fe->Finish();
+      _exit(end.code);
+    }
+  }
+  setpgid(job, job);
+  int status = 0;
+  waitpid(job, &status, WUNTRACED);
+  if (!WIFSTOPPED(status)) return "not suspended";
+  tcsetpgrp(STDIN_FILENO, getpgrp());
+  Mark("[stopped]");
+  std::string r = then(job);
+  tcsetpgrp(STDIN_FILENO, getpgrp());
+  Mark("[done]");
+  return r;
+}
+
+// What the job sent between two marks.
+std::string Between(const std::string& output, const char* from, const char* to) {
+  const size_t a = output.find(from);
+  const size_t b = output.find(to);
+  if (a == std::string::npos || b == std::string::npos || b < a) return "<no marks>";
+  return output.substr(a + strlen(from), b - a - strlen(from));
+}
+
+// Told to end while suspended (bash's kill %1: the signal, then SIGCONT), the
+// program ends at once in the background, leaving the terminal as it was
+// given back at the suspension.
+TEST(TerminalFrontEndTest, ASuspendedProgramToldToEndEndsAtOnce) {
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    PtyRun run = OnPty(
+        [sig] {
+          return SuspendedJob([sig](pid_t job) {
+            kill(job, sig);
+            kill(job, SIGCONT);
+            return JobStatus(job);
+          });
+        },
+        {{"ready", "\x1a"}});
+    EXPECT_EQ(run.report, "exit " + std::to_string(128 + sig));
+    EXPECT_EQ(Between(run.output, "[stopped]", "[done]"), "");
+  }
+}
+
+// Resumed in the background (bg), the program touches nothing and stops
+// again; brought to the foreground, it takes the terminal again and draws
+// the whole screen.
+TEST(TerminalFrontEndTest, AProgramResumedInTheBackgroundStopsUntilItIsInTheForeground) {
+  PtyRun run = OnPty(
+      [] {
+        return SuspendedJob([](pid_t job) {
+          kill(job, SIGCONT);
+          int status = 0;
+          waitpid(job, &status, WUNTRACED);
+          std::string r = WIFSTOPPED(status) ? "stopped by " + std::to_string(WSTOPSIG(status))
+                                             : "not stopped";
+          Mark("[fg]");
+          tcsetpgrp(STDIN_FILENO, job);
+          kill(job, SIGCONT);
+          // Wait for its redraw, then end it in the foreground.
+          usleep(300 * 1000);
+          kill(job, SIGTERM);
+          return r + ", then " + JobStatus(job);
+        });
+      },
+      {{"ready", "\x1a"}});
+  EXPECT_EQ(run.report, "stopped by " + std::to_string(SIGTTOU) + ", then exit 143");
+  EXPECT_EQ(Between(run.output, "[stopped]", "[fg]"), "");
+  const std::string after = Between(run.output, "[fg]", "[done]");
+  EXPECT_NE(after.find("ready"), std::string::npos);
 }
 
 // A signal sent from outside whose action was not the default when the

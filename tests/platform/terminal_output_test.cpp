@@ -108,5 +108,36 @@ TEST(TerminalFrontEndTest, AnEightBitLocaleGetsItsOwnCharacters) {
       << testing::PrintToString(run.output.substr(0, 120));
 }
 
+// In KOI8-R the set's own lines, shades and signs are drawn as themselves,
+// single lines beside double ones alike, also where the terminal's line
+// drawing is of no use (TERM=ansi); typed in the set they are their codes.
+TEST(TerminalFrontEndTest, KOI8RDrawsItsOwnLinesAndShades) {
+  const std::string dir = testing_pty::MakeLocale("ru_RU.KOI8-R", "ru_RU", "KOI8-R");
+  if (dir.empty()) GTEST_SKIP() << "localedef cannot make a KOI8-R locale here";
+  for (const char* term : {"ansi", "xterm"}) {
+    SCOPED_TRACE(term);
+    PtyRun run = OnPty(
+        [&dir] {
+          setenv("LOCPATH", dir.c_str(), 1);
+          setenv("LC_ALL", "ru_RU.KOI8-R", 1);
+          return OnFrontEnd([](TerminalFrontEnd& fe, Machine& m) {
+            m.console.Write("\xda\xc4\xc2\xcd\xbf[\xb0\xb1\xb2\xdb\xf8\xfd]");  // ┌─┬═┐[░▒▓█°²]
+            std::deque<uint8_t> codes;
+            bool pressed = false;
+            while (codes.empty() || codes.back() != 'x') fe.Fetch(codes, pressed, true);
+            std::string r;
+            for (uint8_t c : codes) r += std::to_string(c) + ' ';
+            return r;
+          });
+        },
+        // ° and ▒ typed in the set.
+        {{"\x9d]", "\x9c\x91x"}}, kScreenRows, term);
+    EXPECT_EQ(run.report, "248 177 120 same");
+    EXPECT_NE(run.output.find("\x82\x80\x88\xa0\x83[\x90\x91\x92\x8d\x9c\x9d]"), std::string::npos)
+        << testing::PrintToString(run.output.substr(0, 160));
+  }
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace velmora

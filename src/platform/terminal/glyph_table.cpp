@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The glyph forms for the terminal. The locale's character set is reached
-// through iconv from UTF-8. Only a conversion into one printable byte is
-// taken: in a multibyte set the line and Greek characters are often drawn
-// two cells wide, which would tear the 80-column layout, and a byte from 0x80
-// to 0x9F is a control code to most terminals whatever the set calls it.
+// through iconv from UTF-8. Only a conversion into one byte is taken: in a
+// multibyte set the line and Greek characters are often drawn two cells wide,
+// which would tear the 80-column layout. A byte from 0x80 to 0x9F is taken
+// too: iconv gives one only for a set that has a graphic character there
+// (KOI8-R's lines and shades, CP1251's bullet), since no glyph of code page
+// 437 is a C1 control, and a terminal that works in such a set draws it.
 #include "platform/terminal/glyph_table.h"
 
 #include <iconv.h>
@@ -26,7 +28,8 @@ constexpr char kLineLetters[] =
     /* D0-DA */ "vwwmmllnnjl";
 constexpr uint8_t kLastLine = kFirstLine + sizeof kLineLetters - 2;
 
-bool Printable(unsigned char c) { return (c >= 0x20 && c < 0x7F) || c >= 0xA0; }
+// Never a C0 control or Delete, whatever a set might map there.
+bool Printable(unsigned char c) { return c >= 0x20 && c != 0x7F; }
 
 // The glyph in the locale's set as one printable byte, or empty.
 std::string InLocale(iconv_t cd, uint8_t byte) {

@@ -60,6 +60,7 @@ void ScreenWriter::Frame(std::string& out, TextScreen& screen, const Console& co
   if (full_) {
     origin_ = OriginInWindow(windowColumns, windowRows);
     Reset(out);
+    screenShown_ = !tooSmall;
     cursorShown_ = -1;
     full_ = false;
     if (tooSmall) {
@@ -109,6 +110,7 @@ void ScreenWriter::Frame(std::string& out, TextScreen& screen, const Console& co
 
 void ScreenWriter::Release(std::string& out) {
   Reset(out);
+  screenShown_ = false;
   AppendCapability(out, caps_.cnorm);
   full_ = true;
 }
@@ -150,6 +152,16 @@ std::string ScreenWriter::ResetSequence() const {
   AppendCapability(out, caps_.sgr0);
   if (glyphs_.UsesAlternate()) AppendCapability(out, caps_.rmacs);
   AppendCapability(out, caps_.cnorm);
+  out += "\r\n";
+  return out;
+}
+
+std::string ScreenWriter::CrashReset() const {
+  std::string out;
+  AppendCapability(out, caps_.sgr0);
+  if (glyphs_.UsesAlternate()) AppendCapability(out, caps_.rmacs);
+  AppendCapability(out, caps_.cnorm);
+  if (screenShown_) AppendCursorAddress(out, caps_.cup, origin_.top + kScreenRows - 1, 0);
   out += "\r\n";
   return out;
 }

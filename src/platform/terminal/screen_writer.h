@@ -48,8 +48,17 @@ class ScreenWriter {
   void LeaveNotice(std::string& out);
 
   // Default colours, the normal character set, the cursor shown and a line
-  // end: what any end leaves, a crash's among them, wherever it comes.
+  // end, wherever the cursor stands.
   std::string ResetSequence() const;
+
+  // What a crash leaves, made beforehand for the moment it comes: the reset
+  // above, with the cursor first put at the start of the screen's bottom row,
+  // so that the line end takes it to the start of the line below the screen,
+  // where the normal end leaves the shell's prompt; the crash's own line
+  // (the shell's "Segmentation fault") comes there, not inside the frame.
+  // While no screen stands in the window (before the first frame, or with
+  // the notice of a window too small) the cursor stays where it is.
+  std::string CrashReset() const;
 
   // Appends what gives the terminal back between frames (a suspend): default
   // colours, cursor shown, cleared.
@@ -67,6 +76,7 @@ class ScreenWriter {
   ColourDepth depth_;
   bool full_ = true;
   ScreenOrigin origin_{0, 0};
+  bool screenShown_ = false;  // the screen stands in the window at origin_
 
   // What the terminal shows now, as far as it is known (-1: unknown).
   // Positions are screen cells; attr_ 0x07 is the terminal's own colours.

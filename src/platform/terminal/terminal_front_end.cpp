@@ -39,6 +39,26 @@ constexpr int kEscWaitMs = 40;
 // the same as for a hang-up signal.
 constexpr int kTerminalGoneCode = 128 + SIGHUP;
 
+// Stops the process with sig's default action, whatever its action was;
+// execution goes on here when it is resumed.
+void StopWith(int sig) {
+  struct sigaction dfl {};
+  struct sigaction before {};
+  sigemptyset(&dfl.sa_mask);
+  dfl.sa_handler = SIG_DFL;
+  sigaction(sig, &dfl, &before);
+  raise(sig);
+  sigaction(sig, &before, nullptr);
+}
+
+// Whether another process group has the terminal in the foreground. A
+// terminal that is not the process's controlling terminal has no foreground
+// group to ask for (nor job control to fear), and counts as the program's.
+bool InBackground() {
+  const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  return foreground >= 0 && foreground != getpgrp();
+}
+
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     const ssize_t n = write(fd, data, size);
@@ -71,6 +91,10 @@ struct TerminalFrontEnd::State {
   std::deque<ScreenPoint> clicks;   // the cells of the clicks among the codes fetched
   std::chrono::steady_clock::time_point lastByte{};
 
+  // The terminal is the program's: raw, showing its screen. Not so from a
+  // suspension until it is taken back in the foreground.
+  bool held = true;
+
   int termColumns = kScreenColumns;
   int termRows = kScreenRows;
   bool gone = false;  // the terminal no longer takes output
@@ -79,8 +103,17 @@ struct TerminalFrontEnd::State {
   std::string out;
   FILE* trace = nullptr;
 
+  std::string crashReset;  // what a crash sends, as last handed on
+
   void Send() {
     if (!gone && !out.empty() && !WriteAll(STDOUT_FILENO, out.data(), out.size())) gone = true;
+  }
+  // Hands on what a crash is to send now, where the screen stands or not.
+  void UpdateCrashReset() {
+    std::string reset = writer->CrashReset();
+    if (reset == crashReset) return;
+    crashReset = std::move(reset);
+    terminal_signals::SetCrashReset(crashReset);
   }
   bool TooSmall() const { return termColumns < kScreenColumns || termRows < kScreenRows; }
   // Appends what switches the mouse reports on or off, unless they are not wanted.
@@ -151,9 +184,10 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Start(std::string& error, bo
   const bool utf8 = glyphs.Utf8();
   const std::array<uint8_t, 128> eightBitCodes = glyphs.EightBitCodes();
   s.writer = std::make_unique<ScreenWriter>(std::move(caps), std::move(glyphs), depth);
-  terminal_signals::SetCrashReset(s.writer->ResetSequence());
+  s.UpdateCrashReset();
   s.decoder = KeyDecoder(utf8);
   s.decoder.SetEightBitCodes(eightBitCodes);
+  if (!utf8) s.decoder.SetMultibyteSet(MultibyteCharset::Open(nl_langinfo(CODESET)));
 
   // The terminal's own key sequences; the common forms are built in.
   struct {
@@ -205,6 +239,7 @@ void TerminalFrontEnd::Present() {
   s.out.clear();
   s.writer->Frame(s.out, s.machine->screen, s.machine->console, s.termColumns, s.termRows);
   s.Send();
+  s.UpdateCrashReset();
   if (s.trace != nullptr) {
     std::fprintf(s.trace, "%zu\n", s.out.size());
     std::fflush(s.trace);
@@ -239,20 +274,16 @@ void TerminalFrontEnd::Fetch(std::deque<uint8_t>& codes, bool& breakPressed, boo
     if (ready > 0 && (fds[1].revents & POLLIN)) {
       signals.clear();
       terminal_signals::TakeNotices(signals);
+      EndOnSignal(signals);
       for (const int sig : signals) {
         if (sig == SIGWINCH) {
           s.ReadSize();
           Present();
         } else if (sig == SIGCONT) {
           // Resumed after a stop from outside: take the terminal again.
-          terminal_signals::EnterRawMode();
-          s.SendMouseReporting(true);
-          s.ReadSize();
-          Present();
+          Resume();
         } else if (sig == SIGTSTP) {
           Suspend();
-        } else {
-          s.machine->process.End(128 + sig);
         }
       }
     }
@@ -306,6 +337,12 @@ void TerminalFrontEnd::TakeClicks(std::deque<ScreenPoint>& clicks) {
   state_->clicks.clear();
 }
 
+void TerminalFrontEnd::EndOnSignal(const std::vector<int>& signals) {
+  for (const int sig : signals) {
+    if (sig != SIGWINCH && sig != SIGCONT && sig != SIGTSTP) state_->machine->process.End(128 + sig);
+  }
+}
+
 void TerminalFrontEnd::Suspend() {
   State& s = *state_;
   s.out.clear();
@@ -313,15 +350,38 @@ void TerminalFrontEnd::Suspend() {
   s.writer->Release(s.out);
   s.Send();
   terminal_signals::RestoreSettings();
+  s.held = false;
+  s.UpdateCrashReset();
   // Stop with the default action; execution goes on here when resumed.
-  struct sigaction dfl {};
-  struct sigaction mine {};
-  sigemptyset(&dfl.sa_mask);
-  dfl.sa_handler = SIG_DFL;
-  sigaction(SIGTSTP, &dfl, &mine);
-  raise(SIGTSTP);
-  sigaction(SIGTSTP, &mine, nullptr);
+  StopWith(SIGTSTP);
+  Resume();
+}
+
+void TerminalFrontEnd::Resume() {
+  State& s = *state_;
+  std::vector<int> signals;
+  for (;;) {
+    // An end that came while the program was stopped (bash's kill %1 sends
+    // SIGTERM, then SIGCONT) is carried out at once; in the background the
+    // terminal is left as it was.
+    signals.clear();
+    terminal_signals::TakeNotices(signals);
+    EndOnSignal(signals);
+    if (!InBackground()) break;
+    // In the background (bg, or resumed there from outside) the terminal is
+    // not the program's to touch: a change of its settings would stop the
+    // program anyway. It stops itself as the system would, until it is
+    // brought to the foreground or told to end.
+    s.held = false;
+    terminal_signals::LeaveTerminal();
+    StopWith(SIGTTOU);
+    // Where the stop does not take (a process group that no shell looks
+    // after any more), a notice or a second is waited for, never spinning.
+    struct pollfd notice = {terminal_signals::NoticeFd(), POLLIN, 0};
+    poll(&notice, 1, 1000);
+  }
   terminal_signals::EnterRawMode();
+  s.held = true;
   s.SendMouseReporting(true);
   s.ReadSize();
   Present();
@@ -331,6 +391,15 @@ void TerminalFrontEnd::Finish() {
   if (!state_ || state_->finished) return;
   State& s = *state_;
   s.finished = true;
+  if (!s.held || InBackground()) {
+    // Given back at a suspension, or in the background: the terminal is left
+    // as it is.
+    terminal_signals::LeaveTerminal();
+    terminal_signals::Uninstall();
+    if (s.trace != nullptr) std::fclose(s.trace);
+    s.trace = nullptr;
+    return;
+  }
   s.out.clear();
   s.MouseReporting(false);
   // A window too small keeps its notice: the screen would not fit in it.

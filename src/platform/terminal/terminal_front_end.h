@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -51,6 +52,8 @@ class TerminalFrontEnd : public KeySource, public Display {
   // settings as they were at the start, and leaves what the text screen last
   // showed on the terminal (or, in a window too small for it, the notice that
   // says so).
+  // Touches nothing when the terminal was given back at a suspension and not
+  // taken again, or when the program is not in the foreground.
   void Finish();
 
  private:
@@ -58,6 +61,12 @@ class TerminalFrontEnd : public KeySource, public Display {
   // Ctrl-Z: gives the terminal back (mouse reports off), stops, and takes it
   // again on resume.
   void Suspend();
+  // After a stop: ends at once on an end signal that came meanwhile; in the
+  // background touches nothing and stops again; in the foreground takes the
+  // terminal again and draws the whole screen.
+  void Resume();
+  // Ends the process for the first signal among signals that ends it.
+  void EndOnSignal(const std::vector<int>& signals);
   struct State;
   std::unique_ptr<State> state_;
 };

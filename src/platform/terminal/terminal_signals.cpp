@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -24,9 +25,14 @@ volatile sig_atomic_t gMouseReporting = 0;
 struct sigaction gOldActions[NSIG] = {};
 
 // What a crash sends before the settings go back (attributes off, cursor
-// shown, a line end, in the terminal's own capabilities), made beforehand.
-char gCrashReset[256] = "\x1b[0m\x1b[?25h\r\n";
-volatile sig_atomic_t gCrashResetLength = sizeof "\x1b[0m\x1b[?25h\r\n" - 1;
+// shown and put below the screen, a line end, in the terminal's own
+// capabilities), made beforehand. Two buffers: a new form is written into the
+// one not in use and then made current, so that a crash at any moment sends
+// one form whole.
+constexpr size_t kCrashResetSize = 256;
+char gCrashResets[2][kCrashResetSize] = {"\x1b[0m\x1b[?25h\r\n"};
+volatile sig_atomic_t gCrashResetLengths[2] = {sizeof "\x1b[0m\x1b[?25h\r\n" - 1, 0};
+volatile sig_atomic_t gCrashResetCurrent = 0;
 
 // Every signal whose default action ends the process is caught, so that no
 // end leaves the terminal raw (only SIGKILL and SIGSTOP cannot be).
@@ -81,7 +87,9 @@ void OnSignal(int sig) {
 
 void OnCrash(int sig) {
   if (gTerminalTaken) {
-    [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, gCrashReset, gCrashResetLength);
+    const sig_atomic_t current = gCrashResetCurrent;
+    [[maybe_unused]] ssize_t n =
+        write(STDOUT_FILENO, gCrashResets[current], static_cast<size_t>(gCrashResetLengths[current]));
     if (gMouseReporting) {
       n = write(STDOUT_FILENO, kMouseReportingOff, sizeof kMouseReportingOff - 1);
     }
@@ -130,14 +138,18 @@ void RestoreSettings() {
   gTerminalTaken = 0;
 }
 
+void LeaveTerminal() { gTerminalTaken = 0; }
+
 void NoteMouseReporting(bool on) { gMouseReporting = on ? 1 : 0; }
 
 void SetCrashReset(std::string_view reset) {
-  // Before the handlers are installed: a crash never sees it half written.
-  if (reset.size() > sizeof gCrashReset) return;
-  gCrashResetLength = 0;
-  std::memcpy(gCrashReset, reset.data(), reset.size());
-  gCrashResetLength = static_cast<sig_atomic_t>(reset.size());
+  if (reset.size() > kCrashResetSize) return;
+  const sig_atomic_t next = 1 - gCrashResetCurrent;
+  std::memcpy(gCrashResets[next], reset.data(), reset.size());
+  gCrashResetLengths[next] = static_cast<sig_atomic_t>(reset.size());
+  // The form is whole before a crash handler can see it as the current one.
+  std::atomic_signal_fence(std::memory_order_release);
+  gCrashResetCurrent = next;
 }
 
 bool Install() {

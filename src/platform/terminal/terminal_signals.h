@@ -18,10 +18,14 @@ bool SaveSettings();
 void EnterRawMode();
 // The settings as they were found.
 void RestoreSettings();
+// The terminal is no longer the program's (in the background): a crash
+// leaves it alone.
+void LeaveTerminal();
 // Whether the terminal reports the mouse now, so that a crash switches that off.
 void NoteMouseReporting(bool on);
 // What a crash sends to give the terminal back; ANSI's forms until set.
-// Longer than 256 bytes it is not taken.
+// Longer than 256 bytes it is not taken. May be set again at any time, the
+// handlers installed: a crash sends the form before or the new one, whole.
 void SetCrashReset(std::string_view reset);
 
 // Installs the handlers; false, with nothing installed, when the self-pipe
