@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Removes what scripts/install.sh put in place from BUILD_DIR: every file of
-# the install manifest, then the directories the install made, where they
-# are empty (a file someone else put there keeps its directory).
+# the install manifest, inside the DESTDIR it was installed into, then the
+# directories the install made, where they are empty (a file someone else
+# put there keeps its directory).
 #
 #   scripts/uninstall.sh BUILD_DIR
 set -euo pipefail
 build=$1
-manifest=$build/install_manifest.txt
-made=$build/install_directories.txt
+manifest=$build/installed_files.txt
+made=$build/installed_directories.txt
 if [ ! -f "$manifest" ]; then
   echo "uninstall: no install to undo ($manifest is missing)" >&2
   exit 1
@@ -25,4 +26,4 @@ if [ -f "$made" ]; then
     rmdir -- "$dir" 2>/dev/null || true
   done
 fi
-rm -f -- "$manifest" "$made"
+rm -f -- "$manifest" "$made" "$build/install_manifest.txt"

@@ -142,7 +142,8 @@ for program in velmora velmora-catalogue; do
   for line in "Upstream-Name: Velmora" "Files: *" "Copyright: 2026-2027 The Velmora developers" "License: Expat"; do
     grep -qxF "$line" "$copyright" || fail "$program: copyright has no '$line'"
   done
-  sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 | sed 's/^ //; s/^\.$//' >"$scratch/terms"
+  # The text is the last paragraph, after its own License line.
+  tac "$copyright" | sed '/^License: Expat$/q' | tac | tail -n +2 | sed 's/^ //; s/^\.$//' >"$scratch/terms"
   tail -n +5 "$source_dir/LICENSE" | cmp -s - "$scratch/terms" || fail "$program: copyright lacks the licence text"
   zcat "$docs/changelog.gz" >"$scratch/changelog" || fail "$program: no changelog.gz"
   [ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version 2>&1)" = "$version" ] ||
@@ -170,7 +171,7 @@ complete_words() {
     . "$1"; shift
     COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
     spec=$(complete -p "$1"); func=${spec#* -F }; func=${func%% *}
-    "$func"; printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | tr "\n" " "' \
+    "$func"; [ ${#COMPREPLY[@]} = 0 ] || printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | tr "\n" " "' \
     completion "$usr/share/bash-completion/completions/$1" "$@")
 }
 mkdir -p "$scratch/cwd/films" "$scratch/cwd/fonts"
