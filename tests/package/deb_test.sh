@@ -7,11 +7,16 @@
 # needed) and the installed programs run: --version and --help, a check of
 # the installed demo catalogue, the bash completions, and, where tmux is
 # there, a browse of the demo's read-only files. Then `make install` and
-# `make uninstall` into a staging directory leave nothing behind.
-# Usage: deb_test.sh SOURCE_DIR VERSION
+# `make uninstall` into a staging directory leave nothing behind. The
+# programs of the build that runs this test are checked for the same
+# hardening when that build is hardened (any CMake call but a Debug,
+# sanitizer or fuzzing build).
+# Usage: deb_test.sh SOURCE_DIR VERSION BUILD_DIR HARDENED
 set -u
 source_dir=$(cd "$1" && pwd)
 version=$2
+this_build=$3
+this_hardened=$4
 here=$(cd "$(dirname "$0")" && pwd)
 
 for tool in make:make cpack:cmake dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev dpkg-parsechangelog:dpkg-dev \
@@ -66,6 +71,24 @@ if epoch=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null) && [ -n "$epoch
   [ "$times" = "$when" ] || fail "file times are not the last commit's ($when): $times"
 fi
 
+# Hardened as Debian builds: a position-independent executable, read-only
+# relocations bound at start, the stack protector and fortified calls, and
+# no .comment section.
+check_hardened() {
+  local binary=$1 name=$2 symbols
+  readelf -SW "$binary" | grep -q '\.comment' && fail "$name keeps its .comment section"
+  readelf -hW "$binary" | grep -q 'Type: *DYN' || fail "$name is not position-independent"
+  readelf -lW "$binary" | grep -q GNU_RELRO || fail "$name has no RELRO"
+  readelf -dW "$binary" | grep -Eq 'BIND_NOW|FLAGS_1.* NOW' || fail "$name is not bound now"
+  symbols=$(readelf --dyn-syms -W "$binary")
+  grep -q __stack_chk_fail <<<"$symbols" || fail "$name has no stack protector"
+  grep -Eq '__[a-z]+_chk(@| )' <<<"$symbols" || fail "$name calls no fortified function"
+}
+if [ "$this_hardened" = ON ]; then
+  check_hardened "$this_build/src/app/velmora" "velmora of $this_build"
+  check_hardened "$this_build/src/tools/velmora-catalogue" "velmora-catalogue of $this_build"
+fi
+
 field() { dpkg-deb --field "$1" "$2"; }
 for deb in "$browser" "$tool"; do
   [ "$(field "$deb" Version)" = "$version" ] || fail "Version: $(field "$deb" Version)"
@@ -118,15 +141,7 @@ for program in velmora velmora-catalogue; do
   [ -x "$binary" ] || fail "no $program in /usr/bin"
   sections=$(readelf -SW "$binary")
   grep -Eq '\.symtab|\.debug_' <<<"$sections" && fail "$program is not stripped"
-  grep -q '\.comment' <<<"$sections" && fail "$program keeps its .comment section"
-  # Hardened as Debian builds: a position-independent executable, read-only
-  # relocations bound at start, the stack protector and fortified calls.
-  readelf -hW "$binary" | grep -q 'Type: *DYN' || fail "$program is not position-independent"
-  readelf -lW "$binary" | grep -q GNU_RELRO || fail "$program has no RELRO"
-  readelf -dW "$binary" | grep -Eq 'BIND_NOW|FLAGS_1.* NOW' || fail "$program is not bound now"
-  symbols=$(readelf --dyn-syms -W "$binary")
-  grep -q __stack_chk_fail <<<"$symbols" || fail "$program has no stack protector"
-  grep -Eq '__[a-z]+_chk(@| )' <<<"$symbols" || fail "$program calls no fortified function"
+  check_hardened "$binary" "$program"
   page=$usr/share/man/man1/$program.1.gz
   gzip -t "$page" 2>/dev/null || fail "no compressed manual page $program.1.gz"
   zcat "$page" | grep -m1 "^\.TH" | grep -qi "^\.TH $program 1" || fail "$program.1.gz is not its page"
