@@ -66,11 +66,12 @@ install:
 uninstall:
 	@scripts/uninstall.sh $(DIST_BUILD)
 
-# The packages install under /usr, whatever PREFIX says.
+# The packages install under /usr, whatever PREFIX says. cpack makes the
+# packages' directories with the umask's permissions: 022 gives the usual.
 deb:
 	@scripts/ensure-deps.sh --deb
 	@$(MAKE) --no-print-directory dist-build DIST_BUILD=$(DEB_BUILD) PREFIX=/usr
-	@cpack --config $(DEB_BUILD)/CPackConfig.cmake -B $(DEB_BUILD)/package
+	@umask 022 && cpack --config $(DEB_BUILD)/CPackConfig.cmake -B $(DEB_BUILD)/package
 
 clean:
 	@rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-release $(DIST_BUILD) $(DEB_BUILD)

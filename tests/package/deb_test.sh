@@ -58,9 +58,10 @@ browser=$out/velmora_${version}_$arch.deb
 tool=$out/velmora-catalogue_${version}_$arch.deb
 
 # Reproducible: another build from the same tree, in another directory,
-# later, gives the same bytes; every file's time is the last commit's.
+# later and with another umask, gives the same bytes; every file's time is
+# the last commit's.
 mkdir -p "$scratch/again"
-make_deb "$scratch/again/second"
+(umask 077 && make_deb "$scratch/again/second")
 for deb in "$browser" "$tool"; do
   cmp -s "$deb" "$scratch/again/second-deb/package/$(basename "$deb")" ||
     fail "$(basename "$deb") differs between two builds"
