@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
-# Front door: `make run` builds Velmora and starts it on the demo catalogue;
-# `make test` builds everything and runs every test.
+# Front door: `make run` builds the programs and the demo catalogue and starts
+# Velmora on it; `make test` builds everything and runs every test.
 BUILD    ?= build
 TYPE     ?= RelWithDebInfo
 WERROR   ?= OFF
@@ -13,11 +13,15 @@ CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(TYPE) -DVELMORA_WERROR=$(WERROR) \
               -DVELMORA_SANITIZE=$(SANITIZE)
 
 # `make install` and `make deb` build the programs alone, optimised, in a
-# build of their own: no tests, no benchmarks, and none of their packages.
-DIST_BUILD = $(BUILD)-dist
+# build of their own each (the prefix is built into the programs and their
+# manual pages): no tests, no benchmarks, and none of their packages.
+DIST_BUILD ?= $(BUILD)-dist
+DEB_BUILD  ?= $(BUILD)-deb
 DIST_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF
+# What `make run` builds: the programs and the demo catalogue.
+RUN_TARGETS = velmora velmora-catalogue demo
 
-.PHONY: all deps configure build run test bench fuzz dist-build install deb clean
+.PHONY: all deps configure build run test bench fuzz dist-build install uninstall deb clean
 
 all: build
 
@@ -25,12 +29,16 @@ deps:
 	@scripts/ensure-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what the programs need: no test or benchmark packages or targets.
+run:
+	@scripts/ensure-deps.sh --run
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	@scripts/run-demo.sh $(BUILD)
 
 test: build
@@ -46,19 +54,24 @@ fuzz:
 	@scripts/run-fuzz.sh $(BUILD)-fuzz
 
 dist-build:
-	@cmake -S . -B $(DIST_BUILD) $(DIST_FLAGS) >/dev/null
+	@cmake -S . -B $(DIST_BUILD) $(DIST_FLAGS) -DCMAKE_INSTALL_PREFIX="$(PREFIX)" >/dev/null
 	@cmake --build $(DIST_BUILD) -j $(JOBS)
 
+# What the install puts in place is recorded in $(DIST_BUILD), for uninstall.
 install:
 	@scripts/ensure-deps.sh --install
 	@$(MAKE) --no-print-directory dist-build
-	@DESTDIR="$(DESTDIR)" cmake --install $(DIST_BUILD) --prefix "$(PREFIX)" --strip
+	@DESTDIR="$(DESTDIR)" scripts/install.sh $(DIST_BUILD) "$(PREFIX)"
 
-# The package installs under /usr, whatever PREFIX says.
+uninstall:
+	@scripts/uninstall.sh $(DIST_BUILD)
+
+# The packages install under /usr, whatever PREFIX says. cpack makes the
+# packages' directories with the umask's permissions: 022 gives the usual.
 deb:
 	@scripts/ensure-deps.sh --deb
-	@$(MAKE) --no-print-directory dist-build
-	@cpack --config $(DIST_BUILD)/CPackConfig.cmake -B $(DIST_BUILD)/package
+	@$(MAKE) --no-print-directory dist-build DIST_BUILD=$(DEB_BUILD) PREFIX=/usr
+	@umask 022 && cpack --config $(DEB_BUILD)/CPackConfig.cmake -B $(DEB_BUILD)/package
 
 clean:
-	@rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-release $(DIST_BUILD)
+	@rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-release $(DIST_BUILD) $(DEB_BUILD)

@@ -4,7 +4,8 @@
 # the missing ones with apt-get when run as root, otherwise prints the exact
 # command to run and fails.
 #
-#   scripts/ensure-deps.sh            make run, test and bench
+#   scripts/ensure-deps.sh            make test and bench
+#   scripts/ensure-deps.sh --run      make run: the programs alone
 #   scripts/ensure-deps.sh --install  make install: the programs alone
 #   scripts/ensure-deps.sh --deb      make deb
 #   scripts/ensure-deps.sh --fuzz     make fuzz
@@ -17,18 +18,19 @@ programs=(cmake g++ ninja-build make pkg-config libncurses-dev nlohmann-json3-de
 # programs among the files).
 packing=(dpkg-dev file)
 # The whole build with its tests: GoogleTest, Benchmark, tmux for the
-# end-to-end runs, what the package test packs with, and the locale sources
-# and character maps from which the terminal tests make the 8-bit and
-# multibyte locales they run in (with localedef, into a directory of their own).
-development=(libgtest-dev libgmock-dev libbenchmark-dev tmux locales "${packing[@]}")
+# end-to-end runs, what the package test packs with, lintian, which checks
+# the packages, and the locale sources and character maps from which the
+# terminal tests make the 8-bit and multibyte locales they run in (with
+# localedef, into a directory of their own).
+development=(libgtest-dev libgmock-dev libbenchmark-dev tmux locales "${packing[@]}" lintian)
 
 case "${1:-}" in
-  --install) packages=("${programs[@]}") ;;
+  --run | --install) packages=("${programs[@]}") ;;
   --deb) packages=("${programs[@]}" "${packing[@]}") ;;
   --fuzz) packages=("${programs[@]}" "${development[@]}" clang libclang-rt-14-dev) ;;
   "") packages=("${programs[@]}" "${development[@]}") ;;
   *)
-    echo "usage: $0 [--install | --deb | --fuzz]" >&2
+    echo "usage: $0 [--run | --install | --deb | --fuzz]" >&2
     exit 2
     ;;
 esac

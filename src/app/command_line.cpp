@@ -13,35 +13,56 @@
 namespace velmora {
 namespace {
 
+#ifndef VELMORA_DEMO_DIR
+#define VELMORA_DEMO_DIR "/usr/local/share/velmora/demo"
+#endif
+
 constexpr const char* kUsage =
-    "usage: velmora [--no-mouse] [DIR]\n"
-    "       velmora --help | --version\n"
+    "usage: velmora [--no-mouse] [--] [DIR]\n"
+    "       velmora -h | --help | --version\n"
     "Browses the film catalogue in the directory DIR, or in the current\n"
     "directory: the eight files SHOWS.DAT, TITLES.DAT, STARS.DAT, DIRECTOR.DAT,\n"
     "DESCPT.DAT, TITLES.IDX, STARS.IDX and DIRECTOR.IDX, their names in any\n"
     "case. The files are only read, and may be read-only; a missing one is\n"
-    "created empty. DIR must be an existing directory.\n"
+    "created empty. DIR must be an existing directory; one whose name starts\n"
+    "with '-' is given after --.\n"
+    "A demo catalogue is installed: velmora " VELMORA_DEMO_DIR "\n"
     "\n"
     "  --no-mouse  ask the terminal for no mouse reports, leaving its own text\n"
     "              selection; otherwise the wheel moves the highlight and a\n"
     "              click picks (Shift-drag selects text in most terminals)\n"
+    "  -h, --help  print this help and end\n"
+    "  --version   print the version and end\n"
     "\n"
     "Keys: arrows, PgUp and PgDn move, Home and End go to the first and the last\n"
     "entry; Enter opens, drills down or returns, and Esc or Backspace returns;\n"
     "T, A, D and Y show the title, actor, director and year lists; S searches\n"
     "the descriptions; / goes to the next entry that begins with the text typed,\n"
     "n and N to the next and the previous one again; F1 or ? shows the keys;\n"
-    "Q quits.\n";
+    "Q quits.\n"
+    "Letter keys work in lower case too. At the S and / prompts Backspace\n"
+    "deletes and Esc cancels. Ctrl-L draws the screen again, Ctrl-Z suspends\n"
+    "(fg resumes), Ctrl-C stops at once.\n"
+    "\n"
+    "Environment: LC_ALL, LC_CTYPE or LANG, the locale, picks the character set\n"
+    "the screen is drawn in (a UTF-8 locale draws every glyph); TERM names the\n"
+    "terminal in the terminfo database; NO_COLOR, set and not empty, draws in\n"
+    "monochrome.\n"
+    "\n"
+    "Exit status: 0 after Q; 1 without a usable terminal; 2 for a wrong\n"
+    "argument or a catalogue that cannot be read; 100 when the memory for a\n"
+    "list runs out; 255 after Ctrl-C; 128 + N when signal N ends it.\n"
+    "velmora(1) tells more.\n";
 
 // A name as given, with what a terminal would act on escaped, so that the
 // message stays one line, in its order, and sends the terminal only text.
 std::string Printable(const std::string& name) { return PrintableUtf8(name); }
 
-CommandLine Refuse(std::string problem, bool showUsage) {
+CommandLine Refuse(std::string problem, bool pointToHelp) {
   CommandLine line;
   line.action = CommandLine::Action::kRefuse;
   line.problem = std::move(problem);
-  line.showUsage = showUsage;
+  line.pointToHelp = pointToHelp;
   return line;
 }
 
@@ -63,7 +84,7 @@ const char* VelmoraUsage() { return kUsage; }
 std::string PrintableName(const std::string& name) { return Printable(name); }
 
 CommandLine ReadCommandLine(const std::vector<std::string>& args) {
-  if (args.size() == 1 && args[0] == "--help") {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     CommandLine line;
     line.action = CommandLine::Action::kHelp;
     return line;

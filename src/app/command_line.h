@@ -13,7 +13,7 @@ struct CommandLine {
   Action action = Action::kBrowse;
   std::string dir = ".";  // kBrowse: the directory that holds the catalogue
   std::string problem;    // kRefuse: one line, without the program's name
-  bool showUsage = false; // kRefuse: the usage follows the problem
+  bool pointToHelp = false; // kRefuse: a line pointing to --help follows
   bool mouse = true;       // kBrowse: the terminal is asked to report the mouse
 };
 
@@ -31,6 +31,9 @@ std::string PrintableName(const std::string& name);
 
 // The usage and the --help text.
 const char* VelmoraUsage();
+
+// The line after a wrong argument that points to the help.
+inline constexpr const char* kTryHelp = "Try 'velmora --help' for more information.\n";
 
 // Exit status of a refused command line.
 inline constexpr int kWrongArguments = 2;

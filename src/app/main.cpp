@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
       return 0;
     case velmora::CommandLine::Action::kRefuse:
       std::fprintf(stderr, "velmora: %s\n%s", line.problem.c_str(),
-                   line.showUsage ? velmora::VelmoraUsage() : "");
+                   line.pointToHelp ? velmora::kTryHelp : "");
       return velmora::kWrongArguments;
     case velmora::CommandLine::Action::kBrowse:
       break;

@@ -67,11 +67,19 @@ TEST_F(CommandLineTest, TheOperandNamesTheDirectoryToBrowse) {
 
 TEST_F(CommandLineTest, HelpAndVersionStandAlone) {
   EXPECT_EQ(ReadCommandLine({"--help"}).action, Action::kHelp);
+  EXPECT_EQ(ReadCommandLine({"-h"}).action, Action::kHelp);
   EXPECT_EQ(ReadCommandLine({"--version"}).action, Action::kVersion);
-  EXPECT_NE(std::string(VelmoraUsage()).find("usage: velmora [--no-mouse] [DIR]\n"), std::string::npos);
+  const std::string usage = VelmoraUsage();
+  EXPECT_NE(usage.find("usage: velmora [--no-mouse] [--] [DIR]\n"), std::string::npos);
+  // Where a user who sees an empty catalogue finds one.
+  EXPECT_NE(usage.find("velmora " VELMORA_DEMO_DIR "\n"), std::string::npos) << usage;
+  // A terminal of 80 columns shows every line whole.
+  std::size_t start = 0;
+  for (std::size_t end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 80u) << usage.substr(start, end - start);
   // The keys a list user reaches for, beside the ones the help line shows.
   for (const char* key : {"Home", "End", "Esc", "Backspace", "F1", "?", "n and N", "/"})
-    EXPECT_NE(std::string(VelmoraUsage()).find(key), std::string::npos) << key;
+    EXPECT_NE(usage.find(key), std::string::npos) << key;
 }
 
 TEST_F(CommandLineTest, AnOperandThatIsNoDirectoryIsOneLineWithoutTheUsage) {
@@ -98,18 +106,19 @@ TEST_F(CommandLineTest, AnOperandThatIsNoDirectoryIsOneLineWithoutTheUsage) {
     CommandLine line = ReadCommandLine({c.dir});
     EXPECT_EQ(line.action, Action::kRefuse) << c.dir;
     EXPECT_EQ(line.problem, c.problem);
-    EXPECT_FALSE(line.showUsage) << c.dir;
+    EXPECT_FALSE(line.pointToHelp) << c.dir;
   }
   EXPECT_FALSE(fs::exists(root / "missing"));  // looked up, never made
 }
 
-TEST_F(CommandLineTest, UnknownOptionsAndExtraOperandsShowTheUsage) {
+TEST_F(CommandLineTest, UnknownOptionsAndExtraOperandsPointToTheHelp) {
   struct Case {
     std::vector<std::string> args;
     std::string problem;
   };
   const Case cases[] = {
       {{"-x"}, "unexpected argument '-x'"},
+      {{"-h", "extra"}, "unexpected argument '-h'"},
       {{"-"}, "unexpected argument '-'"},
       {{"--help", "extra"}, "unexpected argument '--help'"},
       {{At("catalogue"), "--version"}, "unexpected argument '--version'"},
@@ -120,7 +129,7 @@ TEST_F(CommandLineTest, UnknownOptionsAndExtraOperandsShowTheUsage) {
     CommandLine line = ReadCommandLine(c.args);
     EXPECT_EQ(line.action, Action::kRefuse);
     EXPECT_EQ(line.problem, c.problem);
-    EXPECT_TRUE(line.showUsage);
+    EXPECT_TRUE(line.pointToHelp);
   }
 }
 

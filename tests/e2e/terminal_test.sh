@@ -355,6 +355,7 @@ scenario_arguments() {
   local out code
   out=$(cd "$E2E_TMP" && "$E2E_PROGRAM" --help 2>/dev/null </dev/null) || e2e_fail "--help failed"
   grep -q '^usage: velmora' <<<"$out" || e2e_fail "--help: $out"
+  [ "$(cd "$E2E_TMP" && "$E2E_PROGRAM" -h 2>/dev/null </dev/null)" = "$out" ] || e2e_fail "-h is not --help"
   grep -qF ' / goes to the next entry' <<<"$out" || e2e_fail "--help names no go-to key: $out"
   out=$(cd "$E2E_TMP" && "$E2E_PROGRAM" --version 2>/dev/null </dev/null) || e2e_fail "--version failed"
   [ "$out" = "velmora 1.0" ] || e2e_fail "--version: $out"
@@ -363,7 +364,10 @@ scenario_arguments() {
     out=$(cd "$E2E_TMP" && "$E2E_PROGRAM" $args 2>&1 >/dev/null </dev/null)
     code=$?
     [ "$code" = 2 ] || e2e_fail "'$args': exit code $code"
-    grep -q '^usage: velmora' <<<"$out" || e2e_fail "'$args': no usage on stderr"
+    # The problem, then where the help is: not the whole help.
+    [ "$(sed -n 2p <<<"$out")" = "Try 'velmora --help' for more information." ] &&
+      [ "$(wc -l <<<"$out")" = 2 ] && grep -q "^velmora: unexpected argument '" <<<"$out" ||
+      e2e_fail "'$args': $out"
   done
   # A DIR that is no directory: one line, no usage, nothing made.
   : >"$E2E_TMP/plain"
