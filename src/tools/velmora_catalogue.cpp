@@ -209,6 +209,14 @@ int Dump(const std::string& dir) {
 }
 
 int Check(const std::string& dir) {
+  // A file-by-file switch cut short leaves files of two builds: the damage
+  // a check would find there is that, and the next build mends it.
+  if (CatalogueSwitchInterrupted(dir)) {
+    std::cout << PrintableUtf8(dir.empty() ? "." : dir)
+              << ": an interrupted build; until the next build into it finishes the switch, "
+                 "its files may be of two catalogues\n";
+    return kFindings;
+  }
   DataFiles files;
   std::string error;
   if (!Open(files, dir, error)) return Fail(error, kUnusable);
