@@ -4,6 +4,11 @@
 // interruption leaves the target as it was or wholly new, with nothing else.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
@@ -285,6 +290,120 @@ TEST(CatalogueWriter, AWriteKilledAtAnyStepIsFinishedOrUndoneByTheNext) {
       last["NOTES"] = "beside";
       EXPECT_EQ(test::Snapshot(dir.path()), last) << where << Sizes(test::Snapshot(dir.path()));
     }
+  }
+}
+
+// A write under way, stopped in a child process after its first file, holds
+// the target: a second write into it is refused, and changes nothing, until
+// the first ends; killed, it leaves hidden directories that the next write
+// removes.
+TEST(CatalogueWriter, ASecondWriteIntoTheSameTargetIsRefused) {
+  const CatalogueImage old = Image(3), fresh = Image(2);
+  for (const Way& way : kWays) {
+    TempDir dir;
+    const fs::path target = dir.path() / "cat";
+    if (way.exists) WriteNamed(old, target, CatalogueFileNames());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      WriteOptions options;
+      options.fileByFile = way.fileByFile;
+      options.afterStep = [&](WriteStage stage, int file) {
+        if (stage != WriteStage::kFileWritten || file != 0) return;
+        char c = 'x';
+        if (::write(ready[1], &c, 1) != 1) std::_Exit(2);
+        for (;;) ::pause();
+      };
+      std::string message;
+      WriteCatalogue(fresh, target.string(), message, options);
+      std::_Exit(1);
+    }
+    ::close(ready[1]);
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1) << way.name;
+    ::close(ready[0]);
+    const auto before = test::Snapshot(dir.path());
+    std::string message;
+    EXPECT_FALSE(WriteCatalogue(fresh, target.string(), message)) << way.name;
+    EXPECT_EQ(message, "another build is writing into " + target.string() +
+                           "; try again when it has finished")
+        << way.name;
+    EXPECT_EQ(test::Snapshot(dir.path()), before) << way.name;
+
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(Hidden(way.exists && way.fileByFile ? target : dir.path()).size(), 1u) << way.name;
+    ASSERT_TRUE(WriteCatalogue(fresh, target.string(), message)) << way.name << ": " << message;
+    EXPECT_EQ(test::Snapshot(dir.path()), Expected(fresh, CatalogueFileNames())) << way.name;
+  }
+}
+
+// The exchanged directory takes the target's other entries (the same files,
+// by hard links), its permissions, and its place behind a symbolic link.
+// A directory inside the target cannot be linked: the switch is then made
+// file by file, and the directory stays.
+TEST(CatalogueWriter, TheTargetKeepsItsOtherEntriesPermissionsAndLinks) {
+  TempDir dir;
+  const fs::path real = dir.path() / "real";
+  WriteNamed(Image(3), real, CatalogueFileNames());
+  test::WriteBytes(real / "NOTES.TXT", "kept");
+  fs::create_symlink("NOTES.TXT", real / "notes");
+  fs::create_directory_symlink("real", dir.path() / "cat");
+  ASSERT_EQ(::chmod(real.c_str(), 0750), 0);
+  struct stat notes {};
+  ASSERT_EQ(::stat((real / "NOTES.TXT").c_str(), &notes), 0);
+
+  std::vector<WriteStage> stages;
+  WriteOptions options;
+  options.afterStep = [&](WriteStage stage, int) { stages.push_back(stage); };
+  std::string message;
+  ASSERT_TRUE(WriteCatalogue(Image(2), dir / "cat", message, options)) << message;
+  EXPECT_NE(std::find(stages.begin(), stages.end(), WriteStage::kExchanged), stages.end());
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "cat"));
+  auto want = Expected(Image(2), CatalogueFileNames());
+  want.erase("cat");
+  std::map<std::string, std::string> got;
+  for (const auto& [name, bytes] : test::Snapshot(real)) got["cat/" + name] = bytes;
+  want["cat/NOTES.TXT"] = "kept";
+  EXPECT_EQ(got, want);  // (the snapshot names the link "notes" by what it points to)
+  struct stat after {};
+  ASSERT_EQ(::stat((real / "NOTES.TXT").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, notes.st_ino) << "the same file, not a copy";
+  EXPECT_EQ(fs::read_symlink(real / "notes"), "NOTES.TXT");
+  ASSERT_EQ(::stat(real.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0750u);
+
+  fs::create_directory(real / "old");
+  test::WriteBytes(real / "old" / "a", "a");
+  stages.clear();
+  ASSERT_TRUE(WriteCatalogue(Image(1), dir / "cat", message, options)) << message;
+  EXPECT_EQ(std::find(stages.begin(), stages.end(), WriteStage::kExchanged), stages.end());
+  EXPECT_NE(std::find(stages.begin(), stages.end(), WriteStage::kRecordCommitted), stages.end());
+  EXPECT_EQ(test::ReadBytes(real / "old" / "a"), "a");
+  EXPECT_EQ(test::ReadBytes(real / "SHOWS.DAT"), Image(1).shows);
+  EXPECT_EQ(Hidden(real).size() + Hidden(dir.path()).size(), 0u);
+}
+
+// A record of a switch that this program did not write is not guessed at:
+// the write is refused, saying what to do, and nothing changes.
+TEST(CatalogueWriter, ARecordThatCannotBeReadStopsTheWrite) {
+  for (const std::string& record :
+       {std::string("garbage\n"), std::string("velmora switch 1\nforward\ntemp ../x\nend\n")}) {
+    TempDir dir;
+    const fs::path target = dir.path() / "cat";
+    WriteNamed(Image(3), target, CatalogueFileNames());
+    test::WriteBytes(target / ".velmora-switch", record);
+    const auto before = test::Snapshot(dir.path());
+    std::string message;
+    EXPECT_FALSE(WriteCatalogue(Image(2), target.string(), message));
+    EXPECT_EQ(message, (target / ".velmora-switch").string() +
+                           ": not a record of a switch that this program wrote; the catalogue "
+                           "may mix two builds: remove that file and build again");
+    EXPECT_EQ(test::Snapshot(dir.path()), before);
+    EXPECT_TRUE(CatalogueSwitchInterrupted(target.string()));
   }
 }
 
