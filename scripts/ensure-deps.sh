@@ -17,8 +17,9 @@ programs=(cmake g++ ninja-build make pkg-config libncurses-dev nlohmann-json3-de
 # programs among the files).
 packing=(dpkg-dev file)
 # The whole build with its tests: GoogleTest, Benchmark, tmux for the
-# end-to-end runs, and what the package test packs with.
-development=(libgtest-dev libgmock-dev libbenchmark-dev tmux "${packing[@]}")
+# end-to-end runs, strace to kill or fail the catalogue build at one exact
+# system call, and what the package test packs with.
+development=(libgtest-dev libgmock-dev libbenchmark-dev tmux strace "${packing[@]}")
 
 case "${1:-}" in
   --install) packages=("${programs[@]}") ;;
