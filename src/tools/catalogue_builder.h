@@ -159,9 +159,10 @@ struct WriteOptions {
   bool fileByFile = false;
 };
 
-// Writes the eight files into dir (created if missing) all or nothing, under
-// a lock on dir (on its parent while dir does not exist) that a second write
-// finds taken and is refused by. Holding the lock, it first finishes a
+// Writes the eight files into dir (created if missing) all or nothing. An
+// existing dir is locked (flock on the directory), and a second write into
+// it meanwhile is refused; a new one appears whole, and a write that finds
+// it made meanwhile by another writes into it as an existing one. Holding the lock, it first finishes a
 // switch that an earlier write left half done, and removes the hidden
 // directories earlier writes left. The files are then written into a fresh
 // hidden directory beside dir, with links to every other file dir holds,

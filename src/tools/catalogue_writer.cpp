@@ -118,35 +118,27 @@ std::string Busy(const fs::path& dir) {
   return "another build is writing into " + dir.string() + "; try again when it has finished";
 }
 
-// Takes the lock of a write into target: the target's own, or its parent's
-// while it does not exist. Another write that switches the target between
-// the open and the lock leaves another directory there: the lock is then
-// taken again on that one.
-bool LockTarget(const fs::path& target, const fs::path& parent, bool& exists, DirectoryLock& lock,
-                std::string& error) {
+// Takes the lock of a write into an existing target, on the target itself.
+// Another write that switches the target between the open and the lock
+// leaves another directory there: the lock is then taken on that one. True
+// with exists cleared where the target has gone meanwhile.
+bool LockTarget(const fs::path& target, bool& exists, DirectoryLock& lock, std::string& error) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path& locked = exists ? target : parent;
-    if (!lock.Take(locked)) {
+    if (!lock.Take(target)) {
       const int err = errno;
       if (err == EWOULDBLOCK) {
         error = Busy(target);
         return false;
       }
-      if (exists && err == ENOENT) {
+      if (err == ENOENT) {
         exists = false;
-        continue;
+        return true;
       }
-      error = Failure("cannot lock", locked.string(), err);
+      error = err == ENOTDIR ? target.string() + ": not a directory"
+                             : Failure("cannot lock", target.string(), err);
       return false;
     }
-    struct stat st {};
-    const bool there = ::stat(target.c_str(), &st) == 0;
-    if (exists ? lock.Is(target) : !there) return true;
-    if (there && !S_ISDIR(st.st_mode)) {
-      error = target.string() + ": not a directory";
-      return false;
-    }
-    exists = there;
+    if (lock.Is(target)) return true;
   }
   error = Busy(target);
   return false;
@@ -182,22 +174,25 @@ void RemoveLeftovers(const fs::path& dir, const std::string& prefix) {
 // directory renamed).
 bool MakeTemporary(const fs::path& pattern, fs::path& made, DirectoryLock& lock,
                    std::string& error) {
-  std::string name = pattern.string();
-  if (::mkdtemp(name.data()) == nullptr) {
-    error = Failure("cannot create a temporary directory", name, errno);
-    return false;
-  }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::chmod(name.c_str(), 0777 & ~mask);
-  made = name;
-  if (!lock.Take(made)) {
+  // Another write may take a hidden directory that is not locked yet for a
+  // leftover and remove it: the next name is tried then.
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    std::string name = pattern.string();
+    if (::mkdtemp(name.data()) == nullptr) {
+      error = Failure("cannot create a temporary directory", name, errno);
+      return false;
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(name.c_str(), 0777 & ~mask);
+    made = name;
+    if (lock.Take(made) && lock.Is(made)) return true;
     error = Failure("cannot lock", name, errno);
+    lock.Release();
     std::error_code ec;
     fs::remove(made, ec);
-    return false;
   }
-  return true;
+  return false;
 }
 
 // The eight files, each under the name of its place in the target.
@@ -394,19 +389,23 @@ bool WriteIntoExisting(const CatalogueImage& image, const fs::path& target, cons
   return switched;
 }
 
+enum class NewTarget { kWritten, kFailed, kAppeared };
+
 // A new target: the hidden directory beside it becomes the target in one
-// rename, which never replaces a directory that appeared meanwhile.
-bool WriteNew(const CatalogueImage& image, const fs::path& target, const fs::path& parent,
-              const HeldSignals& signals, const WriteStep& afterStep, std::string& error) {
+// rename, which never replaces a directory that appeared meanwhile (made
+// by another write, whose lock it holds: it is then an existing target).
+// Its lock is the hidden directory's, taken before it is the target.
+NewTarget WriteNew(const CatalogueImage& image, const fs::path& target, const fs::path& parent,
+                   const HeldSignals& signals, const WriteStep& afterStep, std::string& error) {
   RemoveLeftovers(parent, BesidePrefix(target));
   fs::path temp;
   DirectoryLock tempLock;
   if (!MakeTemporary(parent / (BesidePrefix(target) + "XXXXXX"), temp, tempLock, error))
-    return false;
+    return NewTarget::kFailed;
   std::error_code ec;
   if (!WriteFiles(image, temp, CatalogueFileNames(), signals, afterStep, error)) {
     fs::remove_all(temp, ec);
-    return false;
+    return NewTarget::kFailed;
   }
   int moved = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
   if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
@@ -416,13 +415,18 @@ bool WriteNew(const CatalogueImage& image, const fs::path& target, const fs::pat
     moved = ::lstat(target.c_str(), &st) == 0 ? -1 : ::rename(temp.c_str(), target.c_str());
   }
   if (moved != 0) {
-    error = Failure("cannot move the new files to", target.string(), errno);
+    const int err = errno;
     fs::remove_all(temp, ec);
-    return false;
+    struct stat st {};
+    if ((err == EEXIST || err == ENOTEMPTY) && ::stat(target.c_str(), &st) == 0 &&
+        S_ISDIR(st.st_mode))
+      return NewTarget::kAppeared;
+    error = Failure("cannot move the new files to", target.string(), err);
+    return NewTarget::kFailed;
   }
   if (afterStep) afterStep(WriteStage::kRenamed, 0);
   SyncDirectory(parent);
-  return true;
+  return NewTarget::kWritten;
 }
 
 }  // namespace
@@ -471,18 +475,27 @@ bool WriteCatalogue(const CatalogueImage& image, const std::string& dir, std::st
     for (const fs::path& p : made) fs::remove(p, ec);
   };
 
-  DirectoryLock lock;
-  if (!LockTarget(target, parent, exists, lock, error)) {
-    removeMade();
-    return false;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    DirectoryLock lock;
+    if (exists && !LockTarget(target, exists, lock, error)) {
+      removeMade();
+      return false;
+    }
+    if (exists) return WriteIntoExisting(image, target, parent, signals, options, error);
+    switch (WriteNew(image, target, parent, signals, options.afterStep, error)) {
+      case NewTarget::kWritten:
+        return true;
+      case NewTarget::kFailed:
+        removeMade();
+        return false;
+      case NewTarget::kAppeared:
+        made.clear();
+        exists = true;
+        break;
+    }
   }
-  if (exists) {
-    made.clear();
-    return WriteIntoExisting(image, target, parent, signals, options, error);
-  }
-  const bool written = WriteNew(image, target, parent, signals, options.afterStep, error);
-  if (!written) removeMade();
-  return written;
+  error = Busy(target);
+  return false;
 }
 
 bool CatalogueSwitchInterrupted(const std::string& dir) {

@@ -294,50 +294,65 @@ TEST(CatalogueWriter, AWriteKilledAtAnyStepIsFinishedOrUndoneByTheNext) {
 }
 
 // A write under way, stopped in a child process after its first file, holds
-// the target: a second write into it is refused, and changes nothing, until
-// the first ends; killed, it leaves hidden directories that the next write
-// removes.
+// an existing target: a second write into it is refused, and changes
+// nothing; killed, the first leaves hidden directories that the next write
+// removes. Into a target that does not exist yet, writes do not hold each
+// other up: the second makes the target, and the first, let go on, finds it
+// there and replaces it whole.
 TEST(CatalogueWriter, ASecondWriteIntoTheSameTargetIsRefused) {
-  const CatalogueImage old = Image(3), fresh = Image(2);
+  const CatalogueImage old = Image(3), fresh = Image(2), other = Image(1);
   for (const Way& way : kWays) {
     TempDir dir;
     const fs::path target = dir.path() / "cat";
     if (way.exists) WriteNamed(old, target, CatalogueFileNames());
-    int ready[2];
+    int ready[2], resume[2];
     ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(resume), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       WriteOptions options;
       options.fileByFile = way.fileByFile;
+      bool stopped = false;
       options.afterStep = [&](WriteStage stage, int file) {
-        if (stage != WriteStage::kFileWritten || file != 0) return;
+        if (stopped || stage != WriteStage::kFileWritten || file != 0) return;
+        stopped = true;
         char c = 'x';
-        if (::write(ready[1], &c, 1) != 1) std::_Exit(2);
-        for (;;) ::pause();
+        if (::write(ready[1], &c, 1) != 1 || ::read(resume[0], &c, 1) != 1) std::_Exit(2);
       };
       std::string message;
-      WriteCatalogue(fresh, target.string(), message, options);
-      std::_Exit(1);
+      std::_Exit(WriteCatalogue(fresh, target.string(), message, options) ? 0 : 1);
     }
     ::close(ready[1]);
-    char c;
+    ::close(resume[0]);
+    char c = 'x';
     ASSERT_EQ(::read(ready[0], &c, 1), 1) << way.name;
     ::close(ready[0]);
     const auto before = test::Snapshot(dir.path());
     std::string message;
-    EXPECT_FALSE(WriteCatalogue(fresh, target.string(), message)) << way.name;
+    int status = 0;
+    if (!way.exists) {
+      ASSERT_TRUE(WriteCatalogue(other, target.string(), message)) << message;
+      EXPECT_EQ(Visible(dir.path()), Expected(other, CatalogueFileNames()));
+      ASSERT_EQ(::write(resume[1], &c, 1), 1);
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      EXPECT_EQ(test::Snapshot(dir.path()), Expected(fresh, CatalogueFileNames()));
+      ::close(resume[1]);
+      continue;
+    }
+    EXPECT_FALSE(WriteCatalogue(other, target.string(), message)) << way.name;
     EXPECT_EQ(message, "another build is writing into " + target.string() +
                            "; try again when it has finished")
         << way.name;
     EXPECT_EQ(test::Snapshot(dir.path()), before) << way.name;
 
     ::kill(child, SIGKILL);
-    int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_EQ(Hidden(way.exists && way.fileByFile ? target : dir.path()).size(), 1u) << way.name;
-    ASSERT_TRUE(WriteCatalogue(fresh, target.string(), message)) << way.name << ": " << message;
-    EXPECT_EQ(test::Snapshot(dir.path()), Expected(fresh, CatalogueFileNames())) << way.name;
+    ::close(resume[1]);
+    EXPECT_EQ(Hidden(way.fileByFile ? target : dir.path()).size(), 1u) << way.name;
+    ASSERT_TRUE(WriteCatalogue(other, target.string(), message)) << way.name << ": " << message;
+    EXPECT_EQ(test::Snapshot(dir.path()), Expected(other, CatalogueFileNames())) << way.name;
   }
 }
 
