@@ -290,6 +290,10 @@ size_t HiddenEntries(const std::filesystem::path& dir) {
   return n;
 }
 
+// A run of the program under strace, for injecting faults. The leak checker
+// of a sanitizer build cannot work in a traced process, and is turned off.
+constexpr char kTraced[] = "ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null ";
+
 // The real program killed (SIGKILL, through strace) on entering each call
 // of the switch in turn: every fsync, link, rename, exchange and removal,
 // the first, the second and so on until a build runs to its end. After
@@ -330,7 +334,7 @@ TEST(CatalogueTool, ABuildKilledAtAnyCallOfItsSwitchLeavesOneCatalogue) {
     for (const std::string& call : way.calls) {
       for (int n = 1; n < 60; ++n) {
         const std::string where = std::string(way.name) + ", " + call + " " + std::to_string(n);
-        const std::string prefix = "strace -f -o /dev/null " + way.injected + "-e inject=" + call +
+        const std::string prefix = std::string(kTraced) + way.injected + "-e inject=" + call +
                                    ":signal=KILL:when=" + std::to_string(n) + " ";
         const Outcome killed = RunProgram(prefix, VELMORA_CATALOGUE_TOOL,
                                           {"build", dir / "new.json", cat});
@@ -377,7 +381,7 @@ TEST(CatalogueTool, AFailedMoveInAFileByFileSwitchIsTakenBack) {
   // The fifth rename is one of the moves (after the record's, and the
   // hidden directory's from beside the target where it was written there).
   for (const char* way : {"-e inject=renameat2:error=EINVAL ", "-e inject=link:error=EPERM "}) {
-    const std::string prefix = std::string("strace -f -o /dev/null ") + way +
+    const std::string prefix = std::string(kTraced) + way +
                                "-e inject=rename:error=EIO:when=5 ";
     Outcome o = RunProgram(prefix, VELMORA_CATALOGUE_TOOL, {"build", built.dir / "new.json", cat});
     EXPECT_EQ(o.status, 1) << way << o.err;
