@@ -167,9 +167,9 @@ struct WriteOptions {
 // directories earlier writes left. The files are then written into a fresh
 // hidden directory beside dir, with links to every other file dir holds,
 // and the two directories change places in one step. Where they cannot (dir
-// is a mount point, its parent cannot be written, its file system does not
-// exchange directories, it holds a directory or a file that cannot be
-// linked) the hidden directory is inside dir, and the files move into place
+// is a mount point or the working directory, its parent cannot be written,
+// its file system does not exchange directories, it holds a directory or a
+// file that cannot be linked) the hidden directory is inside dir, and the files move into place
 // one by one after a synced record of the moves, which the next write or a
 // check finds if they are cut short. Either way each file replaces the one
 // the browser would read, under that file's name in whatever case it is

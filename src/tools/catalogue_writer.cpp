@@ -8,8 +8,9 @@
 //   the target and the target change places in one renameat2, the new set
 //   from then on; a write cut short leaves at most a hidden directory beside
 //   the target, which the next write removes;
-// - file by file (a mount point, a parent that cannot be written, a file
-//   system that does not exchange, a directory inside the target): the old
+// - file by file (a mount point, the working directory, a parent that cannot
+//   be written, a file system that does not exchange, a directory inside the
+//   target, other files where there are no hard links): the old
 //   set until the record of the moves is in force, then files of both sets
 //   until the last move, then the new set; a write cut short in between
 //   leaves the record, which check reports and the next write carries out.
@@ -287,6 +288,14 @@ bool MountPoint(const fs::path& target, const fs::path& parent) {
   return ::stat(target.c_str(), &a) != 0 || ::stat(parent.c_str(), &b) != 0 || a.st_dev != b.st_dev;
 }
 
+// Where the target is the build's working directory, the shell that started
+// it would be left in the old directory, which the exchange removes.
+bool WorkingDirectory(const fs::path& target) {
+  struct stat a {}, b {};
+  return ::stat(target.c_str(), &a) == 0 && ::stat(".", &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
 enum class Exchange { kDone, kFailed, kCannot };
 
 // The usual way: the files and links to the target's other entries in a
@@ -301,7 +310,7 @@ Exchange WriteAndExchange(const CatalogueImage& image, const fs::path& target,
   std::error_code ec;
   written = false;
   std::string ignored;
-  if (MountPoint(target, parent) ||
+  if (MountPoint(target, parent) || WorkingDirectory(target) ||
       !MakeTemporary(parent / (BesidePrefix(target) + "XXXXXX"), temp, tempLock, ignored))
     return Exchange::kCannot;
   if (!CopyDirectoryAttributes(target, tempLock.fd()) || !LinkOthers(target, temp, places)) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -392,6 +393,21 @@ TEST(CatalogueTool, AFailedMoveInAFileByFileSwitchIsTakenBack) {
         << way << o.err;
     EXPECT_EQ(test::Snapshot(built.dir.path()), before) << way;
   }
+}
+
+// A build into its own working directory switches file by file, so that
+// the shell that started it is still in the catalogue afterwards.
+TEST(CatalogueTool, ABuildIntoTheWorkingDirectoryLeavesTheShellInIt) {
+  Built built;
+  ASSERT_EQ(built.status, 0);
+  struct stat before {}, after {};
+  ASSERT_EQ(::stat((built.dir / "cat").c_str(), &before), 0);
+  Outcome o = RunProgram("cd " + Quote(built.dir / "cat") + " && ", VELMORA_CATALOGUE_TOOL,
+                         {"build", "../source.json", "."});
+  EXPECT_EQ(o.status, 0) << o.err;
+  ASSERT_EQ(::stat((built.dir / "cat").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the same directory";
+  EXPECT_EQ(RunTool({"check", built.dir / "cat"}).status, 0);
 }
 
 // A second build into a directory that another holds is refused at once,
