@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Writing a catalogue into a directory: the files the browser reads are the
-// ones replaced, the temporaries stay on the target's file system, and an
-// interruption leaves the target as it was or wholly new, with nothing else.
+// ones replaced, the temporaries stay on the target's file system, an
+// interruption or a SIGKILL at any step leaves the target as it was or
+// wholly new (or a record the next write carries out), and a second write
+// into a target under way is refused.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
