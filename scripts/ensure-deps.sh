@@ -18,11 +18,12 @@ programs=(cmake g++ ninja-build make pkg-config libncurses-dev nlohmann-json3-de
 # programs among the files).
 packing=(dpkg-dev file)
 # The whole build with its tests: GoogleTest, Benchmark, tmux for the
-# end-to-end runs, what the package test packs with, lintian, which checks
-# the packages, and the locale sources and character maps from which the
+# end-to-end runs, strace to kill or fail the catalogue build at one exact
+# system call, what the package test packs with, lintian, which checks the
+# packages, and the locale sources and character maps from which the
 # terminal tests make the 8-bit and multibyte locales they run in (with
 # localedef, into a directory of their own).
-development=(libgtest-dev libgmock-dev libbenchmark-dev tmux locales "${packing[@]}" lintian)
+development=(libgtest-dev libgmock-dev libbenchmark-dev tmux strace locales "${packing[@]}" lintian)
 
 case "${1:-}" in
   --run | --install) packages=("${programs[@]}") ;;

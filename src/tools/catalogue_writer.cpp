@@ -1,13 +1,28 @@
 // SPDX-License-Identifier: MIT
 // Writing the eight files of a catalogue into a directory all or nothing, on
-// the directory's own file system, and safe against the signals that end a
-// program from the terminal.
+// the directory's own file system, under a lock against a second write, and
+// safe against the signals that end a program from the terminal.
+//
+// What a reader of the target sees, by the way the switch is made:
+// - exchange (the usual way): the old set until the hidden directory beside
+//   the target and the target change places in one renameat2, the new set
+//   from then on; a write cut short leaves at most a hidden directory beside
+//   the target, which the next write removes;
+// - file by file (a mount point, the working directory, a parent that cannot
+//   be written, a file system that does not exchange, a directory inside the
+//   target, other files where there are no hard links): the old
+//   set until the record of the moves is in force, then files of both sets
+//   until the last move, then the new set; a write cut short in between
+//   leaves the record, which check reports and the next write carries out.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -17,19 +32,12 @@
 
 #include "platform/read_only_file.h"
 #include "tools/catalogue_builder.h"
+#include "tools/catalogue_switch.h"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Writes go out in pieces of this size, so that an interruption is noticed
-// within one piece of a large file.
-constexpr size_t kWritePiece = 1 << 20;
-
-std::string Failure(const std::string& what, const std::string& path, int err) {
-  return what + " " + path + ": " + std::strerror(err);
-}
 
 // SIGINT, SIGTERM and SIGHUP are held back while a write is in progress, so
 // that none of them can end the program between two steps. Each step asks
@@ -71,71 +79,134 @@ class HeldSignals {
   sigset_t ignored_;
 };
 
-const char kInterrupted[] = "interrupted; nothing was changed";
+// A directory opened and locked with flock, which leaves no file behind
+// and ends with the process however it ends.
+class DirectoryLock {
+ public:
+  DirectoryLock() = default;
+  ~DirectoryLock() { Release(); }
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
 
-bool WriteFileSynced(const std::string& path, const std::string& bytes, const HeldSignals& signals,
-                     std::string& error) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = Failure("cannot create", path, errno);
+  // False with errno set: EWOULDBLOCK when another process holds it.
+  bool Take(const fs::path& dir) {
+    Release();
+    fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd_ < 0) return false;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+    const int err = errno;
+    Release();
+    errno = err;
     return false;
   }
-  auto fail = [&](std::string message) {
-    ::close(fd);
-    error = std::move(message);
-    return false;
-  };
-  size_t done = 0;
-  while (done < bytes.size()) {
-    if (signals.Arrived()) return fail(kInterrupted);
-    ssize_t n = ::write(fd, bytes.data() + done, std::min(bytes.size() - done, kWritePiece));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail(Failure("cannot write", path, errno));
-    done += static_cast<size_t>(n);
+  // Whether the locked directory is still the one at path.
+  bool Is(const fs::path& path) const {
+    struct stat locked {}, now {};
+    return fd_ >= 0 && ::fstat(fd_, &locked) == 0 && ::stat(path.c_str(), &now) == 0 &&
+           locked.st_dev == now.st_dev && locked.st_ino == now.st_ino;
   }
-  if (::fsync(fd) != 0) return fail(Failure("cannot sync", path, errno));
-  if (::close(fd) != 0) {
-    error = Failure("cannot close", path, errno);
-    return false;
+  void Release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
   }
-  return true;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+std::string Busy(const fs::path& dir) {
+  return "another build is writing into " + dir.string() + "; try again when it has finished";
 }
 
-void SyncDirectory(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-// The temporary directory, made with the usual permissions (mkdtemp makes it
-// private, and a new catalogue directory is this directory renamed).
-bool MakeTemporary(const fs::path& pattern, fs::path& made, std::string& error) {
-  std::string name = pattern.string();
-  if (::mkdtemp(name.data()) == nullptr) {
-    error = Failure("cannot create a temporary directory", name, errno);
-    return false;
+// Takes the lock of a write into an existing target, on the target itself.
+// Another write that switches the target between the open and the lock
+// leaves another directory there: the lock is then taken on that one. True
+// with exists cleared where the target has gone meanwhile.
+bool LockTarget(const fs::path& target, bool& exists, DirectoryLock& lock, std::string& error) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (!lock.Take(target)) {
+      const int err = errno;
+      if (err == EWOULDBLOCK) {
+        error = Busy(target);
+        return false;
+      }
+      if (err == ENOENT) {
+        exists = false;
+        return true;
+      }
+      error = err == ENOTDIR ? target.string() + ": not a directory"
+                             : Failure("cannot lock", target.string(), err);
+      return false;
+    }
+    if (lock.Is(target)) return true;
   }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::chmod(name.c_str(), 0777 & ~mask);
-  made = name;
-  return true;
+  error = Busy(target);
+  return false;
 }
 
-// The eight files are written into a fresh hidden directory first, on the file
-// system that will hold them: beside a target that does not exist yet, so
-// that the new directory appears whole in one rename, and inside one that
-// exists, which may be a mount point of its own.
-bool WriteFiles(const CatalogueImage& image, const fs::path& temp, const HeldSignals& signals,
+// Removes the hidden directories of writes that ended before they could
+// (killed, or cut off by a power cut): those of dir's entries named prefix
+// and six letters or digits whose lock nobody holds. A live write holds the
+// lock of its own hidden directory.
+void RemoveLeftovers(const fs::path& dir, const std::string& prefix) {
+  std::vector<fs::path> found;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+      bool letters = true;
+      for (size_t i = prefix.size(); i < name.size(); ++i)
+        letters = letters && std::isalnum(static_cast<unsigned char>(name[i])) != 0;
+      if (letters) found.push_back(dir / name);
+    }
+    ::closedir(d);
+  }
+  for (const fs::path& p : found) {
+    DirectoryLock lock;
+    if (!lock.Take(p)) continue;
+    std::error_code ec;
+    fs::remove_all(p, ec);
+  }
+}
+
+// A fresh hidden directory from pattern, locked, with the usual permissions
+// (mkdtemp makes it private, and a new catalogue directory is this
+// directory renamed).
+bool MakeTemporary(const fs::path& pattern, fs::path& made, DirectoryLock& lock,
+                   std::string& error) {
+  // Another write may take a hidden directory that is not locked yet for a
+  // leftover and remove it: the next name is tried then.
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    std::string name = pattern.string();
+    if (::mkdtemp(name.data()) == nullptr) {
+      error = Failure("cannot create a temporary directory", name, errno);
+      return false;
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(name.c_str(), 0777 & ~mask);
+    made = name;
+    if (lock.Take(made) && lock.Is(made)) return true;
+    error = Failure("cannot lock", name, errno);
+    lock.Release();
+    std::error_code ec;
+    fs::remove(made, ec);
+  }
+  return false;
+}
+
+// The eight files, each under the name of its place in the target.
+bool WriteFiles(const CatalogueImage& image, const fs::path& temp,
+                const std::vector<std::string>& places, const HeldSignals& signals,
                 const WriteStep& afterStep, std::string& error) {
-  const auto& names = CatalogueFileNames();
   const auto files = ImageFiles(image);
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (!WriteFileSynced((temp / names[i]).string(), *files[i], signals, error)) return false;
-    if (afterStep) afterStep(static_cast<int>(i));
+  const auto stop = [&] { return signals.Arrived(); };
+  for (size_t i = 0; i < places.size(); ++i) {
+    if (!WriteFileSynced((temp / places[i]).string(), *files[i], stop, error)) return false;
+    if (afterStep) afterStep(WriteStage::kFileWritten, static_cast<int>(i));
   }
-  SyncDirectory(temp.string());
+  SyncDirectory(temp);
   if (signals.Arrived()) {
     error = kInterrupted;
     return false;
@@ -143,65 +214,241 @@ bool WriteFiles(const CatalogueImage& image, const fs::path& temp, const HeldSig
   return true;
 }
 
-// Into an existing directory the files move one by one, each under the name
-// of the file the browser would read there (which may be spelled in another
-// case), or under its own name where there is none. Each file replaced is
-// first kept as a hard link in the temporary directory, so that a failed move
-// can put every earlier one back. Signals stay held until every move is done.
-bool MoveIntoPlace(const fs::path& temp, const fs::path& target, const WriteStep& afterStep,
-                   std::string& error) {
-  const auto& names = CatalogueFileNames();
-  const fs::path kept = temp / "previous";
-  if (::mkdir(kept.c_str(), 0700) != 0) {
-    error = Failure("cannot create", kept.string(), errno);
-    return false;
+// Where each of the eight files goes in an existing target: the name of the
+// file the browser would read there (which may be spelled in another case),
+// or its own name where there is none. A directory in the way is refused.
+bool Places(const fs::path& target, std::vector<std::string>& places, std::string& error) {
+  places.clear();
+  for (const std::string& name : CatalogueFileNames()) {
+    const std::string found = FindFileIgnoringCase(target.string(), name);
+    struct stat st {};
+    if (!found.empty() && ::lstat(found.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      error = Failure("cannot replace", found, EISDIR);
+      return false;
+    }
+    places.push_back(found.empty() ? name : fs::path(found).filename().string());
   }
-  std::vector<fs::path> places(names.size());
-  std::vector<bool> existed(names.size(), false);
+  return true;
+}
+
+// The target's owner, group, permissions and extended attributes, given to
+// the directory that takes its place; false where one cannot be.
+bool CopyDirectoryAttributes(const fs::path& target, int to) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0) return false;
+  if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
+      ::fchown(to, st.st_uid, st.st_gid) != 0)
+    return false;
+  if (::fchmod(to, st.st_mode & 07777) != 0) return false;
+  ssize_t size = ::listxattr(target.c_str(), nullptr, 0);
+  if (size < 0) return errno == ENOTSUP;
+  std::string names(static_cast<size_t>(size), '\0');
+  size = ::listxattr(target.c_str(), names.data(), names.size());
+  if (size < 0) return false;
+  for (size_t at = 0; at < static_cast<size_t>(size); at += std::strlen(names.c_str() + at) + 1) {
+    const char* name = names.c_str() + at;
+    ssize_t n = ::getxattr(target.c_str(), name, nullptr, 0);
+    if (n < 0) return false;
+    std::string value(static_cast<size_t>(n), '\0');
+    n = ::getxattr(target.c_str(), name, value.data(), value.size());
+    if (n < 0 || ::fsetxattr(to, name, value.data(), static_cast<size_t>(n), 0) != 0) return false;
+  }
+  return true;
+}
+
+// Links every entry of target other than the catalogue's files into temp,
+// so that the exchange leaves them where they were. False where that
+// cannot be: a directory among them, a file system without hard links.
+bool LinkOthers(const fs::path& target, const fs::path& temp,
+                const std::vector<std::string>& places) {
+  std::vector<std::string> others;
+  DIR* d = ::opendir(target.c_str());
+  if (d == nullptr) return false;
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (std::find(places.begin(), places.end(), name) == places.end()) others.push_back(name);
+  }
+  ::closedir(d);
+  for (const std::string& name : others) {
+    struct stat st {};
+    if (::lstat((target / name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    if (::link((target / name).c_str(), (temp / name).c_str()) != 0) return false;
+  }
+  return true;
+}
+
+// Where the target is the root of a mount it cannot change places.
+bool MountPoint(const fs::path& target, const fs::path& parent) {
+  struct statx sx {};
+  if (::statx(AT_FDCWD, target.c_str(), 0, STATX_BASIC_STATS, &sx) == 0 &&
+      (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)
+    return (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  struct stat a {}, b {};
+  return ::stat(target.c_str(), &a) != 0 || ::stat(parent.c_str(), &b) != 0 || a.st_dev != b.st_dev;
+}
+
+// Where the target is the build's working directory, the shell that started
+// it would be left in the old directory, which the exchange removes.
+bool WorkingDirectory(const fs::path& target) {
+  struct stat a {}, b {};
+  return ::stat(target.c_str(), &a) == 0 && ::stat(".", &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
+enum class Exchange { kDone, kFailed, kCannot };
+
+// The usual way: the files and links to the target's other entries in a
+// hidden directory beside the target, which then changes places with it.
+// kCannot where that way is closed, with temp (and written) telling what is
+// ready for the other.
+Exchange WriteAndExchange(const CatalogueImage& image, const fs::path& target,
+                          const fs::path& parent, const std::vector<std::string>& places,
+                          const HeldSignals& signals, const WriteStep& afterStep,
+                          fs::path& temp, DirectoryLock& tempLock, bool& written,
+                          std::string& error) {
   std::error_code ec;
-  for (size_t i = 0; i < names.size(); ++i) {
-    std::string found = FindFileIgnoringCase(target.string(), names[i]);
-    places[i] = found.empty() ? target / names[i] : fs::path(found);
-    if (::link(places[i].c_str(), (kept / names[i]).c_str()) == 0) {
-      existed[i] = true;
-    } else if (errno != ENOENT && !(errno == EPERM && fs::is_directory(places[i], ec))) {
-      // A directory in the way cannot be kept; its move below fails and
-      // puts the earlier files back.
-      error = Failure("cannot replace", places[i].string(), errno);
+  written = false;
+  std::string ignored;
+  if (MountPoint(target, parent) || WorkingDirectory(target) ||
+      !MakeTemporary(parent / (BesidePrefix(target) + "XXXXXX"), temp, tempLock, ignored))
+    return Exchange::kCannot;
+  if (!CopyDirectoryAttributes(target, tempLock.fd()) || !LinkOthers(target, temp, places)) {
+    tempLock.Release();
+    fs::remove_all(temp, ec);
+    temp.clear();
+    return Exchange::kCannot;
+  }
+  if (afterStep) afterStep(WriteStage::kOthersLinked, 0);
+  if (!WriteFiles(image, temp, places, signals, afterStep, error)) {
+    fs::remove_all(temp, ec);
+    return Exchange::kFailed;
+  }
+  written = true;
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0)
+    return Exchange::kCannot;
+  if (afterStep) afterStep(WriteStage::kExchanged, 0);
+  SyncDirectory(parent);
+  if (afterStep) afterStep(WriteStage::kExchangeSynced, 0);
+  // The hidden directory holds the old set now, and the links.
+  fs::remove_all(temp, ec);
+  SyncDirectory(parent);
+  if (afterStep) afterStep(WriteStage::kOldRemoved, 0);
+  return Exchange::kDone;
+}
+
+// Into an existing target, holding its lock.
+bool WriteIntoExisting(const CatalogueImage& image, const fs::path& target, const fs::path& parent,
+                       const HeldSignals& signals, const WriteOptions& options,
+                       std::string& error) {
+  SwitchRecord record;
+  switch (ReadSwitchRecord(target, record, error)) {
+    case RecordRead::kUnreadable:
+      error += "; the catalogue may mix two builds: remove that file and build again";
+      return false;
+    case RecordRead::kRead:
+      if (!CompleteSwitch(target, record, {}, error)) return false;
+      break;
+    case RecordRead::kNone:
+      break;
+  }
+  RemoveLeftovers(target, kInsidePrefix);
+  RemoveLeftovers(parent, BesidePrefix(target));
+  std::vector<std::string> places;
+  if (!Places(target, places, error)) return false;
+
+  std::error_code ec;
+  fs::path temp;
+  DirectoryLock tempLock;
+  bool written = false;
+  if (!options.fileByFile) {
+    switch (WriteAndExchange(image, target, parent, places, signals, options.afterStep, temp,
+                             tempLock, written, error)) {
+      case Exchange::kDone:
+        return true;
+      case Exchange::kFailed:
+        return false;
+      case Exchange::kCannot:
+        break;
+    }
+  }
+  // File by file: the hidden directory inside the target, which may be a
+  // mount of its own. One that is written already beside it moves in.
+  if (written) {
+    const std::string suffix = temp.filename().string().substr(BesidePrefix(target).size());
+    const fs::path inside = target / (kInsidePrefix + suffix);
+    if (::rename(temp.c_str(), inside.c_str()) == 0) {
+      temp = inside;
+    } else {
+      fs::remove_all(temp, ec);
+      written = false;
+    }
+  }
+  if (!written) {
+    if (!MakeTemporary(target / (std::string(kInsidePrefix) + "XXXXXX"), temp, tempLock, error))
+      return false;
+    if (!WriteFiles(image, temp, places, signals, options.afterStep, error)) {
+      fs::remove_all(temp, ec);
       return false;
     }
   }
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (::rename((temp / names[i]).c_str(), places[i].c_str()) == 0) {
-      if (afterStep) afterStep(static_cast<int>(names.size() + i));
-      continue;
-    }
-    error = Failure("cannot move the new file to", places[i].string(), errno);
-    for (size_t j = 0; j < i; ++j) {
-      if (existed[j])
-        ::rename((kept / names[j]).c_str(), places[j].c_str());
-      else
-        ::unlink(places[j].c_str());
-    }
-    return false;
+  const bool switched = SwitchFileByFile(target, temp, places, options.afterStep,
+                                         [&] { return signals.Arrived(); }, error);
+  if (!switched && !fs::exists(target / kSwitchRecordName, ec)) fs::remove_all(temp, ec);
+  return switched;
+}
+
+enum class NewTarget { kWritten, kFailed, kAppeared };
+
+// A new target: the hidden directory beside it becomes the target in one
+// rename, which never replaces a directory that appeared meanwhile (made
+// by another write, whose lock it holds: it is then an existing target).
+// Its lock is the hidden directory's, taken before it is the target.
+NewTarget WriteNew(const CatalogueImage& image, const fs::path& target, const fs::path& parent,
+                   const HeldSignals& signals, const WriteStep& afterStep, std::string& error) {
+  RemoveLeftovers(parent, BesidePrefix(target));
+  fs::path temp;
+  DirectoryLock tempLock;
+  if (!MakeTemporary(parent / (BesidePrefix(target) + "XXXXXX"), temp, tempLock, error))
+    return NewTarget::kFailed;
+  std::error_code ec;
+  if (!WriteFiles(image, temp, CatalogueFileNames(), signals, afterStep, error)) {
+    fs::remove_all(temp, ec);
+    return NewTarget::kFailed;
   }
-  SyncDirectory(target.string());
-  return true;
+  int moved = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+  if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system that cannot refuse to replace: only while nothing is there.
+    struct stat st {};
+    errno = EEXIST;
+    moved = ::lstat(target.c_str(), &st) == 0 ? -1 : ::rename(temp.c_str(), target.c_str());
+  }
+  if (moved != 0) {
+    const int err = errno;
+    fs::remove_all(temp, ec);
+    struct stat st {};
+    if ((err == EEXIST || err == ENOTEMPTY) && ::stat(target.c_str(), &st) == 0 &&
+        S_ISDIR(st.st_mode))
+      return NewTarget::kAppeared;
+    error = Failure("cannot move the new files to", target.string(), err);
+    return NewTarget::kFailed;
+  }
+  if (afterStep) afterStep(WriteStage::kRenamed, 0);
+  SyncDirectory(parent);
+  return NewTarget::kWritten;
 }
 
 }  // namespace
 
 bool WriteCatalogue(const CatalogueImage& image, const std::string& dir, std::string& error,
-                    const WriteStep& afterStep) {
+                    const WriteOptions& options) {
   fs::path target = fs::path(dir).lexically_normal();
   if (target.filename().empty()) target = target.parent_path();
-  fs::path parent = target.parent_path();
-  if (parent.empty()) parent = ".";
 
   HeldSignals signals;
   std::error_code ec;
   struct stat st {};
-  const bool exists = ::stat(target.c_str(), &st) == 0;
+  bool exists = ::stat(target.c_str(), &st) == 0;
   if (!exists && errno == ENOTDIR) {
     error = target.string() + ": not a directory";
     return false;
@@ -214,6 +461,16 @@ bool WriteCatalogue(const CatalogueImage& image, const std::string& dir, std::st
     error = target.string() + ": not a directory";
     return false;
   }
+  // The switch is made where the directory really is, so that a target
+  // reached through a symbolic link stays one.
+  if (exists) target = fs::canonical(target, ec);
+  if (ec) {
+    error = Failure("cannot use", dir, ec.value());
+    return false;
+  }
+  fs::path parent = target.parent_path();
+  if (parent.empty()) parent = ".";
+
   // The directories made for a new target are removed again if it is not
   // written, each only while it is empty.
   std::vector<fs::path> made;
@@ -223,38 +480,36 @@ bool WriteCatalogue(const CatalogueImage& image, const std::string& dir, std::st
       made.push_back(p);
     fs::create_directories(parent, ec);
   }
-
-  fs::path temp;
   auto removeMade = [&] {
     for (const fs::path& p : made) fs::remove(p, ec);
   };
-  const fs::path pattern = exists ? target / ".velmora-new-XXXXXX"
-                                  : parent / ("." + target.filename().string() + ".new-XXXXXX");
-  if (!MakeTemporary(pattern, temp, error)) {
-    removeMade();
-    return false;
-  }
-  auto cleanUp = [&] {
-    fs::remove_all(temp, ec);
-    removeMade();
-  };
 
-  if (!WriteFiles(image, temp, signals, afterStep, error)) {
-    cleanUp();
-    return false;
-  }
-  if (!exists) {
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-      error = Failure("cannot move the new files to", target.string(), errno);
-      cleanUp();
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    DirectoryLock lock;
+    if (exists && !LockTarget(target, exists, lock, error)) {
+      removeMade();
       return false;
     }
-    SyncDirectory(parent.string());
-    return true;
+    if (exists) return WriteIntoExisting(image, target, parent, signals, options, error);
+    switch (WriteNew(image, target, parent, signals, options.afterStep, error)) {
+      case NewTarget::kWritten:
+        return true;
+      case NewTarget::kFailed:
+        removeMade();
+        return false;
+      case NewTarget::kAppeared:
+        made.clear();
+        exists = true;
+        break;
+    }
   }
-  const bool moved = MoveIntoPlace(temp, target, afterStep, error);
-  cleanUp();
-  return moved;
+  error = Busy(target);
+  return false;
+}
+
+bool CatalogueSwitchInterrupted(const std::string& dir) {
+  struct stat st {};
+  return ::lstat((fs::path(dir) / kSwitchRecordName).c_str(), &st) == 0;
 }
 
 }  // namespace velmora

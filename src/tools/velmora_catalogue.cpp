@@ -96,11 +96,22 @@ const char kBuildHelp[] =
     "listed but open nothing.\n"
     "\n"
     "Nothing in DIR changes unless the build succeeds: the files are written\n"
-    "into a hidden directory on DIR's own file system and moved in only when\n"
-    "all is well, each in place of the file of that name in any case of\n"
-    "spelling (shows.dat stays shows.dat). Ctrl-C, SIGTERM or SIGHUP during the\n"
-    "build leave DIR as it was or wholly new, with no temporary files. DIR must\n"
-    "be a directory or not exist (exit status 2 otherwise).\n";
+    "into a hidden directory beside DIR, with links to DIR's other files, and\n"
+    "the two directories change places in one step, so that a reader sees the\n"
+    "old catalogue or the new one, even after a SIGKILL or a power cut. Where\n"
+    "they cannot (DIR is a mount point or the working directory, its parent is\n"
+    "not writable, its file system cannot exchange directories, or DIR holds a\n"
+    "directory, or other files on a file system without hard links), the\n"
+    "hidden directory is inside DIR, the replaced files are kept there\n"
+    "(copied where there are no hard links), and the files move in one by one\n"
+    "after a record of the moves: a build cut short there is finished by the\n"
+    "next build into DIR, and check reports it meanwhile. Each file replaces\n"
+    "the file of that name in any case of spelling (shows.dat stays\n"
+    "shows.dat). Ctrl-C, SIGTERM or SIGHUP during the build leave DIR as it was\n"
+    "or wholly new, with no temporary files. A build into a DIR that another\n"
+    "build is writing is refused (exit status 1); the next build removes what\n"
+    "a killed one left. DIR must be a directory or not exist (exit status 2\n"
+    "otherwise).\n";
 
 const char kDumpHelp[] =
     "usage: velmora-catalogue dump DIR\n"
@@ -127,8 +138,11 @@ const char kCheckHelp[] =
     "4.0, genres and ratings beyond their tables, year 0, a second alternate\n"
     "title without a first (listed in search results and year drill-downs, not\n"
     "on the detail screen), titles without a link; after 20 of one kind in one\n"
-    "file, one line counts the rest. Exit status 0 when there are no findings\n"
-    "(warnings or not), 1 with findings, 2 when the catalogue cannot be read.\n";
+    "file, one line counts the rest. A build cut short in the middle of a\n"
+    "file-by-file switch is reported as one line, \"DIR: an interrupted build\",\n"
+    "instead of the damage it leaves; the next build into DIR finishes it.\n"
+    "Exit status 0 when there are no findings (warnings or not), 1 with\n"
+    "findings or an interrupted build, 2 when the catalogue cannot be read.\n";
 
 const char kSearchHelp[] =
     "usage: velmora-catalogue search DIR TEXT\n"
@@ -231,6 +245,14 @@ int Dump(const std::string& dir) {
 }
 
 int Check(const std::string& dir) {
+  // A file-by-file switch cut short leaves files of two builds: the damage
+  // a check would find there is that, and the next build mends it.
+  if (CatalogueSwitchInterrupted(dir)) {
+    std::cout << PrintableUtf8(dir.empty() ? "." : dir)
+              << ": an interrupted build; until the next build into it finishes the switch, "
+                 "its files may be of two catalogues\n";
+    return kFindings;
+  }
   DataFiles files;
   std::string error;
   if (!Open(files, dir, error)) return Fail(error, kUnusable);

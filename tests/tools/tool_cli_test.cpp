@@ -2,8 +2,13 @@
 // The velmora-catalogue program as a user runs it: exit statuses, messages,
 // and that only build ever writes into a directory.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdlib>
 
@@ -451,6 +456,162 @@ TEST(CatalogueTool, ABuildOntoAMountPointStaysOnItsFileSystem) {
             "TITLES.DAT\nTITLES.IDX\n")
       << o.err;
   EXPECT_TRUE(std::filesystem::is_empty(target)) << "the mount was this run's alone";
+}
+
+// The entries of dir that a reader sees (none of the hidden ones), with
+// their bytes.
+std::map<std::string, std::string> Listing(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string()[0] != '.')
+      files[e.path().filename().string()] = test::ReadBytes(e.path());
+  return files;
+}
+
+size_t HiddenEntries(const std::filesystem::path& dir) {
+  size_t n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    n += e.path().filename().string()[0] == '.';
+  return n;
+}
+
+// A run of the program under strace, for injecting faults. The leak checker
+// of a sanitizer build cannot work in a traced process, and is turned off.
+constexpr char kTraced[] = "ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null ";
+
+// The real program killed (SIGKILL, through strace) on entering each call
+// of the switch in turn: every fsync, link, rename, exchange and removal,
+// the first, the second and so on until a build runs to its end. After
+// each, the target holds the old catalogue or the new one, or check says
+// that a build was interrupted (never a list of damage); the next build
+// leaves the new catalogue and nothing hidden. The file-by-file switch is
+// reached as a file system that refuses the exchange makes it, or has no
+// hard links.
+TEST(CatalogueTool, ABuildKilledAtAnyCallOfItsSwitchLeavesOneCatalogue) {
+  if (std::system("strace -f -o /dev/null true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "strace cannot trace here";
+  test::TempDir dir;
+  CatalogueSpec smaller = test::SmallCatalogue();
+  smaller.shows.pop_back();
+  test::WriteBytes(dir / "old.json", CatalogueToJson(test::SmallCatalogue()));
+  test::WriteBytes(dir / "new.json", CatalogueToJson(smaller));
+  const std::string cat = dir / "cat";
+  ASSERT_EQ(RunTool({"build", dir / "new.json", cat}).status, 0);
+  test::WriteBytes(dir.path() / "cat" / "NOTES.TXT", "kept");
+  const auto fresh = Listing(cat);
+  std::filesystem::remove_all(cat);
+  ASSERT_EQ(RunTool({"build", dir / "old.json", cat}).status, 0);
+  test::WriteBytes(dir.path() / "cat" / "NOTES.TXT", "kept");
+  const auto old = Listing(cat);
+
+  struct Way {
+    const char* name;
+    std::string injected;  // strace options that send the build this way
+    std::vector<std::string> calls;
+  };
+  const Way ways[] = {
+      {"exchange", "", {"fsync", "link", "renameat2", "unlinkat", "rmdir"}},
+      {"no exchange", "-e inject=renameat2:error=EINVAL ", {"fsync", "link", "rename", "unlinkat"}},
+      {"no hard links", "-e inject=link:error=EPERM ", {"fsync", "rename", "unlinkat"}},
+  };
+  for (const Way& way : ways) {
+    int interrupted = 0;
+    for (const std::string& call : way.calls) {
+      for (int n = 1; n < 60; ++n) {
+        const std::string where = std::string(way.name) + ", " + call + " " + std::to_string(n);
+        const std::string prefix = std::string(kTraced) + way.injected + "-e inject=" + call +
+                                   ":signal=KILL:when=" + std::to_string(n) + " ";
+        const Outcome killed = RunProgram(prefix, VELMORA_CATALOGUE_TOOL,
+                                          {"build", dir / "new.json", cat});
+        const Outcome checked = RunTool({"check", cat});
+        if (checked.status == 1) {
+          EXPECT_EQ(checked.out, cat + ": an interrupted build; until the next build into it "
+                                       "finishes the switch, its files may be of two catalogues\n")
+              << where;
+          ++interrupted;
+        } else {
+          EXPECT_EQ(checked.status, 0) << where << "\n" << checked.out << checked.err;
+          const auto now = Listing(cat);
+          EXPECT_TRUE(now == old || now == fresh) << where;
+        }
+        Outcome rebuilt = RunTool({"build", dir / "new.json", cat});
+        EXPECT_EQ(rebuilt.status, 0) << where << "\n" << rebuilt.err;
+        EXPECT_EQ(Listing(cat), fresh) << where;
+        EXPECT_EQ(HiddenEntries(cat) + HiddenEntries(dir.path()), 0u) << where;
+        ASSERT_EQ(RunTool({"build", dir / "old.json", cat}).status, 0) << where;
+        if (killed.status != 128 + SIGKILL) {
+          EXPECT_EQ(killed.status, 0) << where << "\n" << killed.err;
+          break;
+        }
+      }
+    }
+    EXPECT_EQ(interrupted > 0, way.injected != "") << way.name;
+  }
+}
+
+// A move that fails in a file-by-file switch takes back the moves before
+// it, from the files kept as hard links or, without them, as copies: the
+// build fails and the directory is as it was.
+TEST(CatalogueTool, AFailedMoveInAFileByFileSwitchIsTakenBack) {
+  if (std::system("strace -f -o /dev/null true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "strace cannot trace here";
+  Built built;
+  ASSERT_EQ(built.status, 0);
+  const std::string cat = built.dir / "cat";
+  test::WriteBytes(built.dir.path() / "cat" / "NOTES.TXT", "kept");
+  CatalogueSpec smaller = test::SmallCatalogue();
+  smaller.shows.pop_back();
+  test::WriteBytes(built.dir / "new.json", CatalogueToJson(smaller));
+  const auto before = test::Snapshot(built.dir.path());
+  // The fifth rename is one of the moves (after the record's, and the
+  // hidden directory's from beside the target where it was written there).
+  for (const char* way : {"-e inject=renameat2:error=EINVAL ", "-e inject=link:error=EPERM "}) {
+    const std::string prefix = std::string(kTraced) + way +
+                               "-e inject=rename:error=EIO:when=5 ";
+    Outcome o = RunProgram(prefix, VELMORA_CATALOGUE_TOOL, {"build", built.dir / "new.json", cat});
+    EXPECT_EQ(o.status, 1) << way << o.err;
+    EXPECT_NE(o.err.find("velmora-catalogue: cannot move the new file to " + cat + "/"),
+              std::string::npos)
+        << way << o.err;
+    EXPECT_NE(o.err.find(".DAT: Input/output error\n"), std::string::npos)
+        << way << o.err;
+    EXPECT_EQ(test::Snapshot(built.dir.path()), before) << way;
+  }
+}
+
+// A build into its own working directory switches file by file, so that
+// the shell that started it is still in the catalogue afterwards.
+TEST(CatalogueTool, ABuildIntoTheWorkingDirectoryLeavesTheShellInIt) {
+  Built built;
+  ASSERT_EQ(built.status, 0);
+  struct stat before {}, after {};
+  ASSERT_EQ(::stat((built.dir / "cat").c_str(), &before), 0);
+  Outcome o = RunProgram("cd " + Quote(built.dir / "cat") + " && ", VELMORA_CATALOGUE_TOOL,
+                         {"build", "../source.json", "."});
+  EXPECT_EQ(o.status, 0) << o.err;
+  ASSERT_EQ(::stat((built.dir / "cat").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the same directory";
+  EXPECT_EQ(RunTool({"check", built.dir / "cat"}).status, 0);
+}
+
+// A second build into a directory that another holds is refused at once,
+// with exit status 1, and changes nothing.
+TEST(CatalogueTool, ASecondBuildIntoTheSameDirectoryIsRefused) {
+  Built built;
+  ASSERT_EQ(built.status, 0);
+  const std::string cat = built.dir / "cat";
+  const int fd = ::open(cat.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  const auto before = test::Snapshot(built.dir.path());
+  Outcome o = RunTool({"build", built.dir / "source.json", cat});
+  ::close(fd);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_NE(o.err.find("\nvelmora-catalogue: another build is writing into " + cat +
+                       "; try again when it has finished\n"),
+            std::string::npos)
+      << o.err;
+  EXPECT_EQ(test::Snapshot(built.dir.path()), before);
 }
 
 }  // namespace
