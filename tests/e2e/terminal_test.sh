@@ -315,10 +315,13 @@ scenario_suspend_end() {
     title_screen
     e2e_send C-z
     e2e_wait_for "Stopped"
-    # The shell tells of the job's end at once; a job that stopped again
-    # would never end.
-    e2e_type "set -b; clear; kill -$sig %1"
+    # The shell may still see the job as stopped a while after kill %1 has
+    # sent it SIGCONT: the process is waited for until it has ended, and the
+    # shell tells of the end by the next prompt at the latest. A job that
+    # stopped again would never end.
+    e2e_type "set -b; clear; p=\$(jobs -p %1); kill -$sig %1; while [ -d /proc/\$p ] && ! grep -q '^State:.*zombie' /proc/\$p/status 2>/dev/null; do sleep 0.05; done; echo ended"
     e2e_send Enter
+    e2e_wait_match '^ended'
     e2e_wait_match 'Exit [0-9]+'
     e2e_screen | grep -qE "Exit $((128 + $(kill -l "$sig"))) " ||
       e2e_fail "SIG$sig: $(e2e_screen | grep -E 'Exit')"

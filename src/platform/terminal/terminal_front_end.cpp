@@ -38,6 +38,9 @@ constexpr int kEscWaitMs = 40;
 // Exit code when the terminal goes away (end of input or a read error):
 // the same as for a hang-up signal.
 constexpr int kTerminalGoneCode = 128 + SIGHUP;
+// How long a program resumed in the background waits for an end signal
+// before it stops again.
+constexpr int kEndAfterResumeMs = 500;
 
 // Stops the process with sig's default action, whatever its action was;
 // execution goes on here when it is resumed.
@@ -368,6 +371,12 @@ void TerminalFrontEnd::Resume() {
     terminal_signals::TakeNotices(signals);
     EndOnSignal(signals);
     if (!InBackground()) break;
+    // bash's kill %1 sends a stopped job SIGCONT first and the SIGTERM only
+    // after it, so an end that closely follows the resumption is waited for
+    // before the program stops again; stopped, it would keep the end pending
+    // until fg.
+    struct pollfd notice = {terminal_signals::NoticeFd(), POLLIN, 0};
+    if (poll(&notice, 1, kEndAfterResumeMs) > 0) continue;
     // In the background (bg, or resumed there from outside) the terminal is
     // not the program's to touch: a change of its settings would stop the
     // program anyway. It stops itself as the system would, until it is
@@ -377,7 +386,6 @@ void TerminalFrontEnd::Resume() {
     StopWith(SIGTTOU);
     // Where the stop does not take (a process group that no shell looks
     // after any more), a notice or a second is waited for, never spinning.
-    struct pollfd notice = {terminal_signals::NoticeFd(), POLLIN, 0};
     poll(&notice, 1, 1000);
   }
   terminal_signals::EnterRawMode();
