@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The contents of a catalogue, read through the store's own readers so that
-// the dump holds what the browser would show.
+// the dump holds what the browser would show, and handed on a show or an
+// entry at a time. The text files are read as far as they can be reached.
 #include <algorithm>
 #include <set>
 
 #include "store/readers.h"
 #include "store/text_decoding.h"
+#include "tools/catalogue_reach.h"
 #include "tools/catalogue_reading.h"
 
 namespace velmora {
@@ -13,13 +15,13 @@ namespace {
 
 constexpr int64_t kMaxShows = 65536;
 
-// The entries of one text file that are not in `named`, in file order.
+// The entries of one text file that are not in `named`, in file order, up
+// to the file's reach.
 template <typename Next>
-std::vector<std::string> Unnamed(const std::set<int32_t>& named, Next next) {
-  std::vector<std::string> out;
-  for (TextItem item = next(); item.pos >= 0; item = next())
-    if (!named.contains(item.pos)) out.push_back(item.text);
-  return out;
+void Unnamed(const std::set<int32_t>& named, const FileReach& reach, UnlinkedList list,
+             Next next, const UnlinkedVisit& visit) {
+  for (TextItem item = next(); item.pos >= 0 && item.pos < reach.end; item = next())
+    if (!named.contains(item.pos)) visit(list, item.text);
 }
 
 // The directors linked to each show, in file order: the first is the one
@@ -40,8 +42,9 @@ std::vector<std::vector<int32_t>> ShowDirectors(DataFile& index, int64_t shows) 
 
 }  // namespace
 
-CatalogueSpec DumpCatalogue(DataFiles& files) {
-  CatalogueSpec spec;
+void DumpCatalogue(DataFiles& files, const ShowVisit& visitShow,
+                   const UnlinkedVisit& visitUnlinked) {
+  const CatalogueReach reach = ReachOf(files);
   std::set<int32_t> titles, actors, directors;
   const int64_t count = std::min(files.shows.Records(), kMaxShows);
   const std::vector<std::vector<int32_t>> showDirectors =
@@ -83,14 +86,29 @@ CatalogueSpec DumpCatalogue(DataFiles& files) {
     size_t n = 0;
     while (n < buffer.size() && buffer[n] != 0) ++n;
     show.description.assign(reinterpret_cast<const char*>(buffer.data()), n);
-    spec.shows.push_back(std::move(show));
+    visitShow(show);
   }
   RewindTitles(files);
-  spec.unlinkedTitles = Unnamed(titles, [&] { return ReadNextTitle(files); });
+  Unnamed(titles, reach.titles, UnlinkedList::kTitles, [&] { return ReadNextTitle(files); },
+          visitUnlinked);
   RewindActors(files);
-  spec.unlinkedActors = Unnamed(actors, [&] { return ReadNextActor(files); });
+  Unnamed(actors, reach.stars, UnlinkedList::kActors, [&] { return ReadNextActor(files); },
+          visitUnlinked);
   RewindDirectors(files);
-  spec.unlinkedDirectors = Unnamed(directors, [&] { return ReadNextDirector(files); });
+  Unnamed(directors, reach.directors, UnlinkedList::kDirectors,
+          [&] { return ReadNextDirector(files); }, visitUnlinked);
+}
+
+CatalogueSpec DumpCatalogue(DataFiles& files) {
+  CatalogueSpec spec;
+  DumpCatalogue(
+      files, [&](const ShowSpec& show) { spec.shows.push_back(show); },
+      [&](UnlinkedList list, const std::string& text) {
+        (list == UnlinkedList::kTitles   ? spec.unlinkedTitles
+         : list == UnlinkedList::kActors ? spec.unlinkedActors
+                                         : spec.unlinkedDirectors)
+            .push_back(text);
+      });
   return spec;
 }
 

@@ -6,6 +6,8 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <ostream>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "showview/show_tables.h"
@@ -363,31 +365,70 @@ SourceRead CatalogueFromJson(std::string_view text, CatalogueSpec& spec, BuildRe
   return SourceRead::kRead;
 }
 
-std::string CatalogueToJson(const CatalogueSpec& spec) {
-  OrderedJson shows = OrderedJson::array();
-  for (const ShowSpec& show : spec.shows) {
-    OrderedJson s;
-    s["title"] = Cp437ToUtf8(show.title);
-    s["altTitles"] = TextArray(show.altTitles);
-    if (show.secondAltTitleOnly) s["altTitles"].insert(s["altTitles"].begin(), nullptr);
-    s["year"] = show.year;
-    s["genre"] = NameOrNumber(GenreTable, show.genre);
-    s["rating"] = NameOrNumber(RatingTable, show.rating);
-    s["stars"] = show.stars / 10.0;
-    s["runtime"] = show.runtime;
-    s["director"] = Cp437ToUtf8(show.director);
-    // Only where there are any, as most films have one director.
-    if (!show.coDirectors.empty()) s["coDirectors"] = TextArray(show.coDirectors);
-    s["cast"] = TextArray(show.cast);
-    s["description"] = Cp437ToUtf8(show.description);
-    shows.push_back(std::move(s));
+CatalogueJsonWriter::CatalogueJsonWriter(std::ostream& out) : out_(out) { out_ << "{\n"; }
+
+// Moves on to section `to`, closing the ones before it, each an array.
+void CatalogueJsonWriter::Reach(int to) {
+  static constexpr const char* kSections[] = {"shows", "unlinkedTitles", "unlinkedActors",
+                                              "unlinkedDirectors"};
+  while (section_ < to) {
+    if (section_ >= 0) out_ << (inSection_ == 0 ? "]" : "\n  ]") << ",\n";
+    ++section_;
+    inSection_ = 0;
+    out_ << "  \"" << kSections[section_] << "\": [";
   }
-  OrderedJson root;
-  root["shows"] = std::move(shows);
-  root["unlinkedTitles"] = TextArray(spec.unlinkedTitles);
-  root["unlinkedActors"] = TextArray(spec.unlinkedActors);
-  root["unlinkedDirectors"] = TextArray(spec.unlinkedDirectors);
-  return root.dump(2) + "\n";
+}
+
+void CatalogueJsonWriter::Item(const std::string& json) {
+  out_ << (inSection_++ == 0 ? "\n    " : ",\n    ");
+  // A value written with two-space indents, moved in by two levels; no line
+  // end stands inside a JSON string.
+  size_t from = 0;
+  for (size_t end; (end = json.find('\n', from)) != std::string::npos; from = end + 1)
+    out_.write(json.data() + from, static_cast<std::streamsize>(end + 1 - from)) << "    ";
+  out_.write(json.data() + from, static_cast<std::streamsize>(json.size() - from));
+}
+
+void CatalogueJsonWriter::Show(const ShowSpec& show) {
+  Reach(0);
+  OrderedJson s;
+  s["title"] = Cp437ToUtf8(show.title);
+  s["altTitles"] = TextArray(show.altTitles);
+  if (show.secondAltTitleOnly) s["altTitles"].insert(s["altTitles"].begin(), nullptr);
+  s["year"] = show.year;
+  s["genre"] = NameOrNumber(GenreTable, show.genre);
+  s["rating"] = NameOrNumber(RatingTable, show.rating);
+  s["stars"] = show.stars / 10.0;
+  s["runtime"] = show.runtime;
+  s["director"] = Cp437ToUtf8(show.director);
+  // Only where there are any, as most films have one director.
+  if (!show.coDirectors.empty()) s["coDirectors"] = TextArray(show.coDirectors);
+  s["cast"] = TextArray(show.cast);
+  s["description"] = Cp437ToUtf8(show.description);
+  Item(s.dump(2));
+}
+
+void CatalogueJsonWriter::Unlinked(int list, const std::string& text) {
+  Reach(1 + list);
+  Item(OrderedJson(Cp437ToUtf8(text)).dump());
+}
+
+void CatalogueJsonWriter::Finish() {
+  Reach(3);
+  out_ << (inSection_ == 0 ? "]" : "\n  ]") << "\n}\n";
+}
+
+std::string CatalogueToJson(const CatalogueSpec& spec) {
+  std::ostringstream out;
+  CatalogueJsonWriter writer(out);
+  for (const ShowSpec& show : spec.shows) writer.Show(show);
+  int list = 0;
+  for (const auto* texts : {&spec.unlinkedTitles, &spec.unlinkedActors, &spec.unlinkedDirectors}) {
+    for (const std::string& text : *texts) writer.Unlinked(list, text);
+    ++list;
+  }
+  writer.Finish();
+  return out.str();
 }
 
 }  // namespace velmora

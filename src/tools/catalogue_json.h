@@ -14,6 +14,7 @@
 // required.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -41,5 +42,23 @@ SourceRead CatalogueFromJson(std::string_view json, CatalogueSpec& spec, BuildRe
 // The catalogue as JSON with two-space indents and a final line end; every
 // field that CatalogueFromJson reads is written.
 std::string CatalogueToJson(const CatalogueSpec& spec);
+
+// The same written as it comes, a show or an unlinked entry at a time: the
+// shows first, then the unlinked titles (list 0), actors (1) and directors
+// (2), each list in its turn; Finish ends the document.
+class CatalogueJsonWriter {
+ public:
+  explicit CatalogueJsonWriter(std::ostream& out);
+  void Show(const ShowSpec& show);
+  void Unlinked(int list, const std::string& text);
+  void Finish();
+
+ private:
+  void Reach(int section);
+  void Item(const std::string& json);
+  std::ostream& out_;
+  int section_ = -1;
+  size_t inSection_ = 0;
+};
 
 }  // namespace velmora

@@ -204,7 +204,14 @@ int Dump(const std::string& dir) {
   DataFiles files;
   std::string error;
   if (!Open(files, dir, error)) return Fail(error, kUnusable);
-  std::cout << CatalogueToJson(DumpCatalogue(files));
+  // Written as it is read: the dump holds one show in memory at a time.
+  CatalogueJsonWriter writer(std::cout);
+  DumpCatalogue(
+      files, [&](const ShowSpec& show) { writer.Show(show); },
+      [&](UnlinkedList list, const std::string& text) {
+        writer.Unlinked(static_cast<int>(list), text);
+      });
+  writer.Finish();
   return kOk;
 }
 
