@@ -282,15 +282,19 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildRepor
   }
 
   for (size_t i = 0; i < spec.unlinkedTitles.size(); ++i) {
-    if (!checkText(0, "", "unlinkedTitles", i + 1, spec.unlinkedTitles[i], TextKind::kTitle)) continue;
+    if (!checkText(0, "", "unlinkedTitles", i + 1, std::string(spec.unlinkedTitles[i]),
+                   TextKind::kTitle))
+      continue;
     report.Warn({0, "unlinkedTitles", i + 1, "a title of no film: listed, but opens nothing"});
     AppendEntry(out.titles, Scramble(spec.unlinkedTitles[i]));
   }
   for (size_t i = 0; i < spec.unlinkedActors.size(); ++i)
-    if (checkText(0, "", "unlinkedActors", i + 1, spec.unlinkedActors[i], TextKind::kName))
+    if (checkText(0, "", "unlinkedActors", i + 1, std::string(spec.unlinkedActors[i]),
+                  TextKind::kName))
       AppendEntry(actors.bytes, Scramble(CompressName(spec.unlinkedActors[i])));
   for (size_t i = 0; i < spec.unlinkedDirectors.size(); ++i)
-    if (checkText(0, "", "unlinkedDirectors", i + 1, spec.unlinkedDirectors[i], TextKind::kName))
+    if (checkText(0, "", "unlinkedDirectors", i + 1, std::string(spec.unlinkedDirectors[i]),
+                  TextKind::kName))
       AppendEntry(directors.bytes, Scramble(CompressName(spec.unlinkedDirectors[i])));
   // Text positions are 32-bit signed everywhere they are carried.
   for (const std::string* file : {&out.titles, &actors.bytes, &directors.bytes})

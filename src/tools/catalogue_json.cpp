@@ -123,8 +123,12 @@ class Reader {
       Refuse(field, entry, "must be a string");
       return false;
     }
-    ConvertedText text =
-        ConvertText(value.get_ref<const std::string&>(), kind, options_.transliterate);
+    return ConvertText(field, entry, value.get_ref<const std::string&>(), kind, out);
+  }
+
+  bool ConvertText(const char* field, size_t entry, std::string_view value, TextKind kind,
+                   std::string& out) {
+    ConvertedText text = velmora::ConvertText(value, kind, options_.transliterate);
     if (!text.ok) {
       Refuse(field, entry, text.reason);
       return false;
@@ -160,6 +164,26 @@ class Reader {
     }
     out.resize(value->size());
     for (size_t i = 0; i < value->size(); ++i) Convert(field, i + 1, (*value)[i], kind, out[i]);
+  }
+
+  // A list whose strings were kept out of the document as it was parsed.
+  void Texts(const char* field, TextKind kind, const StreamedTexts& streamed, TextList& out) {
+    const Json* value = Find(field);
+    if (value == nullptr) return;
+    if (!value->is_array()) {
+      Refuse(field, 0, "must be an array of strings");
+      return;
+    }
+    size_t text = 0, other = 0;
+    std::string converted;
+    for (size_t i = 0; i < streamed.isText.size(); ++i) {
+      converted.clear();
+      if (streamed.isText[i])
+        ConvertText(field, i + 1, streamed.texts[text++], kind, converted);
+      else
+        Convert(field, i + 1, (*value)[other++], kind, converted);
+      out.push_back(converted);
+    }
   }
 
   // Up to two titles; a null first one stands for none before a second.
@@ -357,9 +381,9 @@ SourceRead CatalogueFromJson(std::string_view text, CatalogueSpec& spec, BuildRe
   for (const auto& [film, notes] : duplicates)
     if (film > static_cast<int>(out.shows.size()))
       for (const SourceNote& note : notes) report.Refuse(note);
-  top.Texts("unlinkedTitles", TextKind::kTitle, out.unlinkedTitles);
-  top.Texts("unlinkedActors", TextKind::kName, out.unlinkedActors);
-  top.Texts("unlinkedDirectors", TextKind::kName, out.unlinkedDirectors);
+  top.Texts("unlinkedTitles", TextKind::kTitle, parsed.streamed[0], out.unlinkedTitles);
+  top.Texts("unlinkedActors", TextKind::kName, parsed.streamed[1], out.unlinkedActors);
+  top.Texts("unlinkedDirectors", TextKind::kName, parsed.streamed[2], out.unlinkedDirectors);
   if (report.Refusals() != refusedBefore) return SourceRead::kRefused;
   spec = std::move(out);
   return SourceRead::kRead;
@@ -408,7 +432,7 @@ void CatalogueJsonWriter::Show(const ShowSpec& show) {
   Item(s.dump(2));
 }
 
-void CatalogueJsonWriter::Unlinked(int list, const std::string& text) {
+void CatalogueJsonWriter::Unlinked(int list, std::string_view text) {
   Reach(1 + list);
   Item(OrderedJson(Cp437ToUtf8(text)).dump());
 }
@@ -424,7 +448,7 @@ std::string CatalogueToJson(const CatalogueSpec& spec) {
   for (const ShowSpec& show : spec.shows) writer.Show(show);
   int list = 0;
   for (const auto* texts : {&spec.unlinkedTitles, &spec.unlinkedActors, &spec.unlinkedDirectors}) {
-    for (const std::string& text : *texts) writer.Unlinked(list, text);
+    for (std::string_view text : *texts) writer.Unlinked(list, text);
     ++list;
   }
   writer.Finish();

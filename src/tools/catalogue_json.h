@@ -50,7 +50,7 @@ class CatalogueJsonWriter {
  public:
   explicit CatalogueJsonWriter(std::ostream& out);
   void Show(const ShowSpec& show);
-  void Unlinked(int list, const std::string& text);
+  void Unlinked(int list, std::string_view text);
   void Finish();
 
  private:

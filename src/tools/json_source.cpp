@@ -100,7 +100,14 @@ class DocumentBuilder {
   bool number_integer(Json::number_integer_t v) { return Add(Json(v)); }
   bool number_unsigned(Json::number_unsigned_t v) { return Add(Json(v)); }
   bool number_float(Json::number_float_t v, const std::string&) { return Add(Json(v)); }
-  bool string(std::string& v) { return Add(Json(std::move(v))); }
+  bool string(std::string& v) {
+    if (StreamedTexts* list = levels_.empty() ? nullptr : levels_.back().streamed) {
+      list->texts.push_back(v);
+      list->isText.push_back(true);
+      return true;
+    }
+    return Add(Json(std::move(v)));
+  }
   bool binary(Json::binary_t&) { return Add(Json()); }  // never in JSON text
 
   bool start_object(std::size_t) { return Open(Json::object()); }
@@ -135,6 +142,7 @@ class DocumentBuilder {
   struct Level {
     Json* node;
     std::string key;  // for an object: the key of the value that comes next
+    StreamedTexts* streamed = nullptr;  // for a streamed list: where its texts go
   };
 
   size_t Here() const { return static_cast<size_t>(furthest_ - text_.data()); }
@@ -145,6 +153,7 @@ class DocumentBuilder {
       return &out_.document;
     }
     Level& level = levels_.back();
+    if (level.streamed != nullptr) level.streamed->isText.push_back(false);
     if (level.node->is_array()) {
       level.node->push_back(std::move(value));
       return &level.node->back();
@@ -160,8 +169,16 @@ class DocumentBuilder {
                  std::to_string(kMostDepth) + " levels";
       return false;
     }
+    StreamedTexts* streamed = nullptr;
+    if (levels_.size() == 1 && levels_[0].node->is_object() && container.is_array()) {
+      for (size_t k = 0; k < std::size(ParsedSource::kStreamedKeys); ++k)
+        if (levels_[0].key == ParsedSource::kStreamedKeys[k]) {
+          streamed = &out_.streamed[k];
+          *streamed = StreamedTexts{};  // a second one replaces the first, as in an object
+        }
+    }
     Json* node = Add(std::move(container));
-    levels_.push_back(Level{node, {}});
+    levels_.push_back(Level{node, {}, streamed});
     return true;
   }
 
@@ -188,7 +205,9 @@ class DocumentBuilder {
     DuplicateKey d;
     for (size_t i = 0; i + 1 < levels_.size(); ++i) {
       const Json& node = *levels_[i].node;
-      if (node.is_array())
+      if (levels_[i].streamed != nullptr)
+        d.path.push_back(levels_[i].streamed->isText.size() - 1);
+      else if (node.is_array())
         d.path.push_back(node.size() - 1);
       else
         d.path.push_back(levels_[i].key);

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/catalogue_builder.h"
+
 namespace velmora {
 
 // A key that comes a second time in an object: the path to the object (keys,
@@ -21,8 +23,23 @@ struct DuplicateKey {
   std::string place;  // "line L, column C"
 };
 
+// The elements of one of the top-level lists of texts, kept out of the
+// document so that a list of millions of texts costs little more than their
+// bytes: the strings as written (UTF-8) in `texts`; any element that is no
+// string in the document's array under the key, in its order; `isText` tells
+// for each element in turn where it is.
+struct StreamedTexts {
+  TextList texts;
+  std::vector<bool> isText;
+};
+
 struct ParsedSource {
+  // The keys of the catalogue whose arrays are streamed, in the order of
+  // `streamed`.
+  static constexpr const char* kStreamedKeys[] = {"unlinkedTitles", "unlinkedActors",
+                                                  "unlinkedDirectors"};
   nlohmann::json document;
+  StreamedTexts streamed[3];
   std::vector<DuplicateKey> duplicates;  // the first kKeptDuplicates of them
   size_t duplicateCount = 0;
   static constexpr size_t kKeptDuplicates = 1000;
