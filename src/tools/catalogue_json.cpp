@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -328,15 +329,26 @@ OrderedJson NameOrNumber(const std::array<std::string_view, N>& table, uint8_t i
   return index;
 }
 
-}  // namespace
-
-SourceRead CatalogueFromJson(std::string_view text, CatalogueSpec& spec, BuildReport& report,
-                             const SourceOptions& options) {
-  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-    report.Refuse({0, "", 0, "empty"});
-    return SourceRead::kNotJson;
+// Takes a document apart from its leaves up, without taking any memory: the
+// library's own destructor sets aside room for the children of a container
+// before it frees them, which it cannot do once memory has run out. The
+// depth is bounded by the parse.
+void Dismantle(Json& value) {
+  if (value.is_array()) {
+    while (!value.empty()) {
+      Dismantle(value.back());
+      value.erase(value.size() - 1);
+    }
+  } else if (value.is_object()) {
+    while (!value.empty()) {
+      Dismantle(value.begin().value());
+      value.erase(value.begin());
+    }
   }
-  ParsedSource parsed;
+}
+
+SourceRead ReadSource(std::string_view text, ParsedSource& parsed, CatalogueSpec& spec,
+                      BuildReport& report, const SourceOptions& options) {
   std::string problem;
   if (!ParseSource(text, parsed, problem)) {
     report.Refuse({0, "", 0, problem});
@@ -387,6 +399,25 @@ SourceRead CatalogueFromJson(std::string_view text, CatalogueSpec& spec, BuildRe
   if (report.Refusals() != refusedBefore) return SourceRead::kRefused;
   spec = std::move(out);
   return SourceRead::kRead;
+}
+
+}  // namespace
+
+SourceRead CatalogueFromJson(std::string_view text, CatalogueSpec& spec, BuildReport& report,
+                             const SourceOptions& options) {
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    report.Refuse({0, "", 0, "empty"});
+    return SourceRead::kNotJson;
+  }
+  ParsedSource parsed;
+  try {
+    return ReadSource(text, parsed, spec, report, options);
+  } catch (const std::bad_alloc&) {
+    // Out of memory, which the caller reports: the document goes first, in a
+    // way that needs none.
+    Dismantle(parsed.document);
+    throw;
+  }
 }
 
 CatalogueJsonWriter::CatalogueJsonWriter(std::ostream& out) : out_(out) { out_ << "{\n"; }
