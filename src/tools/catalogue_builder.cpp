@@ -85,6 +85,15 @@ void BuildReport::Add(Kind& kind, const SourceNote& note) {
   kind.lines.push_back(line + note.reason);
 }
 
+void BuildReport::Append(const BuildReport& other) {
+  for (const auto& [film, title] : other.titles_) titles_.insert_or_assign(film, title);
+  for (auto [to, from] : {std::pair{&refusals_, &other.refusals_}, {&warnings_, &other.warnings_}}) {
+    for (const std::string& line : from->lines)
+      if (to->lines.size() < kListed) to->lines.push_back(line);
+    to->count += from->count;
+  }
+}
+
 std::vector<std::string> BuildReport::Lines(const Kind& kind, const char* name) {
   std::vector<std::string> lines = kind.lines;
   if (kind.count > kind.lines.size())

@@ -159,6 +159,9 @@ class BuildReport {
 
   void Refuse(const SourceNote& note) { Add(refusals_, note); }
   void Warn(const SourceNote& note) { Add(warnings_, note); }
+  // Takes on the film names, refusals and warnings of a report made apart,
+  // behind its own, as if they had been made here in turn.
+  void Append(const BuildReport& other);
 
   size_t Refusals() const { return refusals_.count; }
   size_t Warnings() const { return warnings_.count; }

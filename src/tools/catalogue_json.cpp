@@ -67,9 +67,12 @@ std::optional<double> WholeNumber(const Json& value) {
 }
 
 // Duplicate keys by the film they stand in (0 for the catalogue), as notes.
-std::map<int, std::vector<SourceNote>> DuplicateNotes(const ParsedSource& parsed) {
-  std::map<int, std::vector<SourceNote>> notes;
-  for (const DuplicateKey& d : parsed.duplicates) {
+// Of the duplicates from `from` on; the films' notes are wanted while the
+// source is still being parsed.
+void AddDuplicateNotes(const ParsedSource& parsed, size_t first,
+                       std::map<int, std::vector<SourceNote>>& notes) {
+  for (size_t i = first; i < parsed.duplicates.size(); ++i) {
+    const DuplicateKey& d = parsed.duplicates[i];
     std::vector<Json> path = d.path;
     path.push_back(d.key);
     int film = 0;
@@ -85,7 +88,6 @@ std::map<int, std::vector<SourceNote>> DuplicateNotes(const ParsedSource& parsed
       note.entry = path[from + 1].get<size_t>() + 1;
     notes[film].push_back(std::move(note));
   }
-  return notes;
 }
 
 // Reads the fields of one object, each once, and knows where it is for the
@@ -349,8 +351,34 @@ void Dismantle(Json& value) {
 
 SourceRead ReadSource(std::string_view text, ParsedSource& parsed, CatalogueSpec& spec,
                       BuildReport& report, const SourceOptions& options) {
+  // Each film is read as soon as the parse has it, into a report of its own
+  // that follows the catalogue's refusals once the parse is over; the
+  // document holds no more than one film.
+  std::vector<ShowSpec> films;
+  BuildReport filmReport;
+  std::map<int, std::vector<SourceNote>> duplicates;
+  size_t duplicatesNoted = 0;
+  bool tooMany = false;
+  FilmStream stream;
+  stream.film = [&](Json& film, size_t index) {
+    AddDuplicateNotes(parsed, duplicatesNoted, duplicates);
+    duplicatesNoted = parsed.duplicates.size();
+    // Beyond what fits no film is read: the count is the refusal.
+    if (index >= kMostFilms) tooMany = true;
+    if (tooMany) return;
+    static const std::vector<SourceNote> none;
+    const int n = static_cast<int>(index) + 1;
+    auto found = duplicates.find(n);
+    ReadShow(film, n, films.emplace_back(), filmReport, options,
+             found == duplicates.end() ? none : found->second);
+  };
+  stream.restart = [&] {
+    films.clear();
+    filmReport = BuildReport{};
+    tooMany = false;
+  };
   std::string problem;
-  if (!ParseSource(text, parsed, problem)) {
+  if (!ParseSource(text, parsed, problem, &stream)) {
     report.Refuse({0, "", 0, problem});
     return SourceRead::kNotJson;
   }
@@ -360,7 +388,7 @@ SourceRead ReadSource(std::string_view text, ParsedSource& parsed, CatalogueSpec
     return SourceRead::kRefused;
   }
   const size_t refusedBefore = report.Refusals();
-  auto duplicates = DuplicateNotes(parsed);
+  AddDuplicateNotes(parsed, duplicatesNoted, duplicates);
   for (const SourceNote& note : duplicates[0]) report.Refuse(note);
   // Keys beyond those kept are counted all the same.
   for (size_t n = parsed.duplicates.size(); n < parsed.duplicateCount; ++n)
@@ -374,19 +402,13 @@ SourceRead ReadSource(std::string_view text, ParsedSource& parsed, CatalogueSpec
     top.Refuse("shows", 0, "missing");
   } else if (!shows->is_array()) {
     top.Refuse("shows", 0, "must be an array of objects");
-  } else if (shows->size() > kMostFilms) {
+  } else if (parsed.films > kMostFilms) {
     // The builder checks the count again; here it keeps a huge source from
     // being converted first.
-    top.Refuse("shows", 0, std::to_string(shows->size()) + " films, at most 65536 fit");
+    top.Refuse("shows", 0, std::to_string(parsed.films) + " films, at most 65536 fit");
   } else {
-    out.shows.resize(shows->size());
-    for (size_t i = 0; i < shows->size(); ++i) {
-      const int film = static_cast<int>(i) + 1;
-      static const std::vector<SourceNote> none;
-      auto found = duplicates.find(film);
-      ReadShow((*shows)[i], film, out.shows[i], report, options,
-               found == duplicates.end() ? none : found->second);
-    }
+    report.Append(filmReport);
+    out.shows = std::move(films);
   }
   // Duplicate keys in films that were not read, as in a "shows" that a
   // second one would replace.

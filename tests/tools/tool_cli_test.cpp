@@ -181,7 +181,7 @@ TEST(CatalogueTool, ABuildOutOfMemorySaysSoAndWritesNothing) {
               "[\"A, B\", \"C, D\", \"E, F\"], \"description\": \"" + std::string(100, 'x') + "\"}";
   test::WriteBytes(built.dir / "big.json", source + "]}");
   const auto before = test::Snapshot(built.dir / "cat");
-  for (const char* limit : {"80000", "120000"}) {
+  for (const char* limit : {"60000", "80000"}) {
     Outcome o = RunProgram(std::string("ulimit -v ") + limit + "; ", VELMORA_CATALOGUE_TOOL,
                            {"build", built.dir / "big.json", built.dir / "cat"});
     EXPECT_EQ(o.status, 2) << limit << " kB: " << o.err;
