@@ -12,6 +12,10 @@
 #                       records' 16-bit positions, unlinked titles behind
 #   limits-search       16,383 shows whose descriptions fill DESCPT.DAT up to
 #                       its 16-bit record numbers
+#   cast-100mb          the demo catalogue whose STARS.IDX is 100 MB of links
+#                       of its first actor to its first show: one cast of
+#                       17 million names, as long as the scan of the browser
+#   directors-100mb     the same for DIRECTOR.IDX: 26 million co-directors
 # and builds the dump of each (`build` of the dump that a TOOL given in
 # DUMP_TOOL writes, when set: the old tool's dump of titles-zero-20mb holds
 # every empty entry). Prints one line per run: seconds, peak kB, bytes of
@@ -52,6 +56,16 @@ make_catalogues() {
   truncate -s 4G "$work/titles-sparse-4gb/TITLES.DAT"
   "$build/bench/tools/make_title_catalogue" "$work/limits-titles" >/dev/null
   "$build/bench/tools/make_big_catalogue" "$work/limits-search" "$work/limits-search.txt"
+  cp -r "$demo" "$work/cast-100mb"
+  cp -r "$demo" "$work/directors-100mb"
+  python3 - "$work" <<'PY'
+import os, struct, sys
+work = sys.argv[1]
+for name, file, link in (("cast-100mb", "STARS.IDX", struct.pack("<iH", 2, 0)),
+                         ("directors-100mb", "DIRECTOR.IDX", struct.pack("<HH", 2, 0))):
+    with open(os.path.join(work, name, file), "wb") as f:
+        f.write(link * ((100 << 20) // len(link)))
+PY
 }
 
 # run NAME COMMAND...: one line of figures for the command.
@@ -74,13 +88,15 @@ run() {
   printf '%-32s %9s %10s %12s %s\n' "$name" "$seconds" "$peak" "$(cat "$work/run.out")" "$status"
 }
 
-[[ -d $work/limits-search && -d $work/titles-sparse-4gb ]] || make_catalogues
+[[ -d $work/directors-100mb && -d $work/titles-sparse-4gb ]] || make_catalogues
 printf '%-32s %9s %10s %12s %s\n' run seconds peak-kB bytes status
-for name in titles-zero-20mb titles-sparse-4gb limits-titles limits-search; do
+for name in titles-zero-20mb titles-sparse-4gb limits-titles limits-search cast-100mb \
+  directors-100mb; do
   run "dump $name" "$tool" dump "$work/$name"
   run "check $name" "$tool" check "$work/$name"
-  # The old tool's dump of the sparse file would be some 16 GB of JSON.
-  [[ $name == titles-sparse-4gb ]] && continue
+  # The old tool's dump of the sparse file would be some 16 GB of JSON; the
+  # builds of the long lists are refused (no show holds millions of names).
+  [[ $name == titles-sparse-4gb || $name == *-100mb ]] && continue
   [[ -s $work/$name.json ]] || "$dump_tool" dump "$work/$name" >"$work/$name.json" 2>/dev/null || true
   rm -rf "$work/$name.built"
   run "build $name ($(($(stat -c %s "$work/$name.json") >> 20)) MB)" \

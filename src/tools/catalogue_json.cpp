@@ -467,22 +467,66 @@ void CatalogueJsonWriter::Item(const std::string& json) {
 }
 
 void CatalogueJsonWriter::Show(const ShowSpec& show) {
+  auto from = [](const std::vector<std::string>& names) {
+    return [&names, i = size_t{0}](std::string& name) mutable {
+      if (i == names.size()) return false;
+      name = names[i++];
+      return true;
+    };
+  };
+  Show(show, from(show.coDirectors), from(show.cast));
+}
+
+// The show as the library would write it with two-space indents, two levels
+// in: each value written by the library on its own, the lists of names as
+// they come.
+void CatalogueJsonWriter::Show(const ShowSpec& show, const NameSource& coDirectors,
+                               const NameSource& cast) {
   Reach(0);
-  OrderedJson s;
-  s["title"] = Cp437ToUtf8(show.title);
-  s["altTitles"] = TextArray(show.altTitles);
-  if (show.secondAltTitleOnly) s["altTitles"].insert(s["altTitles"].begin(), nullptr);
-  s["year"] = show.year;
-  s["genre"] = NameOrNumber(GenreTable, show.genre);
-  s["rating"] = NameOrNumber(RatingTable, show.rating);
-  s["stars"] = show.stars / 10.0;
-  s["runtime"] = show.runtime;
-  s["director"] = Cp437ToUtf8(show.director);
+  out_ << (inSection_++ == 0 ? "\n    {" : ",\n    {");
+  auto field = [&](const char* name, const OrderedJson& value, bool first = false) {
+    out_ << (first ? "\n      \"" : ",\n      \"") << name << "\": " << value.dump();
+  };
+  // A list of names, or nothing at all for an empty one where `always` is
+  // not set.
+  auto names = [&](const char* name, const NameSource& next, bool always) {
+    std::string text;
+    size_t n = 0;
+    while (next(text)) {
+      if (n++ == 0)
+        out_ << ",\n      \"" << name << "\": [";
+      else
+        out_ << ",";
+      out_ << "\n        " << OrderedJson(Cp437ToUtf8(text)).dump();
+    }
+    if (n > 0)
+      out_ << "\n      ]";
+    else if (always)
+      out_ << ",\n      \"" << name << "\": []";
+  };
+  field("title", Cp437ToUtf8(show.title), true);
+  OrderedJson alt = TextArray(show.altTitles);
+  if (show.secondAltTitleOnly) alt.insert(alt.begin(), nullptr);
+  out_ << ",\n      \"altTitles\": ";
+  if (alt.empty()) {
+    out_ << "[]";
+  } else {
+    out_ << "[";
+    for (size_t i = 0; i < alt.size(); ++i)
+      out_ << (i == 0 ? "\n        " : ",\n        ") << alt[i].dump();
+    out_ << "\n      ]";
+  }
+  field("year", show.year);
+  field("genre", NameOrNumber(GenreTable, show.genre));
+  field("rating", NameOrNumber(RatingTable, show.rating));
+  field("stars", show.stars / 10.0);
+  field("runtime", show.runtime);
+  field("director", Cp437ToUtf8(show.director));
   // Only where there are any, as most films have one director.
-  if (!show.coDirectors.empty()) s["coDirectors"] = TextArray(show.coDirectors);
-  s["cast"] = TextArray(show.cast);
-  s["description"] = Cp437ToUtf8(show.description);
-  Item(s.dump(2));
+  names("coDirectors", coDirectors, false);
+  names("cast", cast, true);
+  field("description", Cp437ToUtf8(show.description));
+  out_ << "\n    }";
 }
 
 void CatalogueJsonWriter::Unlinked(int list, std::string_view text) {

@@ -14,6 +14,7 @@
 // required.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -50,6 +51,11 @@ class CatalogueJsonWriter {
  public:
   explicit CatalogueJsonWriter(std::ostream& out);
   void Show(const ShowSpec& show);
+  // The show with its co-directors and cast from `coDirectors` and `cast`
+  // instead of its own lists: each gives the next name (code page 437) and
+  // true, or false at the end.
+  using NameSource = std::function<bool(std::string& name)>;
+  void Show(const ShowSpec& show, const NameSource& coDirectors, const NameSource& cast);
   void Unlinked(int list, std::string_view text);
   void Finish();
 

@@ -22,11 +22,16 @@ namespace velmora {
 // is read: a text file up to its reach (catalogue_reach.h).
 CatalogueSpec DumpCatalogue(DataFiles& files);
 
-// The same handed on as it is read, a show or an entry at a time, so that a
-// dump of any size holds no more than one show: first every show, then the
-// unlinked titles, actors and directors, in this order.
+// The same handed on as it is read, a show, a name or an entry at a time,
+// so that a dump of any size holds no more than one show and one name: first
+// every show, then the unlinked titles, actors and directors, in this order.
+// A show comes without its co-directors and cast, which its sources give one
+// after the other (true and the next name, false at the end), co-directors
+// first; what the visit leaves of them is read after it.
 enum class UnlinkedList { kTitles, kActors, kDirectors };
-using ShowVisit = std::function<void(const ShowSpec&)>;
+using NameSource = std::function<bool(std::string& name)>;
+using ShowVisit =
+    std::function<void(const ShowSpec& show, const NameSource& coDirectors, const NameSource& cast)>;
 using UnlinkedVisit = std::function<void(UnlinkedList, const std::string&)>;
 void DumpCatalogue(DataFiles& files, const ShowVisit& visitShow,
                    const UnlinkedVisit& visitUnlinked);

@@ -207,7 +207,10 @@ int Dump(const std::string& dir) {
   // Written as it is read: the dump holds one show in memory at a time.
   CatalogueJsonWriter writer(std::cout);
   DumpCatalogue(
-      files, [&](const ShowSpec& show) { writer.Show(show); },
+      files,
+      [&](const ShowSpec& show, const NameSource& coDirectors, const NameSource& cast) {
+        writer.Show(show, coDirectors, cast);
+      },
       [&](UnlinkedList list, const std::string& text) {
         writer.Unlinked(static_cast<int>(list), text);
       });
