@@ -4,6 +4,7 @@
 // or an entry at a time. The text files are read as far as they can be
 // reached; which of their entries the shows name is one bit per byte there.
 #include <algorithm>
+#include <limits>
 
 #include "store/readers.h"
 #include "store/text_decoding.h"
@@ -70,6 +71,78 @@ class ShowDirectors {
   std::vector<int32_t> directors_;
 };
 
+// The casts as NextCastMember gives them: from a show's CastStart, the links
+// of the show, passing over those of earlier shows, up to the first link of
+// a later one. A scan of a show's cast may pass over most of STARS.IDX, as
+// the detail screen's does; over all shows that would be the file's length
+// times the shows, so the passing over goes by the highest show number of
+// runs of 64, 4,096 and 262,144 links, held in a 32nd of the file.
+class Casts {
+ public:
+  explicit Casts(DataFile& index)
+      : index_(index),
+        links_(std::min<int64_t>(index.Records(), std::numeric_limits<int32_t>::max())) {
+    for (int64_t r = 0; r < links_; ++r) {
+      const uint16_t showNo = ShowAt(r);
+      for (size_t level = 0; level < kLevels; ++level) {
+        std::vector<uint16_t>& most = most_[level];
+        const auto run = static_cast<size_t>(r >> kRunBits[level]);
+        if (run == most.size()) most.push_back(showNo);
+        most[run] = std::max(most[run], showNo);
+      }
+    }
+  }
+
+  // The next cast member of showNo from link `resume` on, as NextCastMember
+  // gives it: the actor's position, or -1 at the end of the cast.
+  int32_t Next(uint16_t showNo, int64_t& resume) {
+    if (resume < 0 || resume > links_) return -1;
+    const int64_t r = NextAtLeast(resume, showNo);
+    if (r >= links_ || ShowAt(r) != showNo) return -1;
+    resume = r + 1;
+    return static_cast<int32_t>(Get32(link_));
+  }
+
+ private:
+  static constexpr size_t kLevels = 3;
+  static constexpr int kRunBits[kLevels] = {6, 12, 18};
+
+  static uint32_t Get32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+  }
+
+  // Reads link r into link_ and gives its show.
+  uint16_t ShowAt(int64_t r) {
+    index_.file.ReadAt(r * kActorLinkSize, link_, kActorLinkSize);
+    return static_cast<uint16_t>(link_[4] | link_[5] << 8);
+  }
+
+  // The first link from r on whose show is showNo or later, or links_.
+  int64_t NextAtLeast(int64_t r, uint16_t showNo) {
+    while (r < links_) {
+      bool passed = false;
+      for (size_t level = kLevels; level-- > 0 && !passed;) {
+        const int bits = kRunBits[level];
+        if ((r & ((int64_t{1} << bits) - 1)) == 0 &&
+            most_[level][static_cast<size_t>(r >> bits)] < showNo) {
+          r += int64_t{1} << bits;
+          passed = true;
+        }
+      }
+      if (passed) continue;
+      if (ShowAt(r) >= showNo) return r;
+      ++r;
+    }
+    return links_;
+  }
+
+  DataFile& index_;
+  int64_t links_;
+  std::vector<uint16_t> most_[kLevels];  // the highest show of each run
+  uint8_t link_[kActorLinkSize] = {};
+};
+
 }  // namespace
 
 void DumpCatalogue(DataFiles& files, const ShowVisit& visitShow,
@@ -78,6 +151,7 @@ void DumpCatalogue(DataFiles& files, const ShowVisit& visitShow,
   Named titles(reach.titles), actors(reach.stars), directors(reach.directors);
   const int64_t count = std::min(files.shows.Records(), kMaxShows);
   const ShowDirectors showDirectors(files.directorIndex, count);
+  Casts casts(files.starsIndex);
   DescriptionBuffer buffer;
   for (int64_t s = 0; s < count; ++s) {
     const auto showNo = static_cast<uint16_t>(s);
@@ -120,10 +194,10 @@ void DumpCatalogue(DataFiles& files, const ShowVisit& visitShow,
       directors.Add(director);
       return true;
     };
-    int32_t resume = record.CastStart;
+    int64_t resume = record.CastStart;
     bool castOver = false;
     const NameSource cast = [&](std::string& name) {
-      const int32_t actor = castOver ? -1 : NextCastMember(files, showNo, resume);
+      const int32_t actor = castOver ? -1 : casts.Next(showNo, resume);
       if (actor < 0) {
         castOver = true;
         return false;
