@@ -259,24 +259,28 @@ class Checker {
     });
   }
 
-  // Calls visit(record number, link bytes) for every whole record of an
-  // index file, read through the file's block buffer.
+  // Calls visit(record number, its bytes, where they start) for every whole
+  // record of an index file, read some thousands of records at a time.
   template <typename Visit>
   static void EachLink(DataFile& f, int unit, Visit visit) {
     const auto count = static_cast<size_t>(f.file.Size() / unit);
-    std::string link(static_cast<size_t>(unit), '\0');
-    for (size_t r = 0; r < count; ++r) {
-      f.file.ReadAt(static_cast<int64_t>(r) * unit, reinterpret_cast<uint8_t*>(link.data()),
-                    link.size());
-      visit(r, link);
+    const size_t perChunk = (size_t{1} << 16) / static_cast<size_t>(unit);
+    std::string chunk(perChunk * static_cast<size_t>(unit), '\0');
+    for (size_t first = 0; first < count; first += perChunk) {
+      const size_t n = std::min(perChunk, count - first);
+      const size_t got = f.file.ReadAt(static_cast<int64_t>(first) * unit,
+                                       reinterpret_cast<uint8_t*>(chunk.data()),
+                                       n * static_cast<size_t>(unit));
+      for (size_t i = 0; i < got / static_cast<size_t>(unit); ++i)
+        visit(first + i, chunk, i * static_cast<size_t>(unit));
     }
   }
 
   void ActorLinks() {
     int64_t previous = -1;
-    EachLink(files_.starsIndex, kActorLinkSize, [&](size_t r, const std::string& link) {
-      auto actor = static_cast<int32_t>(Get32(link, 0));
-      uint16_t showNo = Get16(link, 4);
+    EachLink(files_.starsIndex, kActorLinkSize, [&](size_t r, const std::string& link, size_t at) {
+      auto actor = static_cast<int32_t>(Get32(link, at));
+      uint16_t showNo = Get16(link, at + 4);
       EntryMissing("STARS.IDX", r, actor, actorEntries_, reach_.stars, "actor", "STARS.DAT");
       ShowMissing("STARS.IDX", r, showNo);
       if (showNo < previous)
@@ -286,22 +290,23 @@ class Checker {
                  ": out of show order, so casts are cut short";
         });
       previous = showNo;
-      firstCastLink_.emplace(showNo, static_cast<int64_t>(r));
+      if (firstCastLink_[showNo] < 0) firstCastLink_[showNo] = static_cast<int64_t>(r);
     });
   }
 
   void DirectorLinks() {
-    EachLink(files_.directorIndex, kDirectorLinkSize, [&](size_t r, const std::string& link) {
-      EntryMissing("DIRECTOR.IDX", r, Get16(link, 0), directorEntries_, reach_.directors,
+    EachLink(files_.directorIndex, kDirectorLinkSize,
+             [&](size_t r, const std::string& link, size_t at) {
+      EntryMissing("DIRECTOR.IDX", r, Get16(link, at), directorEntries_, reach_.directors,
                    "director", "DIRECTOR.DAT");
-      ShowMissing("DIRECTOR.IDX", r, Get16(link, 2));
+      ShowMissing("DIRECTOR.IDX", r, Get16(link, at + 2));
     });
   }
 
   void TitleLinks() {
-    EachLink(files_.titlesIndex, kTitleLinkSize, [&](size_t r, const std::string& link) {
-      auto title = static_cast<int32_t>(Get32(link, 0));
-      uint16_t showNo = Get16(link, 4);
+    EachLink(files_.titlesIndex, kTitleLinkSize, [&](size_t r, const std::string& link, size_t at) {
+      auto title = static_cast<int32_t>(Get32(link, at));
+      uint16_t showNo = Get16(link, at + 4);
       EntryMissing("TITLES.IDX", r, title, titleEntries_, reach_.titles, "title", "TITLES.DAT");
       ShowMissing("TITLES.IDX", r, showNo);
       // A title opens the show of its first link only, and only a title that
@@ -328,11 +333,11 @@ class Checker {
       title("TitlePos", r.TitlePos);
       if (r.AltTitle1 != kNoAltTitle) title("AltTitle1", r.AltTitle1);
       if (r.AltTitle2 != kNoAltTitle) title("AltTitle2", r.AltTitle2);
-      auto first = firstCastLink_.find(static_cast<uint16_t>(s));
-      if (first != firstCastLink_.end() && r.CastStart != first->second)
+      const int64_t first = firstCastLink_[static_cast<size_t>(s)];
+      if (first >= 0 && r.CastStart != first)
         Find(at + "CastStart " + std::to_string(r.CastStart) +
              " is not the show's first link in STARS.IDX (record " +
-             std::to_string(first->second) + ")");
+             std::to_string(first) + ")");
       if (!openingShows_.contains(static_cast<uint16_t>(s)))
         Find(at + "no title in TITLES.IDX opens this show");
       if (r.DescStart >= descRecords)
@@ -394,7 +399,7 @@ class Checker {
   std::string shows_, descriptions_;  // as far as they can be reached
   EntrySet titleEntries_, actorEntries_, directorEntries_;
   int64_t showCount_ = 0;
-  std::map<uint16_t, int64_t> firstCastLink_;
+  std::vector<int64_t> firstCastLink_ = std::vector<int64_t>(kMaxShows, -1);  // by show
   PositionSet opened_;  // the title entries that open a show
   std::set<uint16_t> openingShows_;
   FindingOutput findings_;
