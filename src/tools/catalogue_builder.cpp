@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/heap.h"
 #include "showview/show_tables.h"
 #include "store/records.h"
 #include "store/text_decoding.h"
@@ -19,6 +20,10 @@ constexpr size_t kGenreCount = GenreTable.size();
 constexpr size_t kRatingCount = RatingTable.size();
 constexpr uint8_t kMostStarsShown = 40;  // tenths: stars are on a scale of four
 const std::string kTextFileHeader(2, '\0');
+
+// What an entry takes of the browser's list memory: its text, its length
+// byte, a link and a value, as the pick list's nodes do.
+size_t NodeSize(std::string_view text) { return text.size() + 9; }
 
 void Put16(std::string& out, uint16_t v) {
   out += static_cast<char>(v & 0xFF);
@@ -53,10 +58,12 @@ size_t PaddedDescriptionSize(size_t codes) { return (codes / kDescRecordSize + 1
 struct NameFile {
   std::string bytes = kTextFileHeader;
   std::map<std::string, int64_t> positions;
+  size_t listBytes = 0;  // what the browser's list of the names takes
 
   int64_t Add(const std::string& name) {
     auto found = positions.find(name);
     if (found != positions.end()) return found->second;
+    listBytes += NodeSize(name);
     int64_t pos = AppendEntry(bytes, Scramble(CompressName(name)));
     positions.emplace(name, pos);
     return pos;
@@ -83,6 +90,15 @@ void BuildReport::Add(Kind& kind, const SourceNote& note) {
     line += ": ";
   }
   kind.lines.push_back(line + note.reason);
+}
+
+void BuildReport::Append(const BuildReport& other) {
+  for (const auto& [film, title] : other.titles_) titles_.insert_or_assign(film, title);
+  for (auto [to, from] : {std::pair{&refusals_, &other.refusals_}, {&warnings_, &other.warnings_}}) {
+    for (const std::string& line : from->lines)
+      if (to->lines.size() < kListed) to->lines.push_back(line);
+    to->count += from->count;
+  }
 }
 
 std::vector<std::string> BuildReport::Lines(const Kind& kind, const char* name) {
@@ -150,6 +166,7 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildRepor
   out.titles = kTextFileHeader;
   NameFile actors;
   NameFile directors;
+  size_t titleListBytes = 0;
 
   // Notes name a film by its title as the source wrote it when the source
   // reader gave it, else by the title given here.
@@ -228,6 +245,7 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildRepor
         continue;
       }
       AppendEntry(out.titles, Scramble(text));
+      titleListBytes += NodeSize(text);
       Put32(out.titlesIndex, static_cast<uint32_t>(pos));
       Put16(out.titlesIndex, showNo);
       uint16_t& slot = slotNo == 0 ? record.TitlePos
@@ -282,22 +300,42 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildRepor
   }
 
   for (size_t i = 0; i < spec.unlinkedTitles.size(); ++i) {
-    if (!checkText(0, "", "unlinkedTitles", i + 1, spec.unlinkedTitles[i], TextKind::kTitle)) continue;
+    if (!checkText(0, "", "unlinkedTitles", i + 1, std::string(spec.unlinkedTitles[i]),
+                   TextKind::kTitle))
+      continue;
     report.Warn({0, "unlinkedTitles", i + 1, "a title of no film: listed, but opens nothing"});
     AppendEntry(out.titles, Scramble(spec.unlinkedTitles[i]));
+    titleListBytes += NodeSize(spec.unlinkedTitles[i]);
   }
   for (size_t i = 0; i < spec.unlinkedActors.size(); ++i)
-    if (checkText(0, "", "unlinkedActors", i + 1, spec.unlinkedActors[i], TextKind::kName))
+    if (checkText(0, "", "unlinkedActors", i + 1, std::string(spec.unlinkedActors[i]),
+                  TextKind::kName)) {
       AppendEntry(actors.bytes, Scramble(CompressName(spec.unlinkedActors[i])));
+      actors.listBytes += NodeSize(spec.unlinkedActors[i]);
+    }
   for (size_t i = 0; i < spec.unlinkedDirectors.size(); ++i)
-    if (checkText(0, "", "unlinkedDirectors", i + 1, spec.unlinkedDirectors[i], TextKind::kName))
+    if (checkText(0, "", "unlinkedDirectors", i + 1, std::string(spec.unlinkedDirectors[i]),
+                  TextKind::kName)) {
       AppendEntry(directors.bytes, Scramble(CompressName(spec.unlinkedDirectors[i])));
+      directors.listBytes += NodeSize(spec.unlinkedDirectors[i]);
+    }
   // Text positions are 32-bit signed everywhere they are carried.
   for (const std::string* file : {&out.titles, &actors.bytes, &directors.bytes})
     if (file->size() > static_cast<size_t>(INT32_MAX)) {
       report.Refuse({0, "", 0, "a text file would exceed 2 GiB"});
       break;
     }
+  // The browser holds a list in a fixed budget, each entry its text and 9
+  // bytes; a longer one ends it with "Not enough memory", and dump and check
+  // read such a file only as far as its list fits.
+  for (auto [bytes, list] : {std::pair{titleListBytes, "title"}, {actors.listBytes, "actor"},
+                             {directors.listBytes, "director"}})
+    if (bytes > Heap::kProgramBudget)
+      report.Refuse({0, "", 0,
+                     "the " + std::string(list) + " list would take " + std::to_string(bytes) +
+                         " bytes, more than the browser's " +
+                         std::to_string(Heap::kProgramBudget >> 20) +
+                         " MB for a list (each entry its length and 9 bytes)"});
   if (report.Refusals() != refusedBefore) return false;
 
   out.stars = std::move(actors.bytes);

@@ -5,8 +5,11 @@
 // catalogues in code.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -35,12 +38,90 @@ struct ShowSpec {
   std::string description;
 };
 
+// A list of texts kept end to end in one buffer: a text costs its bytes
+// and one position, so that a list of millions of short texts, as a damaged
+// catalogue may hold, takes little more than the texts themselves.
+class TextList {
+ public:
+  TextList() = default;
+  TextList(std::initializer_list<std::string_view> texts) {
+    for (std::string_view t : texts) push_back(t);
+  }
+  TextList& operator=(std::initializer_list<std::string_view> texts) {
+    clear();
+    for (std::string_view t : texts) push_back(t);
+    return *this;
+  }
+
+  void push_back(std::string_view text) {
+    bytes_.append(text);
+    ends_.push_back(bytes_.size());
+  }
+  void assign(size_t n, std::string_view text) {
+    clear();
+    for (size_t i = 0; i < n; ++i) push_back(text);
+  }
+  void clear() {
+    bytes_.clear();
+    ends_.clear();
+  }
+  size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+  std::string_view operator[](size_t i) const {
+    const size_t start = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(bytes_).substr(start, ends_[i] - start);
+  }
+  std::string_view back() const { return (*this)[size() - 1]; }
+
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const std::string_view*;
+    using reference = std::string_view;
+    const_iterator() = default;
+    const_iterator(const TextList* list, size_t i) : list_(list), i_(i) {}
+    std::string_view operator*() const { return (*list_)[i_]; }
+    const_iterator& operator++() {
+      ++i_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++i_;
+      return before;
+    }
+    bool operator==(const const_iterator& other) const { return i_ == other.i_; }
+
+   private:
+    const TextList* list_ = nullptr;
+    size_t i_ = 0;
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+
+  friend bool operator==(const TextList& a, const TextList& b) {
+    return a.ends_ == b.ends_ && a.bytes_ == b.bytes_;
+  }
+  friend bool operator==(const TextList& a, const std::vector<std::string>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < b.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+
+ private:
+  std::string bytes_;
+  std::vector<size_t> ends_;
+};
+
 struct CatalogueSpec {
   std::vector<ShowSpec> shows;
   // Entries that belong to no show: stored in their files, linked nowhere.
-  std::vector<std::string> unlinkedTitles;
-  std::vector<std::string> unlinkedActors;
-  std::vector<std::string> unlinkedDirectors;
+  TextList unlinkedTitles;
+  TextList unlinkedActors;
+  TextList unlinkedDirectors;
 };
 
 // The contents of the eight files.
@@ -78,6 +159,9 @@ class BuildReport {
 
   void Refuse(const SourceNote& note) { Add(refusals_, note); }
   void Warn(const SourceNote& note) { Add(warnings_, note); }
+  // Takes on the film names, refusals and warnings of a report made apart,
+  // behind its own, as if they had been made here in turn.
+  void Append(const BuildReport& other);
 
   size_t Refusals() const { return refusals_.count; }
   size_t Warnings() const { return warnings_.count; }

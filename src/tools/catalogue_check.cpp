@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The check of a catalogue for damage. It reads the eight files whole and
-// looks at their structure directly, not through the readers, which are built
-// to pass over damage without a word. Its time and memory grow in step with
-// the files, and its findings go out as they are made.
+// The check of a catalogue for damage. It reads the eight files as far as
+// anything can reach into them and looks at their structure directly, not
+// through the readers, which are built to pass over damage without a word.
+// What lies behind that reach is one finding, not followed. The index files
+// are read a record at a time, the text files an entry at a time; only the
+// show records and the descriptions they can reach are held whole, so time
+// grows with the bytes that can be reached and memory stays bounded. The
+// findings go out as they are made.
 #include <algorithm>
 #include <bit>
 #include <deque>
@@ -14,6 +18,7 @@
 
 #include "store/records.h"
 #include "store/text_decoding.h"
+#include "tools/catalogue_reach.h"
 #include "tools/catalogue_reading.h"
 #include "tools/text_encoding.h"
 
@@ -22,8 +27,9 @@ namespace {
 
 constexpr int64_t kMaxShows = 65536;
 
-std::string Load(DataFile& f) {
-  std::string bytes(static_cast<size_t>(std::max<int64_t>(f.file.Size(), 0)), '\0');
+// The first `end` bytes of the file.
+std::string Load(DataFile& f, int64_t end) {
+  std::string bytes(static_cast<size_t>(std::max<int64_t>(end, 0)), '\0');
   size_t got = f.file.ReadAt(0, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size());
   bytes.resize(got);
   return bytes;
@@ -98,8 +104,22 @@ class FindingOutput {
   uint64_t count_ = 0;
 };
 
-// Positions in a text file, one bit for each of its bytes: the entries of a
-// file of a hundred million empty entries take an eighth of its size.
+// The TextPos of every entry of a text file, added in increasing order: four
+// bytes an entry, however long the file behind them.
+class EntrySet {
+ public:
+  void Add(int64_t pos) { positions_.push_back(static_cast<uint32_t>(pos)); }
+  bool contains(int64_t pos) const {
+    return pos >= 0 && pos <= UINT32_MAX &&
+           std::binary_search(positions_.begin(), positions_.end(), static_cast<uint32_t>(pos));
+  }
+
+ private:
+  std::vector<uint32_t> positions_;
+};
+
+// Positions in a text file, one bit for each of its bytes that can be
+// reached.
 class PositionSet {
  public:
   explicit PositionSet(size_t fileSize = 0) : bits_(fileSize / 64 + 1, 0) {}
@@ -123,35 +143,28 @@ class PositionSet {
 
 class Checker {
  public:
-  Checker(DataFiles& files, std::ostream& out) : findings_(out) {
-    shows_ = Load(files.shows);
-    stars_ = Load(files.stars);
-    descriptions_ = Load(files.descriptions);
-    titles_ = Load(files.titles);
-    directors_ = Load(files.directors);
-    starsIndex_ = Load(files.starsIndex);
-    directorIndex_ = Load(files.directorIndex);
-    titlesIndex_ = Load(files.titlesIndex);
+  Checker(DataFiles& files, std::ostream& out) : files_(files), findings_(out) {
+    reach_ = ReachOf(files);
+    shows_ = Load(files.shows, reach_.shows.end);
+    descriptions_ = Load(files.descriptions, reach_.descriptions.end);
   }
 
   uint64_t Run() {
-    Partial("SHOWS.DAT", shows_, kShowRecordSize);
-    Partial("DESCPT.DAT", descriptions_, kDescRecordSize);
-    Partial("STARS.IDX", starsIndex_, kActorLinkSize);
-    Partial("DIRECTOR.IDX", directorIndex_, kDirectorLinkSize);
-    Partial("TITLES.IDX", titlesIndex_, kTitleLinkSize);
-    titleEntries_ = Entries("TITLES.DAT", titles_, false);
-    opened_ = PositionSet(titles_.size());
+    for (const std::string& line : ReachFindings(reach_)) Find(line);
+    if (reach_.shows.beyond == 0) Partial("SHOWS.DAT", files_.shows, kShowRecordSize);
+    if (reach_.descriptions.beyond == 0)
+      Partial("DESCPT.DAT", files_.descriptions, kDescRecordSize);
+    Partial("STARS.IDX", files_.starsIndex, kActorLinkSize);
+    Partial("DIRECTOR.IDX", files_.directorIndex, kDirectorLinkSize);
+    Partial("TITLES.IDX", files_.titlesIndex, kTitleLinkSize);
+    titleEntries_ = Entries("TITLES.DAT", files_.titles, reach_.titles, false);
+    opened_ = PositionSet(static_cast<size_t>(reach_.titles.end));
     findings_.EndPass();
-    actorEntries_ = Entries("STARS.DAT", stars_, true);
+    actorEntries_ = Entries("STARS.DAT", files_.stars, reach_.stars, true);
     findings_.EndPass();
-    directorEntries_ = Entries("DIRECTOR.DAT", directors_, true);
+    directorEntries_ = Entries("DIRECTOR.DAT", files_.directors, reach_.directors, true);
     findings_.EndPass();
-    showCount_ = static_cast<int64_t>(shows_.size() / kShowRecordSize);
-    if (showCount_ > kMaxShows)
-      Find("SHOWS.DAT record 65536: " + std::to_string(showCount_ - kMaxShows) +
-           " records from here on have no 16-bit show number and are never read");
-    showCount_ = std::min(showCount_, kMaxShows);
+    showCount_ = std::min(static_cast<int64_t>(shows_.size() / kShowRecordSize), kMaxShows);
     for (void (Checker::*pass)() : {&Checker::ActorLinks, &Checker::DirectorLinks,
                                     &Checker::TitleLinks, &Checker::Shows}) {
       (this->*pass)();
@@ -181,32 +194,38 @@ class Checker {
     return std::string(file) + " " + unit + " " + std::to_string(n) + ": ";
   }
 
-  void Partial(const char* name, const std::string& bytes, int unit) {
-    size_t rest = bytes.size() % static_cast<size_t>(unit);
+  void Partial(const char* name, const DataFile& f, int unit) {
+    const int64_t size = f.file.Size();
+    const int64_t rest = size % unit;
     if (rest != 0)
-      Find(At(name, "record", static_cast<int64_t>(bytes.size() / unit)) + "partial record of " +
-           std::to_string(rest) + " bytes at the end, never read");
+      Find(At(name, "record", size / unit) + "partial record of " + std::to_string(rest) +
+           " bytes at the end, never read");
   }
 
-  // The TextPos of every entry, walking the file from its first entry.
-  PositionSet Entries(const char* name, const std::string& bytes, bool names) {
-    PositionSet entries(bytes.size());
-    size_t pos = kFirstEntry;
-    while (pos < bytes.size()) {
-      size_t length = Byte(bytes, pos);
-      if (pos + 1 + length > bytes.size()) {
-        Find(At(name, "byte", static_cast<int64_t>(pos)) + "entry of length " +
-             std::to_string(length) + " reaches past the end of the file (" +
-             std::to_string(bytes.size()) + " bytes)");
+  // The TextPos of every entry that can be reached, walking the file from
+  // its first entry.
+  EntrySet Entries(const char* name, DataFile& f, const FileReach& reach, bool names) {
+    EntrySet entries;
+    const int64_t size = f.file.Size();
+    int64_t pos = kFirstEntry;
+    char stored[256];
+    while (pos < reach.end) {
+      uint8_t lengthByte = 0;
+      f.file.ReadAt(pos, &lengthByte, 1);
+      const int64_t length = lengthByte;
+      if (pos + 1 + length > size) {
+        Find(At(name, "byte", pos) + "entry of length " + std::to_string(length) +
+             " reaches past the end of the file (" + std::to_string(size) + " bytes)");
         entries.Add(pos);
         break;
       }
       if (names) {
-        for (char c : Unscramble(bytes.substr(pos + 1, length))) {
+        f.file.ReadAt(pos + 1, reinterpret_cast<uint8_t*>(stored), static_cast<size_t>(length));
+        for (char c : Unscramble(std::string(stored, static_cast<size_t>(length)))) {
           auto code = static_cast<uint8_t>(c);
           if (code > kNameCodeLast) {
             FindLazily(name, [&] {
-              return At(name, "byte", static_cast<int64_t>(pos)) + "code " + std::to_string(code) +
+              return At(name, "byte", pos) + "code " + std::to_string(code) +
                      " has no entry in the name dictionary and is dropped";
             });
             break;
@@ -229,24 +248,40 @@ class Checker {
     return true;
   }
 
-  void EntryMissing(const char* file, size_t record, int64_t pos,
-                    const PositionSet& entries, const char* what,
-                    const char* textFile) {
-    if (entries.contains(pos)) return;
+  // A position behind the file's reach is not looked for: the reach is a
+  // finding of its own.
+  void EntryMissing(const char* file, size_t record, int64_t pos, const EntrySet& entries,
+                    const FileReach& reach, const char* what, const char* textFile) {
+    if (entries.contains(pos) || (pos >= reach.end && reach.beyond > 0)) return;
     FindLazily(file, [&] {
       return At(file, "record", static_cast<int64_t>(record)) + what + " at " +
              std::to_string(pos) + " is not an entry of " + textFile;
     });
   }
 
+  // Calls visit(record number, its bytes, where they start) for every whole
+  // record of an index file, read some thousands of records at a time.
+  template <typename Visit>
+  static void EachLink(DataFile& f, int unit, Visit visit) {
+    const auto count = static_cast<size_t>(f.file.Size() / unit);
+    const size_t perChunk = (size_t{1} << 16) / static_cast<size_t>(unit);
+    std::string chunk(perChunk * static_cast<size_t>(unit), '\0');
+    for (size_t first = 0; first < count; first += perChunk) {
+      const size_t n = std::min(perChunk, count - first);
+      const size_t got = f.file.ReadAt(static_cast<int64_t>(first) * unit,
+                                       reinterpret_cast<uint8_t*>(chunk.data()),
+                                       n * static_cast<size_t>(unit));
+      for (size_t i = 0; i < got / static_cast<size_t>(unit); ++i)
+        visit(first + i, chunk, i * static_cast<size_t>(unit));
+    }
+  }
+
   void ActorLinks() {
-    size_t count = starsIndex_.size() / kActorLinkSize;
     int64_t previous = -1;
-    for (size_t r = 0; r < count; ++r) {
-      size_t at = r * kActorLinkSize;
-      auto actor = static_cast<int32_t>(Get32(starsIndex_, at));
-      uint16_t showNo = Get16(starsIndex_, at + 4);
-      EntryMissing("STARS.IDX", r, actor, actorEntries_, "actor", "STARS.DAT");
+    EachLink(files_.starsIndex, kActorLinkSize, [&](size_t r, const std::string& link, size_t at) {
+      auto actor = static_cast<int32_t>(Get32(link, at));
+      uint16_t showNo = Get16(link, at + 4);
+      EntryMissing("STARS.IDX", r, actor, actorEntries_, reach_.stars, "actor", "STARS.DAT");
       ShowMissing("STARS.IDX", r, showNo);
       if (showNo < previous)
         FindLazily("STARS.IDX", [&] {
@@ -255,27 +290,24 @@ class Checker {
                  ": out of show order, so casts are cut short";
         });
       previous = showNo;
-      firstCastLink_.emplace(showNo, static_cast<int64_t>(r));
-    }
+      if (firstCastLink_[showNo] < 0) firstCastLink_[showNo] = static_cast<int64_t>(r);
+    });
   }
 
   void DirectorLinks() {
-    size_t count = directorIndex_.size() / kDirectorLinkSize;
-    for (size_t r = 0; r < count; ++r) {
-      size_t at = r * kDirectorLinkSize;
-      EntryMissing("DIRECTOR.IDX", r, Get16(directorIndex_, at), directorEntries_, "director",
-                   "DIRECTOR.DAT");
-      ShowMissing("DIRECTOR.IDX", r, Get16(directorIndex_, at + 2));
-    }
+    EachLink(files_.directorIndex, kDirectorLinkSize,
+             [&](size_t r, const std::string& link, size_t at) {
+      EntryMissing("DIRECTOR.IDX", r, Get16(link, at), directorEntries_, reach_.directors,
+                   "director", "DIRECTOR.DAT");
+      ShowMissing("DIRECTOR.IDX", r, Get16(link, at + 2));
+    });
   }
 
   void TitleLinks() {
-    size_t count = titlesIndex_.size() / kTitleLinkSize;
-    for (size_t r = 0; r < count; ++r) {
-      size_t at = r * kTitleLinkSize;
-      auto title = static_cast<int32_t>(Get32(titlesIndex_, at));
-      uint16_t showNo = Get16(titlesIndex_, at + 4);
-      EntryMissing("TITLES.IDX", r, title, titleEntries_, "title", "TITLES.DAT");
+    EachLink(files_.titlesIndex, kTitleLinkSize, [&](size_t r, const std::string& link, size_t at) {
+      auto title = static_cast<int32_t>(Get32(link, at));
+      uint16_t showNo = Get16(link, at + 4);
+      EntryMissing("TITLES.IDX", r, title, titleEntries_, reach_.titles, "title", "TITLES.DAT");
       ShowMissing("TITLES.IDX", r, showNo);
       // A title opens the show of its first link only, and only a title that
       // is an entry is ever listed to open one.
@@ -283,7 +315,7 @@ class Checker {
         opened_.Add(static_cast<size_t>(title));
         openingShows_.insert(showNo);
       }
-    }
+    });
   }
 
   void Shows() {
@@ -301,11 +333,11 @@ class Checker {
       title("TitlePos", r.TitlePos);
       if (r.AltTitle1 != kNoAltTitle) title("AltTitle1", r.AltTitle1);
       if (r.AltTitle2 != kNoAltTitle) title("AltTitle2", r.AltTitle2);
-      auto first = firstCastLink_.find(static_cast<uint16_t>(s));
-      if (first != firstCastLink_.end() && r.CastStart != first->second)
+      const int64_t first = firstCastLink_[static_cast<size_t>(s)];
+      if (first >= 0 && r.CastStart != first)
         Find(at + "CastStart " + std::to_string(r.CastStart) +
              " is not the show's first link in STARS.IDX (record " +
-             std::to_string(first->second) + ")");
+             std::to_string(first) + ")");
       if (!openingShows_.contains(static_cast<uint16_t>(s)))
         Find(at + "no title in TITLES.IDX opens this show");
       if (r.DescStart >= descRecords)
@@ -323,7 +355,8 @@ class Checker {
   // the text, so the records read are bounded as well, at a number that only
   // a description mostly made of them reaches.
   void Description(int64_t show, int64_t start, int64_t records) {
-    static constexpr int64_t kMostRecords = kDescriptionBufferSize;
+    static_assert(kMostDescriptionRecords == kDescriptionBufferSize);
+    static constexpr int64_t kMostRecords = kMostDescriptionRecords;
     const std::string at = At("DESCPT.DAT", "record", start);
     const std::string which = "description of show " + std::to_string(show);
     const std::string buffer = std::to_string(kDescriptionBufferSize) + "-byte buffer";
@@ -361,11 +394,12 @@ class Checker {
       Find(at + which + " has no end before the end of the file");
   }
 
-  std::string shows_, stars_, descriptions_, titles_, directors_;
-  std::string starsIndex_, directorIndex_, titlesIndex_;
-  PositionSet titleEntries_, actorEntries_, directorEntries_;
+  DataFiles& files_;
+  CatalogueReach reach_;
+  std::string shows_, descriptions_;  // as far as they can be reached
+  EntrySet titleEntries_, actorEntries_, directorEntries_;
   int64_t showCount_ = 0;
-  std::map<uint16_t, int64_t> firstCastLink_;
+  std::vector<int64_t> firstCastLink_ = std::vector<int64_t>(kMaxShows, -1);  // by show
   PositionSet opened_;  // the title entries that open a show
   std::set<uint16_t> openingShows_;
   FindingOutput findings_;

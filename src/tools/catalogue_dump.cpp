@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The contents of a catalogue, read through the store's own readers so that
-// the dump holds what the browser would show.
+// the dump holds what the browser would show, and handed on a show, a name
+// or an entry at a time. The text files are read as far as they can be
+// reached; which of their entries the shows name is one bit per byte there.
 #include <algorithm>
-#include <set>
+#include <limits>
 
 #include "store/readers.h"
 #include "store/text_decoding.h"
+#include "tools/catalogue_reach.h"
 #include "tools/catalogue_reading.h"
 
 namespace velmora {
@@ -13,39 +16,142 @@ namespace {
 
 constexpr int64_t kMaxShows = 65536;
 
-// The entries of one text file that are not in `named`, in file order.
+// The entries of a text file that something names, up to its reach: behind
+// it nothing is listed, named or not.
+class Named {
+ public:
+  explicit Named(const FileReach& reach) : bits_(static_cast<size_t>(reach.end), false) {}
+  void Add(int64_t pos) {
+    if (pos >= 0 && static_cast<uint64_t>(pos) < bits_.size()) bits_[static_cast<size_t>(pos)] = true;
+  }
+  bool contains(int64_t pos) const {
+    return pos >= 0 && static_cast<uint64_t>(pos) < bits_.size() && bits_[static_cast<size_t>(pos)];
+  }
+
+ private:
+  std::vector<bool> bits_;
+};
+
+// The entries of one text file that are not named, in file order, up to
+// the file's reach.
 template <typename Next>
-std::vector<std::string> Unnamed(const std::set<int32_t>& named, Next next) {
-  std::vector<std::string> out;
-  for (TextItem item = next(); item.pos >= 0; item = next())
-    if (!named.contains(item.pos)) out.push_back(item.text);
-  return out;
+void Unnamed(const Named& named, const FileReach& reach, UnlinkedList list, Next next,
+             const UnlinkedVisit& visit) {
+  for (TextItem item = next(); item.pos >= 0 && item.pos < reach.end; item = next())
+    if (!named.contains(item.pos)) visit(list, item.text);
 }
 
 // The directors linked to each show, in file order: the first is the one
 // the detail screen shows (FindDirectorOfShow gives it), the others list
-// the show in the director list too. Found in one pass rather than one scan
-// per show.
-std::vector<std::vector<int32_t>> ShowDirectors(DataFile& index, int64_t shows) {
-  std::vector<std::vector<int32_t>> directors(static_cast<size_t>(shows));
-  for (int64_t r = 0; r < index.Records(); ++r) {
-    uint8_t link[kDirectorLinkSize];
-    if (index.file.ReadAt(r * kDirectorLinkSize, link, sizeof link) != sizeof link) break;
-    const int32_t director = link[0] | link[1] << 8;
-    const size_t showNo = static_cast<size_t>(link[2] | link[3] << 8);
-    if (showNo < directors.size()) directors[showNo].push_back(director);
+// the show in the director list too. Found in two passes rather than one
+// scan per show, and kept as four bytes a link.
+class ShowDirectors {
+ public:
+  ShowDirectors(DataFile& index, int64_t shows) : first_(static_cast<size_t>(shows) + 1, 0) {
+    Each(index, [&](size_t showNo, int32_t) { ++first_[showNo + 1]; });
+    for (size_t s = 1; s < first_.size(); ++s) first_[s] += first_[s - 1];
+    directors_.resize(first_.back());
+    std::vector<size_t> next(first_.begin(), first_.end() - 1);
+    Each(index, [&](size_t showNo, int32_t director) { directors_[next[showNo]++] = director; });
   }
-  return directors;
-}
+  size_t Count(size_t showNo) const { return first_[showNo + 1] - first_[showNo]; }
+  int32_t Director(size_t showNo, size_t d) const { return directors_[first_[showNo] + d]; }
+
+ private:
+  template <typename Visit>
+  void Each(DataFile& index, Visit visit) {
+    for (int64_t r = 0; r < index.Records(); ++r) {
+      uint8_t link[kDirectorLinkSize];
+      if (index.file.ReadAt(r * kDirectorLinkSize, link, sizeof link) != sizeof link) break;
+      const size_t showNo = static_cast<size_t>(link[2] | link[3] << 8);
+      if (showNo + 1 < first_.size()) visit(showNo, link[0] | link[1] << 8);
+    }
+  }
+  std::vector<size_t> first_;  // where each show's directors start, and the end
+  std::vector<int32_t> directors_;
+};
+
+// The casts as NextCastMember gives them: from a show's CastStart, the links
+// of the show, passing over those of earlier shows, up to the first link of
+// a later one. A scan of a show's cast may pass over most of STARS.IDX, as
+// the detail screen's does; over all shows that would be the file's length
+// times the shows, so the passing over goes by the highest show number of
+// runs of 64, 4,096 and 262,144 links, held in a 32nd of the file.
+class Casts {
+ public:
+  explicit Casts(DataFile& index)
+      : index_(index),
+        links_(std::min<int64_t>(index.Records(), std::numeric_limits<int32_t>::max())) {
+    for (int64_t r = 0; r < links_; ++r) {
+      const uint16_t showNo = ShowAt(r);
+      for (size_t level = 0; level < kLevels; ++level) {
+        std::vector<uint16_t>& most = most_[level];
+        const auto run = static_cast<size_t>(r >> kRunBits[level]);
+        if (run == most.size()) most.push_back(showNo);
+        most[run] = std::max(most[run], showNo);
+      }
+    }
+  }
+
+  // The next cast member of showNo from link `resume` on, as NextCastMember
+  // gives it: the actor's position, or -1 at the end of the cast.
+  int32_t Next(uint16_t showNo, int64_t& resume) {
+    if (resume < 0 || resume > links_) return -1;
+    const int64_t r = NextAtLeast(resume, showNo);
+    if (r >= links_ || ShowAt(r) != showNo) return -1;
+    resume = r + 1;
+    return static_cast<int32_t>(Get32(link_));
+  }
+
+ private:
+  static constexpr size_t kLevels = 3;
+  static constexpr int kRunBits[kLevels] = {6, 12, 18};
+
+  static uint32_t Get32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+  }
+
+  // Reads link r into link_ and gives its show.
+  uint16_t ShowAt(int64_t r) {
+    index_.file.ReadAt(r * kActorLinkSize, link_, kActorLinkSize);
+    return static_cast<uint16_t>(link_[4] | link_[5] << 8);
+  }
+
+  // The first link from r on whose show is showNo or later, or links_.
+  int64_t NextAtLeast(int64_t r, uint16_t showNo) {
+    while (r < links_) {
+      bool passed = false;
+      for (size_t level = kLevels; level-- > 0 && !passed;) {
+        const int bits = kRunBits[level];
+        if ((r & ((int64_t{1} << bits) - 1)) == 0 &&
+            most_[level][static_cast<size_t>(r >> bits)] < showNo) {
+          r += int64_t{1} << bits;
+          passed = true;
+        }
+      }
+      if (passed) continue;
+      if (ShowAt(r) >= showNo) return r;
+      ++r;
+    }
+    return links_;
+  }
+
+  DataFile& index_;
+  int64_t links_;
+  std::vector<uint16_t> most_[kLevels];  // the highest show of each run
+  uint8_t link_[kActorLinkSize] = {};
+};
 
 }  // namespace
 
-CatalogueSpec DumpCatalogue(DataFiles& files) {
-  CatalogueSpec spec;
-  std::set<int32_t> titles, actors, directors;
+void DumpCatalogue(DataFiles& files, const ShowVisit& visitShow,
+                   const UnlinkedVisit& visitUnlinked) {
+  const CatalogueReach reach = ReachOf(files);
+  Named titles(reach.titles), actors(reach.stars), directors(reach.directors);
   const int64_t count = std::min(files.shows.Records(), kMaxShows);
-  const std::vector<std::vector<int32_t>> showDirectors =
-      ShowDirectors(files.directorIndex, count);
+  const ShowDirectors showDirectors(files.directorIndex, count);
+  Casts casts(files.starsIndex);
   DescriptionBuffer buffer;
   for (int64_t s = 0; s < count; ++s) {
     const auto showNo = static_cast<uint16_t>(s);
@@ -53,44 +159,85 @@ CatalogueSpec DumpCatalogue(DataFiles& files) {
     ReadShow(files, showNo, record);
     ShowSpec show;
     show.title = TitleAt(files, record.TitlePos);
-    titles.insert(record.TitlePos);
+    titles.Add(record.TitlePos);
     // A second alternate behind none is kept as such: the detail screen
     // does not show it, but it is the show's own title all the same.
     show.secondAltTitleOnly = record.AltTitle1 == kNoAltTitle && record.AltTitle2 != kNoAltTitle;
     for (uint16_t alt : {record.AltTitle1, record.AltTitle2}) {
       if (alt == kNoAltTitle) continue;
       show.altTitles.push_back(TitleAt(files, alt));
-      titles.insert(alt);
+      titles.Add(alt);
     }
     show.year = record.Year;
     show.genre = record.Genre;
     show.rating = record.Rating;
     show.stars = record.Stars;
     show.runtime = record.Runtime;
-
-    const std::vector<int32_t>& linked = showDirectors[static_cast<size_t>(s)];
-    for (size_t d = 0; d < linked.size(); ++d) {
-      (d == 0 ? show.director : show.coDirectors.emplace_back()) = DirectorAt(files, linked[d]);
-      directors.insert(linked[d]);
-    }
-    int32_t resume = record.CastStart;
-    for (int32_t actor = NextCastMember(files, showNo, resume); actor >= 0;
-         actor = NextCastMember(files, showNo, resume)) {
-      show.cast.push_back(ActorAt(files, actor));
-      actors.insert(actor);
+    const size_t linked = showDirectors.Count(static_cast<size_t>(s));
+    if (linked > 0) {
+      const int32_t first = showDirectors.Director(static_cast<size_t>(s), 0);
+      show.director = DirectorAt(files, first);
+      directors.Add(first);
     }
     ReadDescription(files, record.DescStart, buffer);
     size_t n = 0;
     while (n < buffer.size() && buffer[n] != 0) ++n;
     show.description.assign(reinterpret_cast<const char*>(buffer.data()), n);
-    spec.shows.push_back(std::move(show));
+
+    // The lists of names, which may be as long as the index files, are
+    // handed on as they are read.
+    size_t d = 1;
+    const NameSource coDirectors = [&](std::string& name) {
+      if (d >= linked) return false;
+      const int32_t director = showDirectors.Director(static_cast<size_t>(s), d++);
+      name = DirectorAt(files, director);
+      directors.Add(director);
+      return true;
+    };
+    int64_t resume = record.CastStart;
+    bool castOver = false;
+    const NameSource cast = [&](std::string& name) {
+      const int32_t actor = castOver ? -1 : casts.Next(showNo, resume);
+      if (actor < 0) {
+        castOver = true;
+        return false;
+      }
+      name = ActorAt(files, actor);
+      actors.Add(actor);
+      return true;
+    };
+    visitShow(show, coDirectors, cast);
+    for (std::string rest; coDirectors(rest);) {
+    }
+    for (std::string rest; cast(rest);) {
+    }
   }
   RewindTitles(files);
-  spec.unlinkedTitles = Unnamed(titles, [&] { return ReadNextTitle(files); });
+  Unnamed(titles, reach.titles, UnlinkedList::kTitles, [&] { return ReadNextTitle(files); },
+          visitUnlinked);
   RewindActors(files);
-  spec.unlinkedActors = Unnamed(actors, [&] { return ReadNextActor(files); });
+  Unnamed(actors, reach.stars, UnlinkedList::kActors, [&] { return ReadNextActor(files); },
+          visitUnlinked);
   RewindDirectors(files);
-  spec.unlinkedDirectors = Unnamed(directors, [&] { return ReadNextDirector(files); });
+  Unnamed(directors, reach.directors, UnlinkedList::kDirectors,
+          [&] { return ReadNextDirector(files); }, visitUnlinked);
+}
+
+CatalogueSpec DumpCatalogue(DataFiles& files) {
+  CatalogueSpec spec;
+  DumpCatalogue(
+      files,
+      [&](const ShowSpec& show, const NameSource& coDirectors, const NameSource& cast) {
+        ShowSpec& s = spec.shows.emplace_back(show);
+        for (std::string name; coDirectors(name);) s.coDirectors.push_back(name);
+        for (std::string name; cast(name);) s.cast.push_back(name);
+      },
+      [&](UnlinkedList list, const std::string& text) {
+        (list == UnlinkedList::kTitles   ? spec.unlinkedTitles
+         : list == UnlinkedList::kActors ? spec.unlinkedActors
+                                         : spec.unlinkedDirectors)
+            .push_back(text);
+      });
   return spec;
 }
 

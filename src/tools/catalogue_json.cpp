@@ -5,7 +5,11 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
+#include <new>
 #include <optional>
+#include <ostream>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "showview/show_tables.h"
@@ -65,9 +69,12 @@ std::optional<double> WholeNumber(const Json& value) {
 }
 
 // Duplicate keys by the film they stand in (0 for the catalogue), as notes.
-std::map<int, std::vector<SourceNote>> DuplicateNotes(const ParsedSource& parsed) {
-  std::map<int, std::vector<SourceNote>> notes;
-  for (const DuplicateKey& d : parsed.duplicates) {
+// Of the duplicates from `from` on; the films' notes are wanted while the
+// source is still being parsed.
+void AddDuplicateNotes(const ParsedSource& parsed, size_t first,
+                       std::map<int, std::vector<SourceNote>>& notes) {
+  for (size_t i = first; i < parsed.duplicates.size(); ++i) {
+    const DuplicateKey& d = parsed.duplicates[i];
     std::vector<Json> path = d.path;
     path.push_back(d.key);
     int film = 0;
@@ -83,7 +90,6 @@ std::map<int, std::vector<SourceNote>> DuplicateNotes(const ParsedSource& parsed
       note.entry = path[from + 1].get<size_t>() + 1;
     notes[film].push_back(std::move(note));
   }
-  return notes;
 }
 
 // Reads the fields of one object, each once, and knows where it is for the
@@ -123,8 +129,12 @@ class Reader {
       Refuse(field, entry, "must be a string");
       return false;
     }
-    ConvertedText text =
-        ConvertText(value.get_ref<const std::string&>(), kind, options_.transliterate);
+    return ConvertText(field, entry, value.get_ref<const std::string&>(), kind, out);
+  }
+
+  bool ConvertText(const char* field, size_t entry, std::string_view value, TextKind kind,
+                   std::string& out) {
+    ConvertedText text = velmora::ConvertText(value, kind, options_.transliterate);
     if (!text.ok) {
       Refuse(field, entry, text.reason);
       return false;
@@ -140,8 +150,7 @@ class Reader {
     if (text.transliterated)
       report_.Warn({film_, field, entry, "written as \"" + ShownText(Cp437ToUtf8(out)) + "\""});
     if (titles_ != nullptr && kind == TextKind::kTitle && film_ > 0)
-      titles_->Add(film_, field, entry, value.get_ref<const std::string&>(), out,
-                   text.transliterated);
+      titles_->Add(film_, field, entry, value, out, text.transliterated);
     return true;
   }
 
@@ -163,6 +172,26 @@ class Reader {
     }
     out.resize(value->size());
     for (size_t i = 0; i < value->size(); ++i) Convert(field, i + 1, (*value)[i], kind, out[i]);
+  }
+
+  // A list whose strings were kept out of the document as it was parsed.
+  void Texts(const char* field, TextKind kind, const StreamedTexts& streamed, TextList& out) {
+    const Json* value = Find(field);
+    if (value == nullptr) return;
+    if (!value->is_array()) {
+      Refuse(field, 0, "must be an array of strings");
+      return;
+    }
+    size_t text = 0, other = 0;
+    std::string converted;
+    for (size_t i = 0; i < streamed.isText.size(); ++i) {
+      converted.clear();
+      if (streamed.isText[i])
+        ConvertText(field, i + 1, streamed.texts[text++], kind, converted);
+      else
+        Convert(field, i + 1, (*value)[other++], kind, converted);
+      out.push_back(converted);
+    }
   }
 
   // Up to two titles; a null first one stands for none before a second.
@@ -309,17 +338,59 @@ OrderedJson NameOrNumber(const std::array<std::string_view, N>& table, uint8_t i
   return index;
 }
 
-}  // namespace
-
-SourceRead CatalogueFromJson(std::string_view text, CatalogueSpec& spec, BuildReport& report,
-                             const SourceOptions& options) {
-  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-    report.Refuse({0, "", 0, "empty"});
-    return SourceRead::kNotJson;
+// Takes a document apart from its leaves up, without taking any memory: the
+// library's own destructor sets aside room for the children of a container
+// before it frees them, which it cannot do once memory has run out. The
+// depth is bounded by the parse.
+void Dismantle(Json& value) {
+  if (value.is_array()) {
+    while (!value.empty()) {
+      Dismantle(value.back());
+      value.erase(value.size() - 1);
+    }
+  } else if (value.is_object()) {
+    while (!value.empty()) {
+      Dismantle(value.begin().value());
+      value.erase(value.begin());
+    }
   }
-  ParsedSource parsed;
+}
+
+SourceRead ReadSource(std::string_view text, ParsedSource& parsed, CatalogueSpec& spec,
+                      BuildReport& report, const SourceOptions& options) {
+  // Each film is read as soon as the parse has it, into a report of its own
+  // that follows the catalogue's refusals once the parse is over; the
+  // document holds no more than one film.
+  std::vector<ShowSpec> films;
+  BuildReport filmReport;
+  // Only transliteration makes titles equal that the source wrote otherwise.
+  auto collisions = std::make_unique<TitleCollisions>();
+  std::map<int, std::vector<SourceNote>> duplicates;
+  size_t duplicatesNoted = 0;
+  bool tooMany = false;
+  FilmStream stream;
+  stream.film = [&](Json& film, size_t index) {
+    AddDuplicateNotes(parsed, duplicatesNoted, duplicates);
+    duplicatesNoted = parsed.duplicates.size();
+    // Beyond what fits no film is read: the count is the refusal.
+    if (index >= kMostFilms) tooMany = true;
+    if (tooMany) return;
+    static const std::vector<SourceNote> none;
+    const int n = static_cast<int>(index) + 1;
+    auto found = duplicates.find(n);
+    ReadShow(film, n, films.emplace_back(), filmReport, options,
+             found == duplicates.end() ? none : found->second,
+             options.transliterate ? collisions.get() : nullptr);
+    collisions->Report(filmReport);
+  };
+  stream.restart = [&] {
+    films.clear();
+    filmReport = BuildReport{};
+    collisions = std::make_unique<TitleCollisions>();
+    tooMany = false;
+  };
   std::string problem;
-  if (!ParseSource(text, parsed, problem)) {
+  if (!ParseSource(text, parsed, problem, &stream)) {
     report.Refuse({0, "", 0, problem});
     return SourceRead::kNotJson;
   }
@@ -329,16 +400,13 @@ SourceRead CatalogueFromJson(std::string_view text, CatalogueSpec& spec, BuildRe
     return SourceRead::kRefused;
   }
   const size_t refusedBefore = report.Refusals();
-  auto duplicates = DuplicateNotes(parsed);
+  AddDuplicateNotes(parsed, duplicatesNoted, duplicates);
   for (const SourceNote& note : duplicates[0]) report.Refuse(note);
   // Keys beyond those kept are counted all the same.
   for (size_t n = parsed.duplicates.size(); n < parsed.duplicateCount; ++n)
     report.Refuse({0, "", 0, "duplicate key"});
 
   CatalogueSpec out;
-  // Only transliteration makes titles equal that the source wrote otherwise.
-  TitleCollisions collisions;
-  TitleCollisions* titles = options.transliterate ? &collisions : nullptr;
   Reader top(root, 0, report, options);
   top.OnlyKnown(kCatalogueFields, "a catalogue");
   const Json* shows = top.Find("shows");
@@ -346,60 +414,154 @@ SourceRead CatalogueFromJson(std::string_view text, CatalogueSpec& spec, BuildRe
     top.Refuse("shows", 0, "missing");
   } else if (!shows->is_array()) {
     top.Refuse("shows", 0, "must be an array of objects");
-  } else if (shows->size() > kMostFilms) {
+  } else if (parsed.films > kMostFilms) {
     // The builder checks the count again; here it keeps a huge source from
     // being converted first.
-    top.Refuse("shows", 0, std::to_string(shows->size()) + " films, at most 65536 fit");
+    top.Refuse("shows", 0, std::to_string(parsed.films) + " films, at most 65536 fit");
   } else {
-    out.shows.resize(shows->size());
-    for (size_t i = 0; i < shows->size(); ++i) {
-      const int film = static_cast<int>(i) + 1;
-      static const std::vector<SourceNote> none;
-      auto found = duplicates.find(film);
-      ReadShow((*shows)[i], film, out.shows[i], report, options,
-               found == duplicates.end() ? none : found->second, titles);
-      collisions.Report(report);
-    }
+    report.Append(filmReport);
+    out.shows = std::move(films);
   }
   // Duplicate keys in films that were not read, as in a "shows" that a
   // second one would replace.
   for (const auto& [film, notes] : duplicates)
     if (film > static_cast<int>(out.shows.size()))
       for (const SourceNote& note : notes) report.Refuse(note);
-  top.Texts("unlinkedTitles", TextKind::kTitle, out.unlinkedTitles);
-  top.Texts("unlinkedActors", TextKind::kName, out.unlinkedActors);
-  top.Texts("unlinkedDirectors", TextKind::kName, out.unlinkedDirectors);
-  collisions.Report(report);
+  top.Texts("unlinkedTitles", TextKind::kTitle, parsed.streamed[0], out.unlinkedTitles);
+  top.Texts("unlinkedActors", TextKind::kName, parsed.streamed[1], out.unlinkedActors);
+  top.Texts("unlinkedDirectors", TextKind::kName, parsed.streamed[2], out.unlinkedDirectors);
   if (report.Refusals() != refusedBefore) return SourceRead::kRefused;
   spec = std::move(out);
   return SourceRead::kRead;
 }
 
-std::string CatalogueToJson(const CatalogueSpec& spec) {
-  OrderedJson shows = OrderedJson::array();
-  for (const ShowSpec& show : spec.shows) {
-    OrderedJson s;
-    s["title"] = Cp437ToUtf8(show.title);
-    s["altTitles"] = TextArray(show.altTitles);
-    if (show.secondAltTitleOnly) s["altTitles"].insert(s["altTitles"].begin(), nullptr);
-    s["year"] = show.year;
-    s["genre"] = NameOrNumber(GenreTable, show.genre);
-    s["rating"] = NameOrNumber(RatingTable, show.rating);
-    s["stars"] = show.stars / 10.0;
-    s["runtime"] = show.runtime;
-    s["director"] = Cp437ToUtf8(show.director);
-    // Only where there are any, as most films have one director.
-    if (!show.coDirectors.empty()) s["coDirectors"] = TextArray(show.coDirectors);
-    s["cast"] = TextArray(show.cast);
-    s["description"] = Cp437ToUtf8(show.description);
-    shows.push_back(std::move(s));
+}  // namespace
+
+SourceRead CatalogueFromJson(std::string_view text, CatalogueSpec& spec, BuildReport& report,
+                             const SourceOptions& options) {
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    report.Refuse({0, "", 0, "empty"});
+    return SourceRead::kNotJson;
   }
-  OrderedJson root;
-  root["shows"] = std::move(shows);
-  root["unlinkedTitles"] = TextArray(spec.unlinkedTitles);
-  root["unlinkedActors"] = TextArray(spec.unlinkedActors);
-  root["unlinkedDirectors"] = TextArray(spec.unlinkedDirectors);
-  return root.dump(2) + "\n";
+  ParsedSource parsed;
+  try {
+    return ReadSource(text, parsed, spec, report, options);
+  } catch (const std::bad_alloc&) {
+    // Out of memory, which the caller reports: the document goes first, in a
+    // way that needs none.
+    Dismantle(parsed.document);
+    throw;
+  }
+}
+
+CatalogueJsonWriter::CatalogueJsonWriter(std::ostream& out) : out_(out) { out_ << "{\n"; }
+
+// Moves on to section `to`, closing the ones before it, each an array.
+void CatalogueJsonWriter::Reach(int to) {
+  static constexpr const char* kSections[] = {"shows", "unlinkedTitles", "unlinkedActors",
+                                              "unlinkedDirectors"};
+  while (section_ < to) {
+    if (section_ >= 0) out_ << (inSection_ == 0 ? "]" : "\n  ]") << ",\n";
+    ++section_;
+    inSection_ = 0;
+    out_ << "  \"" << kSections[section_] << "\": [";
+  }
+}
+
+void CatalogueJsonWriter::Item(const std::string& json) {
+  out_ << (inSection_++ == 0 ? "\n    " : ",\n    ");
+  // A value written with two-space indents, moved in by two levels; no line
+  // end stands inside a JSON string.
+  size_t from = 0;
+  for (size_t end; (end = json.find('\n', from)) != std::string::npos; from = end + 1)
+    out_.write(json.data() + from, static_cast<std::streamsize>(end + 1 - from)) << "    ";
+  out_.write(json.data() + from, static_cast<std::streamsize>(json.size() - from));
+}
+
+void CatalogueJsonWriter::Show(const ShowSpec& show) {
+  auto from = [](const std::vector<std::string>& names) {
+    return [&names, i = size_t{0}](std::string& name) mutable {
+      if (i == names.size()) return false;
+      name = names[i++];
+      return true;
+    };
+  };
+  Show(show, from(show.coDirectors), from(show.cast));
+}
+
+// The show as the library would write it with two-space indents, two levels
+// in: each value written by the library on its own, the lists of names as
+// they come.
+void CatalogueJsonWriter::Show(const ShowSpec& show, const NameSource& coDirectors,
+                               const NameSource& cast) {
+  Reach(0);
+  out_ << (inSection_++ == 0 ? "\n    {" : ",\n    {");
+  auto field = [&](const char* name, const OrderedJson& value, bool first = false) {
+    out_ << (first ? "\n      \"" : ",\n      \"") << name << "\": " << value.dump();
+  };
+  // A list of names, or nothing at all for an empty one where `always` is
+  // not set.
+  auto names = [&](const char* name, const NameSource& next, bool always) {
+    std::string text;
+    size_t n = 0;
+    while (next(text)) {
+      if (n++ == 0)
+        out_ << ",\n      \"" << name << "\": [";
+      else
+        out_ << ",";
+      out_ << "\n        " << OrderedJson(Cp437ToUtf8(text)).dump();
+    }
+    if (n > 0)
+      out_ << "\n      ]";
+    else if (always)
+      out_ << ",\n      \"" << name << "\": []";
+  };
+  field("title", Cp437ToUtf8(show.title), true);
+  OrderedJson alt = TextArray(show.altTitles);
+  if (show.secondAltTitleOnly) alt.insert(alt.begin(), nullptr);
+  out_ << ",\n      \"altTitles\": ";
+  if (alt.empty()) {
+    out_ << "[]";
+  } else {
+    out_ << "[";
+    for (size_t i = 0; i < alt.size(); ++i)
+      out_ << (i == 0 ? "\n        " : ",\n        ") << alt[i].dump();
+    out_ << "\n      ]";
+  }
+  field("year", show.year);
+  field("genre", NameOrNumber(GenreTable, show.genre));
+  field("rating", NameOrNumber(RatingTable, show.rating));
+  field("stars", show.stars / 10.0);
+  field("runtime", show.runtime);
+  field("director", Cp437ToUtf8(show.director));
+  // Only where there are any, as most films have one director.
+  names("coDirectors", coDirectors, false);
+  names("cast", cast, true);
+  field("description", Cp437ToUtf8(show.description));
+  out_ << "\n    }";
+}
+
+void CatalogueJsonWriter::Unlinked(int list, std::string_view text) {
+  Reach(1 + list);
+  Item(OrderedJson(Cp437ToUtf8(text)).dump());
+}
+
+void CatalogueJsonWriter::Finish() {
+  Reach(3);
+  out_ << (inSection_ == 0 ? "]" : "\n  ]") << "\n}\n";
+}
+
+std::string CatalogueToJson(const CatalogueSpec& spec) {
+  std::ostringstream out;
+  CatalogueJsonWriter writer(out);
+  for (const ShowSpec& show : spec.shows) writer.Show(show);
+  int list = 0;
+  for (const auto* texts : {&spec.unlinkedTitles, &spec.unlinkedActors, &spec.unlinkedDirectors}) {
+    for (std::string_view text : *texts) writer.Unlinked(list, text);
+    ++list;
+  }
+  writer.Finish();
+  return out.str();
 }
 
 }  // namespace velmora

@@ -14,6 +14,8 @@
 // required.
 #pragma once
 
+#include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -41,5 +43,28 @@ SourceRead CatalogueFromJson(std::string_view json, CatalogueSpec& spec, BuildRe
 // The catalogue as JSON with two-space indents and a final line end; every
 // field that CatalogueFromJson reads is written.
 std::string CatalogueToJson(const CatalogueSpec& spec);
+
+// The same written as it comes, a show or an unlinked entry at a time: the
+// shows first, then the unlinked titles (list 0), actors (1) and directors
+// (2), each list in its turn; Finish ends the document.
+class CatalogueJsonWriter {
+ public:
+  explicit CatalogueJsonWriter(std::ostream& out);
+  void Show(const ShowSpec& show);
+  // The show with its co-directors and cast from `coDirectors` and `cast`
+  // instead of its own lists: each gives the next name (code page 437) and
+  // true, or false at the end.
+  using NameSource = std::function<bool(std::string& name)>;
+  void Show(const ShowSpec& show, const NameSource& coDirectors, const NameSource& cast);
+  void Unlinked(int list, std::string_view text);
+  void Finish();
+
+ private:
+  void Reach(int section);
+  void Item(const std::string& json);
+  std::ostream& out_;
+  int section_ = -1;
+  size_t inSection_ = 0;
+};
 
 }  // namespace velmora

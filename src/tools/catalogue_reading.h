@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -17,12 +18,28 @@ namespace velmora {
 // The catalogue as the browser shows it: each show with its main title, the
 // alternate titles it shows, the first director linked, the cast as read from
 // CastStart and the description; then, in file order, the title, actor and
-// director entries that no show names in this way.
+// director entries that no show names in this way. Only what can be reached
+// is read: a text file up to its reach (catalogue_reach.h).
 CatalogueSpec DumpCatalogue(DataFiles& files);
+
+// The same handed on as it is read, a show, a name or an entry at a time,
+// so that a dump of any size holds no more than one show and one name: first
+// every show, then the unlinked titles, actors and directors, in this order.
+// A show comes without its co-directors and cast, which its sources give one
+// after the other (true and the next name, false at the end), co-directors
+// first; what the visit leaves of them is read after it.
+enum class UnlinkedList { kTitles, kActors, kDirectors };
+using NameSource = std::function<bool(std::string& name)>;
+using ShowVisit =
+    std::function<void(const ShowSpec& show, const NameSource& coDirectors, const NameSource& cast)>;
+using UnlinkedVisit = std::function<void(UnlinkedList, const std::string&)>;
+void DumpCatalogue(DataFiles& files, const ShowVisit& visitShow,
+                   const UnlinkedVisit& visitUnlinked);
 
 // Writes one line per finding to out as it is found, "FILE record N: ..." or
 // "FILE byte N: ...", for everything that would make the browser show
-// something oddly or miss it. Of one kind of finding about one file only the
+// something oddly or miss it, and one for the bytes of a file behind what
+// can be reached, which are not read. Of one kind of finding about one file only the
 // first 20 are written, and at the end of the pass over that file one line
 // "FILE: N more findings like the one at record R (what it found), not
 // listed" counts the rest. Gives the number of findings, written or counted: 0 for a sound

@@ -9,6 +9,7 @@
 #include "showview/show_tables.h"
 #include "store/readers.h"
 #include "store/records.h"
+#include "tools/catalogue_reach.h"
 #include "tools/catalogue_reading.h"
 #include "tools/text_encoding.h"
 
@@ -90,9 +91,10 @@ void Shows(DataFiles& files, Warnings& out) {
 }
 
 // The titles that no link of TITLES.IDX names; the linked ones are held as
-// one bit per byte of TITLES.DAT, where alone an entry can start.
-void Titles(DataFiles& files, Warnings& out) {
-  std::vector<bool> linked(static_cast<size_t>(files.titles.file.Size()), false);
+// one bit per byte of TITLES.DAT that can be reached, where alone an entry
+// can start.
+void Titles(DataFiles& files, const FileReach& reach, Warnings& out) {
+  std::vector<bool> linked(static_cast<size_t>(reach.end), false);
   DataFile& index = files.titlesIndex;
   for (int64_t r = 0; r < index.Records(); ++r) {
     uint8_t link[kTitleLinkSize];
@@ -102,7 +104,8 @@ void Titles(DataFiles& files, Warnings& out) {
     if (pos >= 0 && static_cast<size_t>(pos) < linked.size()) linked[static_cast<size_t>(pos)] = true;
   }
   RewindTitles(files);
-  for (TextItem t = ReadNextTitle(files); t.pos >= 0; t = ReadNextTitle(files)) {
+  for (TextItem t = ReadNextTitle(files); t.pos >= 0 && t.pos < reach.end;
+       t = ReadNextTitle(files)) {
     if (t.text.empty())
       out.Add("TITLES.DAT", "empty titles",
               [&] { return Byte(t.pos) + "empty title, listed as a blank line"; });
@@ -115,9 +118,10 @@ void Titles(DataFiles& files, Warnings& out) {
 }
 
 template <typename Rewind, typename Next>
-void Names(DataFiles& files, const char* file, Rewind rewind, Next next, Warnings& out) {
+void Names(DataFiles& files, const char* file, const FileReach& reach, Rewind rewind, Next next,
+           Warnings& out) {
   rewind(files);
-  for (TextItem t = next(files); t.pos >= 0; t = next(files))
+  for (TextItem t = next(files); t.pos >= 0 && t.pos < reach.end; t = next(files))
     if (t.text.empty())
       out.Add(file, "empty names",
               [&] { return Byte(t.pos) + "empty name, listed as a blank line"; });
@@ -127,10 +131,11 @@ void Names(DataFiles& files, const char* file, Rewind rewind, Next next, Warning
 
 std::vector<std::string> CatalogueWarnings(DataFiles& files) {
   Warnings out;
+  const CatalogueReach reach = ReachOf(files);
   Shows(files, out);
-  Titles(files, out);
-  Names(files, "STARS.DAT", RewindActors, ReadNextActor, out);
-  Names(files, "DIRECTOR.DAT", RewindDirectors, ReadNextDirector, out);
+  Titles(files, reach.titles, out);
+  Names(files, "STARS.DAT", reach.stars, RewindActors, ReadNextActor, out);
+  Names(files, "DIRECTOR.DAT", reach.directors, RewindDirectors, ReadNextDirector, out);
   return out.Take();
 }
 

@@ -102,18 +102,27 @@ double KeptOffWhole(double v, const std::string& text) {
 
 class DocumentBuilder {
  public:
-  DocumentBuilder(std::string_view text, const char* const& furthest, ParsedSource& out)
-      : text_(text), furthest_(furthest), out_(out), places_(text) {}
+  DocumentBuilder(std::string_view text, const char* const& furthest, ParsedSource& out,
+                  const FilmStream* films)
+      : text_(text), furthest_(furthest), out_(out), places_(text), films_(films) {}
 
-  bool null() { return Add(Json(nullptr)); }
-  bool boolean(bool v) { return Add(Json(v)); }
-  bool number_integer(Json::number_integer_t v) { return Add(Json(v)); }
-  bool number_unsigned(Json::number_unsigned_t v) { return Add(Json(v)); }
+  bool null() { return Added(Json(nullptr)); }
+  bool boolean(bool v) { return Added(Json(v)); }
+  bool number_integer(Json::number_integer_t v) { return Added(Json(v)); }
+  bool number_unsigned(Json::number_unsigned_t v) { return Added(Json(v)); }
   bool number_float(Json::number_float_t v, const std::string& text) {
-    return Add(Json(KeptOffWhole(v, text)));
+    return Added(Json(KeptOffWhole(v, text)));
   }
-  bool string(std::string& v) { return Add(Json(std::move(v))); }
-  bool binary(Json::binary_t&) { return Add(Json()); }  // never in JSON text
+  bool string(std::string& v) {
+    if (StreamedTexts* list = levels_.empty() ? nullptr : levels_.back().streamed) {
+      list->texts.push_back(v);
+      list->isText.push_back(true);
+      ++levels_.back().count;
+      return true;
+    }
+    return Added(Json(std::move(v)));
+  }
+  bool binary(Json::binary_t&) { return Added(Json()); }  // never in JSON text
 
   bool start_object(std::size_t) { return Open(Json::object()); }
   bool start_array(std::size_t) { return Open(Json::array()); }
@@ -147,9 +156,18 @@ class DocumentBuilder {
   struct Level {
     Json* node;
     std::string key;  // for an object: the key of the value that comes next
+    StreamedTexts* streamed = nullptr;  // for a streamed list: where its texts go
+    bool films = false;                 // the streamed "shows" array
+    size_t count = 0;                   // for an array: the elements it has had
   };
 
   size_t Here() const { return static_cast<size_t>(furthest_ - text_.data()); }
+
+  // A value without children: the parse goes on.
+  bool Added(Json value) {
+    Add(std::move(value));
+    return true;
+  }
 
   Json* Add(Json value) {
     if (levels_.empty()) {
@@ -157,9 +175,17 @@ class DocumentBuilder {
       return &out_.document;
     }
     Level& level = levels_.back();
+    if (level.streamed != nullptr) level.streamed->isText.push_back(false);
     if (level.node->is_array()) {
+      ++level.count;
       level.node->push_back(std::move(value));
-      return &level.node->back();
+      Json* added = &level.node->back();
+      // A film that is no container is complete at once.
+      if (level.films && !added->is_structured()) {
+        FilmDone(level);
+        return nullptr;
+      }
+      return added;
     }
     Json& slot = (*level.node)[level.key];
     slot = std::move(value);
@@ -172,14 +198,38 @@ class DocumentBuilder {
                  std::to_string(kMostDepth) + " levels";
       return false;
     }
+    StreamedTexts* streamed = nullptr;
+    bool films = false;
+    if (levels_.size() == 1 && levels_[0].node->is_object() && container.is_array()) {
+      for (size_t k = 0; k < std::size(ParsedSource::kStreamedKeys); ++k)
+        if (levels_[0].key == ParsedSource::kStreamedKeys[k]) {
+          streamed = &out_.streamed[k];
+          *streamed = StreamedTexts{};  // a second one replaces the first, as in an object
+        }
+      if (films_ != nullptr && levels_[0].key == "shows") {
+        films = true;
+        if (out_.filmsStreamed) films_->restart();
+        out_.filmsStreamed = true;
+        out_.films = 0;
+      }
+    }
     Json* node = Add(std::move(container));
-    levels_.push_back(Level{node, {}});
+    levels_.push_back(Level{node, {}, streamed, films});
     return true;
   }
 
   bool Close() {
     levels_.pop_back();
+    if (!levels_.empty() && levels_.back().films) FilmDone(levels_.back());
     return true;
+  }
+
+  // The film just completed at the back of the "shows" array goes to the
+  // stream and out of the document.
+  void FilmDone(Level& shows) {
+    out_.films = shows.count;
+    films_->film(shows.node->back(), shows.count - 1);
+    shows.node->erase(shows.node->size() - 1);
   }
 
   // The key's opening quote: the first quote before its closing one that no
@@ -201,7 +251,7 @@ class DocumentBuilder {
     for (size_t i = 0; i + 1 < levels_.size(); ++i) {
       const Json& node = *levels_[i].node;
       if (node.is_array())
-        d.path.push_back(node.size() - 1);
+        d.path.push_back(levels_[i].count - 1);
       else
         d.path.push_back(levels_[i].key);
     }
@@ -216,14 +266,16 @@ class DocumentBuilder {
   Places places_;
   std::vector<Level> levels_;
   std::string problem_;
+  const FilmStream* films_;
 };
 
 }  // namespace
 
-bool ParseSource(std::string_view text, ParsedSource& parsed, std::string& problem) {
+bool ParseSource(std::string_view text, ParsedSource& parsed, std::string& problem,
+                 const FilmStream* films) {
   parsed = ParsedSource{};
   const char* furthest = text.data();
-  DocumentBuilder builder(text, furthest, parsed);
+  DocumentBuilder builder(text, furthest, parsed, films);
   TrackedChar first(text.data(), &furthest), last(text.data() + text.size(), &furthest);
   const bool ok = Json::sax_parse(first, last, &builder, Json::input_format_t::json, true, false);
   if (!ok) {

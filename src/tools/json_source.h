@@ -6,10 +6,13 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tools/catalogue_builder.h"
 
 namespace velmora {
 
@@ -21,15 +24,46 @@ struct DuplicateKey {
   std::string place;  // "line L, column C"
 };
 
+// The elements of one of the top-level lists of texts, kept out of the
+// document so that a list of millions of texts costs little more than their
+// bytes: the strings as written (UTF-8) in `texts`; any element that is no
+// string in the document's array under the key, in its order; `isText` tells
+// for each element in turn where it is.
+struct StreamedTexts {
+  TextList texts;
+  std::vector<bool> isText;
+};
+
+// Called with each element of the catalogue's "shows" array as soon as it
+// is complete, and its index; the element is dropped from the document
+// afterwards, so that the document never holds more than one film.
+// `restart` is called when a second "shows" array begins, which replaces the
+// first as a later key does in an object.
+struct FilmStream {
+  std::function<void(nlohmann::json& film, size_t index)> film;
+  std::function<void()> restart;
+};
+
 struct ParsedSource {
+  // The keys of the catalogue whose arrays are streamed, in the order of
+  // `streamed`.
+  static constexpr const char* kStreamedKeys[] = {"unlinkedTitles", "unlinkedActors",
+                                                  "unlinkedDirectors"};
   nlohmann::json document;
+  StreamedTexts streamed[3];
+  // Elements the "shows" array had, each handed to the FilmStream and gone
+  // from the document's array; the count of the last such array.
+  size_t films = 0;
+  bool filmsStreamed = false;
   std::vector<DuplicateKey> duplicates;  // the first kKeptDuplicates of them
   size_t duplicateCount = 0;
   static constexpr size_t kKeptDuplicates = 1000;
 };
 
 // False, with the problem as "line L, column C: reason", when text is not
-// one whole JSON document.
-bool ParseSource(std::string_view text, ParsedSource& parsed, std::string& problem);
+// one whole JSON document. The films of a catalogue object go to `films`
+// where given; otherwise they stay in the document.
+bool ParseSource(std::string_view text, ParsedSource& parsed, std::string& problem,
+                 const FilmStream* films = nullptr);
 
 }  // namespace velmora

@@ -132,8 +132,10 @@ const char kCheckHelp[] =
     "records, entries past the end of their file, descriptions without their\n"
     "end, links to shows, titles or names that do not exist, STARS.IDX out of\n"
     "show order, a CastStart that is not the show's first link, shows no title\n"
-    "opens. Findings are printed as they are found; after 20 of one kind in one\n"
-    "file, one line counts the rest. Then lines starting \"warning: \" for what\n"
+    "opens, and the bytes of a file behind what a record can address or the\n"
+    "browser's list of the file can hold, which are not read. Findings are\n"
+    "printed as they are found; after 20 of one kind in one file, one line\n"
+    "counts the rest. Then lines starting \"warning: \" for what\n"
     "build warns of, found in the files: empty titles and names, stars above\n"
     "4.0, genres and ratings beyond their tables, year 0, a second alternate\n"
     "title without a first (listed in search results and year drill-downs, not\n"
@@ -235,7 +237,17 @@ int Dump(const std::string& dir) {
   DataFiles files;
   std::string error;
   if (!Open(files, dir, error)) return Fail(error, kUnusable);
-  std::cout << CatalogueToJson(DumpCatalogue(files));
+  // Written as it is read: the dump holds one show in memory at a time.
+  CatalogueJsonWriter writer(std::cout);
+  DumpCatalogue(
+      files,
+      [&](const ShowSpec& show, const NameSource& coDirectors, const NameSource& cast) {
+        writer.Show(show, coDirectors, cast);
+      },
+      [&](UnlinkedList list, const std::string& text) {
+        writer.Unlinked(static_cast<int>(list), text);
+      });
+  writer.Finish();
   std::ostream nowhere(nullptr);
   if (CheckCatalogue(files, nowhere) > 0)
     Say("warning: the catalogue in " + dir +

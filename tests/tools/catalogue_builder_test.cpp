@@ -130,6 +130,15 @@ TEST(CatalogueBuilder, TakesEverythingUpToTheLimits) {
   test::WriteImage(image, dir.path());
   CatalogueSpec back = Dumped(dir.path().string());
   ExpectSameCatalogue(back, spec);
+
+  // A title list that just fits the browser's list memory is written whole,
+  // and dump reads it whole.
+  CatalogueSpec fullList;
+  fullList.unlinkedTitles.assign(254200, std::string(255, 'x'));
+  ASSERT_TRUE(BuildCatalogue(fullList, image, error)) << error.Message();
+  TempDir full;
+  test::WriteImage(image, full.path());
+  EXPECT_EQ(Dumped(full.path().string()).unlinkedTitles.size(), 254200u);
 }
 
 TEST(CatalogueBuilder, RefusesWhatTheFormatCannotCarry) {
@@ -192,6 +201,13 @@ TEST(CatalogueBuilder, RefusesWhatTheFormatCannotCarry) {
                    "DESCPT.DAT, beyond the show record's 16-bit DescStart"});
   cases.push_back({"too many shows", Repeated(65537, "", ""),
                    "field \"shows\": 65537 films, at most 65536 fit"});
+  // The browser's list of titles holds 64 MB, each entry its length and 9
+  // bytes: 254,200 titles of 255 characters fit, one more does not.
+  CatalogueSpec longList;
+  longList.unlinkedTitles.assign(254201, std::string(255, 'x'));
+  cases.push_back({"title list beyond the browser's memory", longList,
+                   "the title list would take 67109064 bytes, more than the browser's 64 MB for "
+                   "a list (each entry its length and 9 bytes)"});
   for (const Case& c : cases) {
     CatalogueImage image;
     image.shows = "untouched";

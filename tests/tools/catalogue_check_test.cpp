@@ -144,6 +144,61 @@ TEST(CatalogueCheck, EachDamageIsFoundWithItsFileAndRecord) {
 
 // What a build takes with a warning is a warning of the check too, not a
 // finding: a catalogue that build wrote is never damaged.
+// Bytes that no record can address and no list of the browser can hold are
+// one finding, and are not read: behind SHOWS.DAT's 65,536th record, behind
+// the records that a description from the last DescStart is followed into,
+// and behind the title entries that fill the browser's list memory (here
+// four million empty titles of a sparse file's zeros, and 1 GB more).
+TEST(CatalogueCheck, WhatNothingCanReachIsOneFindingAndIsNotRead) {
+  const CatalogueImage image = SoundImage();
+  // The list memory that the sound titles leave: each entry takes its text
+  // and 9 bytes.
+  int64_t room = int64_t{64} << 20;
+  for (size_t pos = 2; pos < image.titles.size(); pos += 1 + static_cast<uint8_t>(image.titles[pos]))
+    room -= static_cast<uint8_t>(image.titles[pos]) + 9;
+  const int64_t titlesEnd = static_cast<int64_t>(image.titles.size()) + room / 9;
+  struct Case {
+    const char* file;
+    int64_t size;
+    std::string finding;
+  };
+  const Case cases[] = {
+      {"SHOWS.DAT", 65537 * 18 + 5,
+       "SHOWS.DAT byte 1179648: 23 bytes past the last position a record can address, not read"},
+      {"DESCPT.DAT", (65536 + 3000) * 16 + 100,
+       "DESCPT.DAT byte 1096576: 100 bytes past the last position a record can address, not "
+       "read"},
+      {"TITLES.DAT", titlesEnd + 5,
+       "TITLES.DAT byte " + std::to_string(titlesEnd) +
+           ": 5 bytes past the last position a record can address or the title list can hold, "
+           "not read"},
+      {"TITLES.DAT", int64_t{1} << 30,
+       "TITLES.DAT byte " + std::to_string(titlesEnd) + ": " +
+           std::to_string((int64_t{1} << 30) - titlesEnd) +
+           " bytes past the last position a record can address or the title list can hold, "
+           "not read"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    test::WriteImage(image, dir.path());
+    std::filesystem::resize_file(dir / c.file, static_cast<uintmax_t>(c.size));
+    DataFiles files;
+    std::string error;
+    ASSERT_TRUE(OpenCatalogueReadOnly(files, dir.path().string(), error)) << error;
+    const std::vector<std::string> lines = CheckCatalogue(files);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), c.finding), 1) << c.file << " " << c.size;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("bytes past") != l.npos; }),
+              1);
+    if (std::string(c.file) == "TITLES.DAT") {
+      // Every title up to there and nothing behind: the title list just fits.
+      const CatalogueSpec dumped = DumpCatalogue(files);
+      EXPECT_EQ(static_cast<int64_t>(dumped.unlinkedTitles.size()), room / 9);
+      EXPECT_EQ(lines.size(), 1u) << lines.back();
+    }
+  }
+}
+
 TEST(CatalogueCheck, WhatTheBrowserShowsBadlyIsAWarningNotAFinding) {
   struct Case {
     const char* what;

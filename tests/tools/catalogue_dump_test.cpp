@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "store/open_catalogue.h"
+#include "store/readers.h"
 #include "store/records.h"
 #include "tools/catalogue_reading.h"
 #include "tools/text_encoding.h"
@@ -91,6 +92,59 @@ TEST(CatalogueDump, ReadsDamagedFilesWithoutFailing) {
   EXPECT_EQ(dumped.shows[0].cast, std::vector<std::string>{});
   EXPECT_EQ(dumped.shows[0].genre, 99);
   EXPECT_EQ(dumped.unlinkedTitles.back(), "Lost Ti");
+}
+
+// Each show's cast is what the detail screen reads from its CastStart: the
+// show's links, passing over those of earlier shows, up to the first link of
+// a later one. STARS.IDX here is out of order in every way, in runs long
+// and short, with CastStarts anywhere, also outside the file.
+TEST(CatalogueDump, CastsAreWhatTheDetailScreenReads) {
+  CatalogueSpec spec;
+  for (int s = 0; s < 40; ++s) {
+    ShowSpec& show = spec.shows.emplace_back();
+    show.title = "Film " + std::to_string(s);
+    show.cast = {"Doe, Jo"};
+  }
+  CatalogueImage image;
+  BuildError error;
+  ASSERT_TRUE(BuildCatalogue(spec, image, error)) << error.Message();
+  const auto shows = static_cast<uint16_t>(image.shows.size() / kShowRecordSize);
+  const int64_t actor = 2;  // the first entry of STARS.DAT
+  uint32_t state = 12345;
+  auto next = [&state] { return state = state * 1103515245u + 12345u, state >> 8; };
+  image.starsIndex.clear();
+  for (int run = 0; run < 60; ++run) {
+    const uint16_t showNo = static_cast<uint16_t>(next() % (shows + 1u));
+    const uint32_t length = next() % 3 == 0 ? next() % 5000 : next() % 70;
+    for (uint32_t i = 0; i < length; ++i) image.starsIndex += Link(actor, showNo, kActorLinkSize);
+  }
+  const auto links = static_cast<int32_t>(image.starsIndex.size() / kActorLinkSize);
+  for (uint16_t s = 0; s < shows; ++s) {
+    auto* bytes = reinterpret_cast<uint8_t*>(image.shows.data() + s * kShowRecordSize);
+    ShowRecord record = UnpackShowRecord(bytes);
+    record.CastStart = s == 0 ? -1 : s == 1 ? links + 1 : static_cast<int32_t>(next() % links);
+    PackShowRecord(record, bytes);
+  }
+
+  test::TempDir dir;
+  test::WriteImage(image, dir.path());
+  DataFiles files;
+  std::string message;
+  ASSERT_TRUE(OpenCatalogueReadOnly(files, dir.path().string(), message)) << message;
+  const CatalogueSpec dumped = DumpCatalogue(files);
+  ASSERT_EQ(dumped.shows.size(), shows);
+  size_t members = 0;
+  for (uint16_t s = 0; s < shows; ++s) {
+    ShowRecord record;
+    ReadShow(files, s, record);
+    std::vector<std::string> cast;
+    int32_t resume = record.CastStart;
+    for (int32_t a = NextCastMember(files, s, resume); a >= 0; a = NextCastMember(files, s, resume))
+      cast.push_back(ActorAt(files, a));
+    EXPECT_EQ(dumped.shows[s].cast, cast) << "show " << s;
+    members += cast.size();
+  }
+  EXPECT_GT(members, 0u);
 }
 
 }  // namespace

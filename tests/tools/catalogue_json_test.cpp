@@ -298,6 +298,43 @@ TEST(CatalogueJson, ADuplicateKeyIsRefusedWithItsPlace) {
       << r.All();
 }
 
+// The films and the unlinked lists are read as the source is parsed, not
+// kept in its document: what each element is and where it stands is kept
+// all the same, in refusals that come in the order of a whole reading (the
+// catalogue's own first, then the films', then the lists').
+TEST(CatalogueJson, FilmsAndListsReadAsTheyComeKeepTheirPlaces) {
+  Read r = ReadJson(R"({"unlinkedTitles": ["ok", 5, {"a": 1, "a": 2}, "fine"],
+    "shows": [{"title": "One", "year": 1, "genre": "Drama", "rating": "G"}, 7,
+              {"title": "Three", "year": 1, "genre": "Drama", "rating": "G", "cast": ["A, B", 2]}],
+    "extra": 1})");
+  EXPECT_EQ(r.result, SourceRead::kRefused);
+  EXPECT_EQ(r.refusals,
+            (std::vector<std::string>{
+                "field \"unlinkedTitles\", entry 3: duplicate key \"a\" at line 1, column 39",
+                "field \"extra\": unknown field (a catalogue has shows, unlinkedTitles, "
+                "unlinkedActors and unlinkedDirectors)",
+                "field \"shows\", entry 2: must be an object",
+                "film 3 \"Three\": field \"cast\", entry 2: must be a string",
+                "field \"unlinkedTitles\", entry 2: must be a string",
+                "field \"unlinkedTitles\", entry 3: must be a string",
+            }))
+      << r.All();
+  // A sound source gives every film and entry in order.
+  r = ReadJson(R"({"unlinkedActors": ["Doe, Jo", ""], "shows": [
+    {"title": "One", "year": 1, "genre": "Drama", "rating": "G"},
+    {"title": "Two", "year": 2, "genre": "Drama", "rating": "G"}]})");
+  ASSERT_EQ(r.result, SourceRead::kRead) << r.All();
+  ASSERT_EQ(r.spec.shows.size(), 2u);
+  EXPECT_EQ(r.spec.shows[1].title, "Two");
+  EXPECT_EQ(r.spec.unlinkedActors, (std::vector<std::string>{"Doe, Jo", ""}));
+  // Films beyond what fits are counted, not read.
+  std::string many = R"({"shows": [)";
+  for (int i = 0; i < 65537; ++i) many += std::string(i == 0 ? "" : ",") + R"({"title": 1})";
+  r = ReadJson(many + "]}");
+  EXPECT_EQ(r.refusals,
+            std::vector<std::string>{"field \"shows\": 65537 films, at most 65536 fit"});
+}
+
 // One run names every problem, each film by its number from 1 and its title
 // as the source writes it, long texts shortened.
 TEST(CatalogueJson, EveryProblemIsListedUpToABound) {

@@ -172,6 +172,32 @@ TEST(CatalogueTool, ARefusedBuildChangesNothing) {
   EXPECT_EQ(test::Snapshot(built.dir.path()), before) << "no files, no directories left behind";
 }
 
+// A build that runs out of memory, here under a small address space, says so
+// and leaves the target as it was; the JSON document it holds then is taken
+// apart without the memory its own destructor would ask for.
+TEST(CatalogueTool, ABuildOutOfMemorySaysSoAndWritesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#else
+  Built built;
+  ASSERT_EQ(built.status, 0);
+  std::string source = "{\"shows\": [";
+  for (int i = 0; i < 65536; ++i)
+    source += std::string(i == 0 ? "" : ",") + "{\"title\": \"T" + std::to_string(i) +
+              "\", \"year\": 1999, \"genre\": \"Drama\", \"rating\": \"G\", \"cast\": "
+              "[\"A, B\", \"C, D\", \"E, F\"], \"description\": \"" + std::string(100, 'x') + "\"}";
+  test::WriteBytes(built.dir / "big.json", source + "]}");
+  const auto before = test::Snapshot(built.dir / "cat");
+  for (const char* limit : {"60000", "80000"}) {
+    Outcome o = RunProgram(std::string("ulimit -v ") + limit + "; ", VELMORA_CATALOGUE_TOOL,
+                           {"build", built.dir / "big.json", built.dir / "cat"});
+    EXPECT_EQ(o.status, 2) << limit << " kB: " << o.err;
+    EXPECT_EQ(o.err, "velmora-catalogue: out of memory\n") << limit << " kB";
+    EXPECT_EQ(test::Snapshot(built.dir / "cat"), before) << limit << " kB";
+  }
+#endif
+}
+
 // Build's refusals and warnings go to standard error; a source that is not
 // JSON ends with status 2, one that is refused with 1, warnings alone with 0.
 TEST(CatalogueTool, BuildTellsEveryProblemAndWarning) {

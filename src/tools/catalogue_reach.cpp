@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+// The reach of each catalogue file, found without reading past it.
+#include "tools/catalogue_reach.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "picklist/pick_list.h"
+#include "platform/heap.h"
+#include "store/readers.h"
+#include "store/records.h"
+
+namespace velmora {
+namespace {
+
+constexpr int64_t kMaxShows = 65536;
+
+FileReach Bounded(const char* name, const DataFile& f, int64_t end, const char* list = nullptr) {
+  FileReach reach{name, list, std::min(f.file.Size(), end), 0};
+  reach.beyond = f.file.Size() - reach.end;
+  return reach;
+}
+
+// The entries a list load takes, in file order, until their nodes would need
+// more than the browser's whole budget; the first entry that does not fit
+// and everything behind it is never listed.
+template <typename Rewind, typename Next>
+FileReach TextReach(const char* name, const char* list, DataFiles& files, DataFile& f,
+                    Rewind rewind, Next next) {
+  size_t used = 0;
+  rewind(files);
+  for (TextItem item = next(files); item.pos >= 0; item = next(files)) {
+    used += NodeSize(std::string_view(item.text).substr(0, kMaxTextLength));
+    if (used > Heap::kProgramBudget) return Bounded(name, f, item.pos, list);
+  }
+  // The pass stands behind the last entry it read: at the end of the file,
+  // or at the first position beyond 32 bits.
+  return Bounded(name, f, f.pos, list);
+}
+
+}  // namespace
+
+CatalogueReach ReachOf(DataFiles& files) {
+  CatalogueReach reach;
+  reach.shows = Bounded("SHOWS.DAT", files.shows, kMaxShows * kShowRecordSize);
+  reach.descriptions = Bounded("DESCPT.DAT", files.descriptions,
+                               (kMaxShows + kMostDescriptionRecords) * kDescRecordSize);
+  reach.titles = TextReach("TITLES.DAT", "the title list", files, files.titles, RewindTitles,
+                           ReadNextTitle);
+  reach.stars =
+      TextReach("STARS.DAT", "the actor list", files, files.stars, RewindActors, ReadNextActor);
+  reach.directors = TextReach("DIRECTOR.DAT", "the director list", files, files.directors,
+                              RewindDirectors, ReadNextDirector);
+  return reach;
+}
+
+std::vector<std::string> ReachFindings(const CatalogueReach& reach) {
+  std::vector<std::string> lines;
+  for (const FileReach* f : {&reach.shows, &reach.descriptions, &reach.titles, &reach.stars,
+                             &reach.directors}) {
+    if (f->beyond <= 0) continue;
+    std::string line = std::string(f->name) + " byte " + std::to_string(f->end) + ": " +
+                       std::to_string(f->beyond) +
+                       " bytes past the last position a record can address";
+    if (f->list != nullptr) line += " or " + std::string(f->list) + " can hold";
+    lines.push_back(line + ", not read");
+  }
+  return lines;
+}
+
+}  // namespace velmora
