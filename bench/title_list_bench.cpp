@@ -170,8 +170,8 @@ void BM_Insertion(benchmark::State& state) {
     FreeList(s.list, s.machine.heap);
     ClearBuckets(s.list);
     for (const Catalogue::ReadTitle& t : c.read)
-      AddEntry(s.list, s.machine.heap, s.shell, c.TextOf(t), t.pos, true);
-    ChainBuckets(s.list);
+      AddEntry(s.list, s.machine.heap, s.shell, c.TextOf(t), t.pos, EntryOrder::kByTitleKey);
+    ChainBuckets(s.list, s.shell);
     s.list.entriesPerPage = 46;
     CutPages(s.list);
     benchmark::DoNotOptimize(s.list.head);

@@ -44,7 +44,7 @@ std::vector<std::string> Insert(const std::vector<std::string>& texts, bool titl
   PickRig rig;
   int32_t value = 0;
   for (const auto& t : texts) rig.Add(t, ++value, titleMode);
-  ChainBuckets(rig.list);
+  ChainBuckets(rig.list, rig.shell);
   return Texts(rig.list.head);
 }
 
@@ -116,7 +116,7 @@ TEST(AddEntry, ChainsEntriesInTheOrderOfTheWalk) {
         oracle.Add(text, i, title);
         bytes += text.size() + 9;
       }
-      ChainBuckets(rig.list);
+      ChainBuckets(rig.list, rig.shell);
       const auto expected = oracle.Chained();
       ASSERT_EQ(Entries(rig.list.head), expected) << "mode " << int(mode) << " seed " << seed;
       if (mode == Mode::kYear || mode == Mode::kAll) {
@@ -149,7 +149,7 @@ TEST(AddEntry, ChainsLargeBucketsInTheOrderOfTheWalk) {
       rig.Add(text, i, true);
       oracle.Add(text, i, true);
     }
-    ChainBuckets(rig.list);
+    ChainBuckets(rig.list, rig.shell);
     EXPECT_EQ(Entries(rig.list.head), oracle.Chained()) << shared;
   }
 }
@@ -162,7 +162,7 @@ TEST(ClearBuckets, ForgetsEntriesNotYetChained) {
   rig.Add("Alien", 2, false);
   ClearBuckets(rig.list);
   rig.Add("Brazil", 3);
-  ChainBuckets(rig.list);
+  ChainBuckets(rig.list, rig.shell);
   EXPECT_EQ(Texts(rig.list.head), (std::vector<std::string>{"Brazil"}));
 }
 
@@ -173,7 +173,7 @@ TEST(AddYearEntry, KeepsTheFirstOfEqualTextsAndOrdersAsText) {
     int32_t value;
   } years[] = {{"1999", 1}, {"950", 2}, {"2001", 3}, {"1999", 4}, {"0", 5}, {"950", 6}, {"0", 7}};
   for (const auto& y : years) AddYearEntry(rig.list, rig.machine.heap, rig.shell, y.text, y.value);
-  ChainBuckets(rig.list);
+  ChainBuckets(rig.list, rig.shell);
   const std::vector<OracleEntry> expected = {{"0", 5}, {"1999", 1}, {"2001", 3}, {"950", 2}};
   EXPECT_EQ(Entries(rig.list.head), expected);
   EXPECT_EQ(rig.machine.heap.Used(), 1 + 4 + 4 + 3 + 4 * kNodeOverhead);
@@ -193,7 +193,7 @@ TEST(CutPages, CutsAtEntriesPerPageWithoutEmptyPages) {
   for (const auto& c : cases) {
     PickRig rig;
     for (int i = 0; i < c.entries; ++i) rig.Add("t" + std::to_string(100000 + i), i);
-    ChainBuckets(rig.list);
+    ChainBuckets(rig.list, rig.shell);
     rig.list.entriesPerPage = c.perPage;
     CutPages(rig.list);
     SCOPED_TRACE(c.entries);
@@ -222,7 +222,7 @@ TEST(PickList, DetachedListSurvivesAnotherBuildAndComesBackWithItsPages) {
   PickRig rig;
   Heap& heap = rig.machine.heap;
   for (int i = 0; i < 50; ++i) rig.Add("Actor " + std::to_string(i), i, false);
-  ChainBuckets(rig.list);
+  ChainBuckets(rig.list, rig.shell);
   rig.list.entriesPerPage = 46;
   CutPages(rig.list);
   const size_t actorBytes = heap.Used();
@@ -234,7 +234,7 @@ TEST(PickList, DetachedListSurvivesAnotherBuildAndComesBackWithItsPages) {
   ClearBuckets(rig.list);
   EXPECT_EQ(heap.Used(), actorBytes);
   rig.Add("Only", 7);
-  ChainBuckets(rig.list);
+  ChainBuckets(rig.list, rig.shell);
   rig.list.entriesPerPage = 110;
   CutPages(rig.list);
   EXPECT_EQ(rig.list.pageCount, 1);
@@ -252,7 +252,7 @@ TEST(PickList, DetachedListSurvivesAnotherBuildAndComesBackWithItsPages) {
   // A list left detached, and one half built, are freed with the list.
   ClearBuckets(rig.list);
   for (int i = 0; i < 5; ++i) rig.Add("x", i);
-  ChainBuckets(rig.list);
+  ChainBuckets(rig.list, rig.shell);
   DetachList(rig.list);
   ClearBuckets(rig.list);
   rig.Add("half built", 1);
@@ -278,7 +278,7 @@ TEST(PickList, ListsBuiltOneAfterAnotherOrderAsFreshOnes) {
         rig.Add(text, i, title);
         oracle.Add(text, i, title);
       }
-      ChainBuckets(rig.list);
+      ChainBuckets(rig.list, rig.shell);
       ASSERT_EQ(Entries(rig.list.head), oracle.Chained()) << "seed " << seed << " round " << round;
       if (round == 0) {
         keptEntries = Entries(rig.list.head);
@@ -314,14 +314,14 @@ TEST(PickList, NodeTakesExactlyItsSizeAndTooLittleMemoryEndsWith100) {
       if (budget == need) {
         EXPECT_EQ(code, -1);
         EXPECT_EQ(rig.machine.heap.MemAvail(), 0u);
-        ChainBuckets(rig.list);
+        ChainBuckets(rig.list, rig.shell);
         EXPECT_EQ(Texts(rig.list.head), std::vector<std::string>{text});
         continue;
       }
       EXPECT_EQ(code, 100);
       EXPECT_TRUE(rig.hookRan);
       EXPECT_EQ(rig.machine.heap.Used(), 0u);
-      ChainBuckets(rig.list);
+      ChainBuckets(rig.list, rig.shell);
       EXPECT_EQ(rig.list.head, nullptr);
       // The box at screen columns 20 to 57, rows 14 to 16, then a key.
       ASSERT_TRUE(rig.keys.waited);
@@ -336,7 +336,7 @@ TEST(PickList, NodeTakesExactlyItsSizeAndTooLittleMemoryEndsWith100) {
 TEST(PickList, MemoryOfADetachedListCountsAgainstTheNextList) {
   PickRig rig(2 * (1 + 9));
   rig.Add("a", 1);
-  ChainBuckets(rig.list);
+  ChainBuckets(rig.list, rig.shell);
   PickNode* saved = DetachList(rig.list);
   ClearBuckets(rig.list);
   rig.Add("b", 2);

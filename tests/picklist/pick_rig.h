@@ -49,7 +49,8 @@ struct PickRig {
   }
 
   void Add(std::string_view text, int32_t value, bool titleMode = true) {
-    AddEntry(list, machine.heap, shell, text, value, titleMode);
+    AddEntry(list, machine.heap, shell, text, value,
+             titleMode ? EntryOrder::kByTitleKey : EntryOrder::kByText);
   }
 
   ScreenAtWait keys;
