@@ -95,8 +95,8 @@ enum class EntryOrder : uint8_t { kByTitleKey, kByText };
 // OutOfMemoryEnd of `shell`.
 void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value,
               EntryOrder order);
-// As AddEntry in text order, except that a text already in the list is not
-// added again.
+// Adds the text of a year in text order, unless the list holds it already;
+// the budget and the end are those of AddEntry.
 void AddYearEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value);
 // Makes the nodes of the entries added since the last ClearBuckets, in list
 // order, one chain through the buckets. A list is chained once: the entries

@@ -9,9 +9,8 @@
 // there, so the text searched is always exactly what ReadDescription gives
 // before its 0 (see text_decoding.cpp for damaged descriptions).
 //
-// A DescriptionSearch builds the automaton once, for the browser's search
-// asks for the same pattern once per show found. An empty pattern finds
-// nothing.
+// A DescriptionSearch builds the automaton once: the browser's search asks
+// for the same pattern once per show found. An empty pattern finds nothing.
 #include "store/description_search.h"
 
 #include <algorithm>
