@@ -186,7 +186,7 @@ void BM_WalkInsertion(benchmark::State& state) {
   for (auto _ : state) {
     const Catalogue& c = s.Next();
     test::OracleList walk;
-    for (const Catalogue::ReadTitle& t : c.read) walk.Add(c.TextOf(t), t.pos, true);
+    for (const Catalogue::ReadTitle& t : c.read) walk.Add(c.TextOf(t), t.pos, EntryOrder::kByTitleKey);
     benchmark::DoNotOptimize(walk);
   }
   ReportTitles(state, s);

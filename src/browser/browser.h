@@ -65,7 +65,8 @@ void RestoreContext(ListContext& ctx, BrowserState& state);
 // The return from a drill-down or a search list: the list on screen is
 // released and the one set aside comes back, ready to be drawn.
 void ReturnToSavedList(ListContext& ctx, BrowserState& state);
-// Releases both the list on screen and the one set aside, if any.
+// When a list is set aside, releases it and the list on screen; otherwise
+// does nothing.
 void DropContext(ListContext& ctx, BrowserState& state);
 // True while a list is set aside: a drill-down or a search list is on screen.
 bool HasSavedList(const BrowserState& state);

@@ -12,6 +12,9 @@
 namespace velmora::test {
 namespace {
 
+constexpr EntryOrder kTitleOrder = EntryOrder::kByTitleKey;
+constexpr EntryOrder kTextOrder = EntryOrder::kByText;
+
 TEST(TitleSortKey, ReplacesOneLeadingNumberFromTheTable) {
   const std::string long2001 = "2001" + std::string(251, 'x');
   const struct {
@@ -40,10 +43,10 @@ TEST(TitleSortKey, ReplacesOneLeadingNumberFromTheTable) {
   for (const auto& c : cases) EXPECT_EQ(TitleSortKey(c.text), c.key) << c.text;
 }
 
-std::vector<std::string> Insert(const std::vector<std::string>& texts, bool titleMode) {
+std::vector<std::string> Insert(const std::vector<std::string>& texts, EntryOrder order) {
   PickRig rig;
   int32_t value = 0;
-  for (const auto& t : texts) rig.Add(t, ++value, titleMode);
+  for (const auto& t : texts) rig.Add(t, ++value, order);
   ChainBuckets(rig.list, rig.shell);
   return Texts(rig.list.head);
 }
@@ -52,31 +55,31 @@ TEST(AddEntry, OrdersByBucketThenKeyWithTheOrderAmongEqualKeys) {
   const std::string k128(128, 'K');
   const struct {
     const char* what;
-    bool titleMode;
+    EntryOrder order;
     std::vector<std::string> in, out;
   } cases[] = {
       // Texts differing only in case have equal title keys.
-      {"equal smallest keys: e1, e3, e2", true, {"ab", "AB", "Ab"}, {"ab", "Ab", "AB"}},
-      {"equal keys behind a smaller head: e3, e2, e1", true,
+      {"equal smallest keys: e1, e3, e2", kTitleOrder, {"ab", "AB", "Ab"}, {"ab", "Ab", "AB"}},
+      {"equal keys behind a smaller head: e3, e2, e1", kTitleOrder,
        {"B", "bo", "Bo", "BO"}, {"B", "BO", "Bo", "bo"}},
-      {"a smaller key later takes the head", true,
+      {"a smaller key later takes the head", kTitleOrder,
        {"mm", "Mm", "MM", "ma", "mM"}, {"ma", "mM", "mm", "MM", "Mm"}},
-      {"buckets: other, then by the key's letter", true,
+      {"buckets: other, then by the key's letter", kTitleOrder,
        {"Zed", "2001", "1984", "3 Women", "12 Monkeys", "Able", ""},
        {"", "12 Monkeys", "3 Women", "Able", "1984", "2001", "Zed"}},
-      {"return entry after keys below '<'", true,
+      {"return entry after keys below '<'", kTitleOrder,
        {"Able", "<RETURN TO ACTOR LIST>", "3 Women", "!Ha", "=x", "\xE9t\xE9"},
        {"!Ha", "3 Women", "<RETURN TO ACTOR LIST>", "=x", "\xE9t\xE9", "Able"}},
-      {"raw: lower-case initial after the upper-case names", false,
+      {"raw: lower-case initial after the upper-case names", kTextOrder,
        {"adams", "Zed", "Baker", "Azz", "Able"}, {"Able", "Azz", "adams", "Baker", "Zed"}},
-      {"raw: no title key", false, {"2001", "19"}, {"19", "2001"}},
+      {"raw: no title key", kTextOrder, {"2001", "19"}, {"19", "2001"}},
       // The new key is cut at 128 characters; stored keys are whole.
-      {"new key cut at 128 goes before a longer head", true,
+      {"new key cut at 128 goes before a longer head", kTitleOrder,
        {k128 + "B", k128 + "A"}, {k128 + "A", k128 + "B"}},
-      {"a head of exactly 128 keeps its place", true, {k128, k128 + "A", k128 + "B"},
+      {"a head of exactly 128 keeps its place", kTitleOrder, {k128, k128 + "A", k128 + "B"},
        {k128, k128 + "B", k128 + "A"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(Insert(c.in, c.titleMode), c.out) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(Insert(c.in, c.order), c.out) << c.what;
 }
 
 // Texts made of pieces that give equal keys, keys sharing their first 128
@@ -112,8 +115,8 @@ TEST(AddEntry, ChainsEntriesInTheOrderOfTheWalk) {
         }
         const bool title =
             mode == Mode::kTitle || (mode != Mode::kRaw && mode != Mode::kYear && rng() % 2 == 0);
-        rig.Add(text, i, title);
-        oracle.Add(text, i, title);
+        rig.Add(text, i, title ? kTitleOrder : kTextOrder);
+        oracle.Add(text, i, title ? kTitleOrder : kTextOrder);
         bytes += text.size() + 9;
       }
       ChainBuckets(rig.list, rig.shell);
@@ -146,8 +149,8 @@ TEST(AddEntry, ChainsLargeBucketsInTheOrderOfTheWalk) {
       std::string text = shared;
       for (size_t n = count(rng); n > 0; --n) text += pieces[pick(rng)];
       text.resize(std::min(text.size(), kMaxTextLength));
-      rig.Add(text, i, true);
-      oracle.Add(text, i, true);
+      rig.Add(text, i, kTitleOrder);
+      oracle.Add(text, i, kTitleOrder);
     }
     ChainBuckets(rig.list, rig.shell);
     EXPECT_EQ(Entries(rig.list.head), oracle.Chained()) << shared;
@@ -159,7 +162,7 @@ TEST(AddEntry, ChainsLargeBucketsInTheOrderOfTheWalk) {
 TEST(ClearBuckets, ForgetsEntriesNotYetChained) {
   PickRig rig;
   rig.Add("Them", 1);
-  rig.Add("Alien", 2, false);
+  rig.Add("Alien", 2, kTextOrder);
   ClearBuckets(rig.list);
   rig.Add("Brazil", 3);
   ChainBuckets(rig.list, rig.shell);
@@ -221,7 +224,7 @@ TEST(CutPages, CutsAtEntriesPerPageWithoutEmptyPages) {
 TEST(PickList, DetachedListSurvivesAnotherBuildAndComesBackWithItsPages) {
   PickRig rig;
   Heap& heap = rig.machine.heap;
-  for (int i = 0; i < 50; ++i) rig.Add("Actor " + std::to_string(i), i, false);
+  for (int i = 0; i < 50; ++i) rig.Add("Actor " + std::to_string(i), i, kTextOrder);
   ChainBuckets(rig.list, rig.shell);
   rig.list.entriesPerPage = 46;
   CutPages(rig.list);
@@ -274,9 +277,9 @@ TEST(PickList, ListsBuiltOneAfterAnotherOrderAsFreshOnes) {
       const int n = std::uniform_int_distribution<int>(0, 300)(rng);
       for (int i = 0; i < n; ++i) {
         const std::string text = RandomText(rng);
-        const bool title = rng() % 4 != 0;
-        rig.Add(text, i, title);
-        oracle.Add(text, i, title);
+        const EntryOrder order = rng() % 4 != 0 ? kTitleOrder : kTextOrder;
+        rig.Add(text, i, order);
+        oracle.Add(text, i, order);
       }
       ChainBuckets(rig.list, rig.shell);
       ASSERT_EQ(Entries(rig.list.head), oracle.Chained()) << "seed " << seed << " round " << round;
