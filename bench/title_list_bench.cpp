@@ -170,8 +170,8 @@ void BM_Insertion(benchmark::State& state) {
     FreeList(s.list, s.machine.heap);
     ClearBuckets(s.list);
     for (const Catalogue::ReadTitle& t : c.read)
-      AddEntry(s.list, s.machine.heap, s.shell, c.TextOf(t), t.pos, true);
-    ChainBuckets(s.list);
+      AddEntry(s.list, s.machine.heap, s.shell, c.TextOf(t), t.pos, EntryOrder::kByTitleKey);
+    ChainBuckets(s.list, s.shell);
     s.list.entriesPerPage = 46;
     CutPages(s.list);
     benchmark::DoNotOptimize(s.list.head);
@@ -186,7 +186,7 @@ void BM_WalkInsertion(benchmark::State& state) {
   for (auto _ : state) {
     const Catalogue& c = s.Next();
     test::OracleList walk;
-    for (const Catalogue::ReadTitle& t : c.read) walk.Add(c.TextOf(t), t.pos, true);
+    for (const Catalogue::ReadTitle& t : c.read) walk.Add(c.TextOf(t), t.pos, EntryOrder::kByTitleKey);
     benchmark::DoNotOptimize(walk);
   }
   ReportTitles(state, s);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "picklist/list_kind.h"
 #include "picklist/loaders.h"
 
 namespace velmora {
@@ -16,12 +17,15 @@ struct BrowserState {
   bool quit = false;
   uint16_t page = 1;
   uint16_t row = 1;
-  char kind = 'T';
+  ListKind kind = ListKind::kTitles;
+  // The list set aside by SaveContext (detached from the pick list, which
+  // still owns its nodes) with the kind, cell and page size it was shown
+  // with; savedHead is null when none is, or when it was an empty list.
   PickNode* savedHead = nullptr;
-  char savedKind = 'T';
+  ListKind savedKind = ListKind::kTitles;
   uint16_t savedPage = 1;
   uint16_t savedRow = 1;
-  uint16_t savedPerPage = 46;
+  uint16_t savedPerPage = PageSizeOf(ListKind::kTitles);
   std::string searchText;  // at most 30 characters
   // The text of the last go-to that was asked for, for n and N; empty before
   // the first. It stays across list switches.
@@ -33,20 +37,36 @@ struct BrowserState {
 inline bool IsReturnEntry(const PickNode& node) { return node.value == -1; }
 
 // Page display.
-void DrawCell(ListContext& ctx, char kind, uint16_t page, uint16_t cell);
-void DrawHighlightedCell(ListContext& ctx, char kind, uint16_t page, uint16_t cell);
-void RedrawPage(ListContext& ctx, char kind, uint16_t page);
-void DrawListLabel(ListContext& ctx, char kind);
+void DrawCell(ListContext& ctx, ListKind kind, uint16_t page, uint16_t cell);
+void DrawHighlightedCell(ListContext& ctx, ListKind kind, uint16_t page, uint16_t cell);
+void RedrawPage(ListContext& ctx, ListKind kind, uint16_t page);
+// The label of the kind on the bottom border; nothing for a value that is no
+// kind.
+void DrawListLabel(ListContext& ctx, ListKind kind);
 // The cell (1 to entriesPerPage) whose text stands at a screen position
 // (column and row from 1) in the layout of kind; 0 for none.
-uint16_t CellAt(const ListContext& ctx, char kind, int column, int row);
+uint16_t CellAt(const ListContext& ctx, ListKind kind, int column, int row);
 
 // Browser loop.
 void RunBrowser(ListContext& ctx);
-void SwitchList(ListContext& ctx, BrowserState& state, char letter);
+// Releases the list on screen and loads the list of `kind` (the search list
+// with searchText); page and row are left as they are.
+void SwitchList(ListContext& ctx, BrowserState& state, ListKind kind);
 uint16_t MoveColumn(ListContext& ctx, const BrowserState& state, uint16_t cell, int direction);
+
+// The list set aside around a drill-down or a search (browser_context.cpp).
+// SaveContext detaches the list on screen with its kind, page, cell and page
+// size; the pick list is empty afterwards.
 void SaveContext(ListContext& ctx, BrowserState& state);
+// Re-installs the list set aside, with its kind, page, cell and page size,
+// and cuts its pages again. The list on screen must have been released (or
+// detached) before.
 void RestoreContext(ListContext& ctx, BrowserState& state);
+// The return from a drill-down or a search list: the list on screen is
+// released and the one set aside comes back, ready to be drawn.
+void ReturnToSavedList(ListContext& ctx, BrowserState& state);
+// When a list is set aside, releases it and the list on screen; otherwise
+// does nothing.
 void DropContext(ListContext& ctx, BrowserState& state);
 // True while a list is set aside: a drill-down or a search list is on screen.
 bool HasSavedList(const BrowserState& state);

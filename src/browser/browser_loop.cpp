@@ -13,12 +13,6 @@ namespace velmora {
 
 namespace {
 
-constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEscape = 27;
-
-int ColumnsOf(char kind) { return kind == 'Y' ? 5 : 2; }
-
 // Entries on the current page; 0 for an empty list.
 uint16_t EntriesOnPage(const PickList& list, uint16_t page) {
   if (list.pageCount == 0) return 0;
@@ -105,12 +99,12 @@ void ActOnScanCode(ListContext& ctx, BrowserState& state, uint8_t code) {
 }
 
 void DrillDown(ListContext& ctx, BrowserState& state, int32_t value) {
-  char from = state.kind;
+  const ListKind from = state.kind;
   SaveContext(ctx, state);
-  state.kind = 'T';
-  if (from == 'A') {
+  state.kind = ListKind::kTitles;
+  if (from == ListKind::kActors) {
     LoadShowsOfActor(ctx, value);
-  } else if (from == 'D') {
+  } else if (from == ListKind::kDirectors) {
     LoadShowsOfDirector(ctx, value);
   } else {
     LoadShowsOfYear(ctx, value);
@@ -119,20 +113,12 @@ void DrillDown(ListContext& ctx, BrowserState& state, int32_t value) {
   state.row = 1;
 }
 
-// The return from a drill-down or a search list: the list on screen is
-// released and the one set aside comes back at its page and cell.
-void ReturnToSavedList(ListContext& ctx, BrowserState& state) {
-  FreeList(ctx.list, ctx.heap);
-  RestoreContext(ctx, state);
-  CutPages(ctx.list);
-}
-
 void Select(ListContext& ctx, BrowserState& state) {
   PickNode* entry = NodeAt(ctx.list, state.page, state.row);
   if (entry == nullptr) return;  // an empty list: nothing to select
   switch (state.kind) {
-    case 'T':
-    case 'S':
+    case ListKind::kTitles:
+    case ListKind::kSearch:
       // The return entry is told by its value, so that a title of its own
       // that begins with '<' opens its show like any other; a list with
       // nothing set aside has nothing to return to.
@@ -142,14 +128,24 @@ void Select(ListContext& ctx, BrowserState& state) {
         OpenShowView(ctx.shell, ctx.files, entry->value);
       }
       break;
-    case 'A':
-    case 'D':
-    case 'Y':
+    case ListKind::kActors:
+    case ListKind::kDirectors:
+    case ListKind::kYears:
       DrillDown(ctx, state, entry->value);
       break;
     default:
       return;
   }
+  ShowPage(ctx, state);
+}
+
+// T, A, D and Y: a main list from its first entry, whatever was set aside
+// released.
+void OpenMainList(ListContext& ctx, BrowserState& state, ListKind kind) {
+  DropContext(ctx, state);
+  SwitchList(ctx, state, kind);
+  state.page = 1;
+  state.row = 1;
   ShowPage(ctx, state);
 }
 
@@ -159,19 +155,13 @@ void ActOnKey(ListContext& ctx, BrowserState& state, uint8_t key) {
     case 'q':
       state.quit = true;
       break;
-    case kEnter:
+    case code::kEnter:
       Select(ctx, state);
       break;
-    case 'T': case 't':
-    case 'A': case 'a':
-    case 'D': case 'd':
-    case 'Y': case 'y':
-      DropContext(ctx, state);
-      SwitchList(ctx, state, static_cast<char>(key >= 'a' ? key - ('a' - 'A') : key));
-      state.page = 1;
-      state.row = 1;
-      ShowPage(ctx, state);
-      break;
+    case 'T': case 't': OpenMainList(ctx, state, ListKind::kTitles); break;
+    case 'A': case 'a': OpenMainList(ctx, state, ListKind::kActors); break;
+    case 'D': case 'd': OpenMainList(ctx, state, ListKind::kDirectors); break;
+    case 'Y': case 'y': OpenMainList(ctx, state, ListKind::kYears); break;
     case 'S':
     case 's':
       StartSearch(ctx, state);
@@ -185,8 +175,8 @@ void ActOnKey(ListContext& ctx, BrowserState& state, uint8_t key) {
     case 'N':
       RepeatGoTo(ctx, state, -1);
       break;
-    case kEscape:
-    case kBackspace:
+    case code::kEscape:
+    case code::kBackspace:
       // Back, as Enter on the return entry; the four main lists have nothing
       // to go back to.
       if (HasSavedList(state)) {
@@ -236,23 +226,22 @@ class SavedListGuard {
 
 }  // namespace
 
-void SwitchList(ListContext& ctx, BrowserState& state, char letter) {
-  DrawListLabel(ctx, letter);
+void SwitchList(ListContext& ctx, BrowserState& state, ListKind kind) {
+  DrawListLabel(ctx, kind);
   FreeList(ctx.list, ctx.heap);
-  state.kind = letter;
-  switch (letter) {
-    case 'T': LoadTitleList(ctx); break;
-    case 'A': LoadActorList(ctx); break;
-    case 'D': LoadDirectorList(ctx); break;
-    case 'Y': LoadYearList(ctx); break;
-    case 'S': LoadSearchList(ctx, state.searchText); break;
-    default: break;
+  state.kind = kind;
+  switch (kind) {
+    case ListKind::kTitles: LoadTitleList(ctx); break;
+    case ListKind::kActors: LoadActorList(ctx); break;
+    case ListKind::kDirectors: LoadDirectorList(ctx); break;
+    case ListKind::kYears: LoadYearList(ctx); break;
+    case ListKind::kSearch: LoadSearchList(ctx, state.searchText); break;
   }
 }
 
 uint16_t MoveColumn(ListContext& ctx, const BrowserState& state, uint16_t cell, int direction) {
   const PickList& list = ctx.list;
-  const int rows = list.entriesPerPage / ColumnsOf(state.kind);
+  const int rows = list.entriesPerPage / LayoutOf(state.kind).columns;
   const int count = EntriesOnPage(list, state.page);
   // Outside the page's entries no other cell of the row can be reached.
   if (rows == 0 || cell < 1 || cell > count) return cell;
@@ -271,7 +260,7 @@ void RunBrowser(ListContext& ctx) {
   Keyboard& keys = ctx.shell.keys;
 
   state.savedHead = nullptr;
-  SwitchList(ctx, state, 'T');
+  SwitchList(ctx, state, ListKind::kTitles);
   state.page = 1;
   state.row = 1;
   state.quit = false;

@@ -60,7 +60,8 @@ bool BeginsWith(std::string_view text, std::string_view folded) {
 void GoTo(ListContext& ctx, BrowserState& state, std::string_view text, int direction) {
   if (!text.empty() && !FindEntryFrom(ctx.list, text, state.page, state.row, direction)) {
     RedrawPage(ctx, state.kind, state.page);
-    MessageBox(ctx.shell, kNoEntryColumn, kNoEntryRow, kNoEntry, ctx.shell.MessageBack(), true);
+    MessageBox(ctx.shell, kNoEntryColumn, kNoEntryRow, kNoEntry, ctx.shell.MessageBack(),
+               BoxStays::kUntilKey);
   }
   RedrawPage(ctx, state.kind, state.page);
   DrawHighlightedCell(ctx, state.kind, state.page, state.row);

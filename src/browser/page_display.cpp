@@ -13,42 +13,32 @@ namespace velmora {
 
 namespace {
 
-struct CellLayout {
-  uint16_t columns;
-  uint16_t step;
-  uint16_t width;
-};
-
-constexpr CellLayout kYearLayout{5, 10, 6};
-constexpr CellLayout kTwoColumnLayout{2, 38, 36};
 constexpr size_t kCutLength = 31;  // a text too wide for its cell keeps this much and "..."
-
-CellLayout LayoutOf(char kind) { return kind == 'Y' ? kYearLayout : kTwoColumnLayout; }
 
 // Every label covers the cells of the longest one, so that none leaves a
 // tail of the label before it on the border.
 constexpr size_t kLabelWidth = 11;
 
 // The label of a list kind, filled out with the border's own double line;
-// empty for a letter without one.
-std::string LabelOf(char kind) {
+// empty for a value that is no kind.
+std::string LabelOf(ListKind kind) {
   std::string name;
   switch (kind) {
-    case 'T': name = "[Title]"; break;
-    case 'Y': name = "[Year]"; break;
-    case 'A': name = "[Actors]"; break;
-    case 'D': name = "[Directors]"; break;
-    case 'S': name = "[Synopsis]"; break;
+    case ListKind::kTitles: name = "[Title]"; break;
+    case ListKind::kYears: name = "[Year]"; break;
+    case ListKind::kActors: name = "[Actors]"; break;
+    case ListKind::kDirectors: name = "[Directors]"; break;
+    case ListKind::kSearch: name = "[Synopsis]"; break;
     default: return {};
   }
   name.resize(kLabelWidth, static_cast<char>(glyph::kHorizontal));
   return name;
 }
 
-void DrawCellIn(ListContext& ctx, char kind, uint16_t page, uint16_t cell, bool highlight) {
+void DrawCellIn(ListContext& ctx, ListKind kind, uint16_t page, uint16_t cell, bool highlight) {
   Shell& shell = ctx.shell;
   Console& con = shell.con;
-  const CellLayout layout = LayoutOf(kind);
+  const ListLayout layout = LayoutOf(kind);
   const uint16_t rows = static_cast<uint16_t>(ctx.list.entriesPerPage / layout.columns);
   if (rows == 0 || cell == 0) return;
   const uint16_t i = static_cast<uint16_t>(cell - 1);
@@ -87,8 +77,8 @@ void DrawCellIn(ListContext& ctx, char kind, uint16_t page, uint16_t cell, bool 
 
 }  // namespace
 
-uint16_t CellAt(const ListContext& ctx, char kind, int column, int row) {
-  const CellLayout layout = LayoutOf(kind);
+uint16_t CellAt(const ListContext& ctx, ListKind kind, int column, int row) {
+  const ListLayout layout = LayoutOf(kind);
   const int rows = ctx.list.entriesPerPage / layout.columns;
   // Inner window positions: the frame takes the first column and row.
   const int x = column - 1 - 2;  // from the first cell's first column, counted from 0
@@ -99,15 +89,15 @@ uint16_t CellAt(const ListContext& ctx, char kind, int column, int row) {
   return static_cast<uint16_t>(index * rows + y + 1);
 }
 
-void DrawCell(ListContext& ctx, char kind, uint16_t page, uint16_t cell) {
+void DrawCell(ListContext& ctx, ListKind kind, uint16_t page, uint16_t cell) {
   DrawCellIn(ctx, kind, page, cell, false);
 }
 
-void DrawHighlightedCell(ListContext& ctx, char kind, uint16_t page, uint16_t cell) {
+void DrawHighlightedCell(ListContext& ctx, ListKind kind, uint16_t page, uint16_t cell) {
   DrawCellIn(ctx, kind, page, cell, true);
 }
 
-void RedrawPage(ListContext& ctx, char kind, uint16_t page) {
+void RedrawPage(ListContext& ctx, ListKind kind, uint16_t page) {
   ctx.shell.con.ClrScr();
   for (uint16_t n = 1; n <= ctx.list.entriesPerPage; ++n) DrawCell(ctx, kind, page, n);
   DrawListLabel(ctx, kind);
@@ -115,7 +105,7 @@ void RedrawPage(ListContext& ctx, char kind, uint16_t page) {
 
 // The label is written over whatever the border holds, across the cells of
 // the longest label.
-void DrawListLabel(ListContext& ctx, char kind) {
+void DrawListLabel(ListContext& ctx, ListKind kind) {
   Shell& shell = ctx.shell;
   Console& con = shell.con;
   con.Window(1, 1, kScreenColumns, kScreenRows);

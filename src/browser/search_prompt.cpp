@@ -18,9 +18,9 @@ constexpr int kBoxRow = 12;
 constexpr int kInputRow = 14;
 constexpr int kInputCentre = 41;
 
-constexpr uint8_t kBackspace = 8;
-constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEscape = 27;
+using code::kBackspace;
+using code::kEnter;
+using code::kEscape;
 constexpr uint8_t kExtended = 0;
 
 // The prompt centred in the field: a blank on each side until it is at least

@@ -18,16 +18,13 @@ constexpr std::string_view kNoMatch = " No matching text found in descriptions "
 void StartSearch(ListContext& ctx, BrowserState& state) {
   // From a drill-down or a result list, go back to the list it leads to, so
   // that only one list is ever set aside.
-  if (HasSavedList(state)) {
-    FreeList(ctx.list, ctx.heap);
-    RestoreContext(ctx, state);
-  }
+  if (HasSavedList(state)) ReturnToSavedList(ctx, state);
   SaveContext(ctx, state);
   PromptSearchText(ctx, kSearchPrompt, state.searchText);
 
   bool found = false;
   if (!state.searchText.empty()) {
-    SwitchList(ctx, state, 'S');
+    SwitchList(ctx, state, ListKind::kSearch);
     // The return entry alone means no show matched.
     found = ctx.list.pageCount > 1 || ctx.list.lastPageCount > 1;
   }
@@ -35,12 +32,10 @@ void StartSearch(ListContext& ctx, BrowserState& state) {
     state.page = 1;
     state.row = 1;
   } else {
-    FreeList(ctx.list, ctx.heap);
-    RestoreContext(ctx, state);
-    CutPages(ctx.list);
+    ReturnToSavedList(ctx, state);
     RedrawPage(ctx, state.kind, state.page);
     if (!state.searchText.empty()) {
-      MessageBox(ctx.shell, 21, 13, kNoMatch, ctx.shell.MessageBack(), true);
+      MessageBox(ctx.shell, 21, 13, kNoMatch, ctx.shell.MessageBack(), BoxStays::kUntilKey);
     }
   }
   RedrawPage(ctx, state.kind, state.page);

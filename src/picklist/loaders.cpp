@@ -8,14 +8,10 @@
 #include "shell/screen_frame.h"
 #include "store/description_search.h"
 #include "store/readers.h"
-#include "store/text_decoding.h"
 
 namespace velmora {
 
 namespace {
-
-constexpr uint16_t kListPageSize = 46;
-constexpr uint16_t kYearPageSize = 110;  // five columns of 22 rows
 
 constexpr std::string_view kReturnToPrevious = "<RETURN TO PREVIOUS LIST>";
 constexpr std::string_view kReturnToActors = "<RETURN TO ACTOR LIST>";
@@ -28,18 +24,18 @@ void Empty(ListContext& ctx) {
 }
 
 void Finish(ListContext& ctx, uint16_t entriesPerPage) {
-  ChainBuckets(ctx.list);
+  ChainBuckets(ctx.list, ctx.shell);
   ctx.list.entriesPerPage = entriesPerPage;
   CutPages(ctx.list);
 }
 
-void Add(ListContext& ctx, std::string_view text, int32_t value, bool titleMode) {
-  AddEntry(ctx.list, ctx.heap, ctx.shell, text, value, titleMode);
+void Add(ListContext& ctx, std::string_view text, int32_t value, EntryOrder order) {
+  AddEntry(ctx.list, ctx.heap, ctx.shell, text, value, order);
 }
 
 // A title position of a show record, widened with zeros.
 void AddTitleAt(ListContext& ctx, uint16_t pos) {
-  Add(ctx, TitleAt(ctx.files, pos), static_cast<int32_t>(pos), true);
+  Add(ctx, TitleAt(ctx.files, pos), static_cast<int32_t>(pos), EntryOrder::kByTitleKey);
 }
 
 // The main title, then each alternate title that is set.
@@ -51,18 +47,18 @@ void AddAllTitles(ListContext& ctx, const ShowRecord& show) {
 
 using TextReader = TextItem (*)(DataFiles&);
 
-// A main list of one text file, in title or raw order.
-void LoadTextList(ListContext& ctx, int col, std::string_view box, void (*rewind)(DataFiles&),
-                  TextReader next, bool titleMode) {
-  MessageBox(ctx.shell, col, 20, box, ctx.shell.MessageBack(), false);
+// A main list of one text file, in either order.
+void LoadTextList(ListContext& ctx, ListKind kind, int col, std::string_view box,
+                  void (*rewind)(DataFiles&), TextReader next, EntryOrder order) {
+  MessageBox(ctx.shell, col, 20, box, ctx.shell.MessageBack(), BoxStays::kWhileWorking);
   Empty(ctx);
   rewind(ctx.files);
   for (TextItem item = next(ctx.files); item.pos != -1; item = next(ctx.files)) {
-    Add(ctx, item.text, item.pos, titleMode);
+    Add(ctx, item.text, item.pos, order);
   }
-  ChainBuckets(ctx.list);
+  ChainBuckets(ctx.list, ctx.shell);
   UseNormalColours(ctx.shell);
-  ctx.list.entriesPerPage = kListPageSize;
+  ctx.list.entriesPerPage = PageSizeOf(kind);
   CutPages(ctx.list);
 }
 
@@ -79,43 +75,46 @@ void LoadLinkedShows(ListContext& ctx, Find find, std::string_view returnEntry) 
     ReadShow(ctx.files, showNo, show);
     AddTitleAt(ctx, show.TitlePos);
   }
-  Add(ctx, returnEntry, -1, true);
+  Add(ctx, returnEntry, -1, EntryOrder::kByTitleKey);
   Finish(ctx, ctx.list.entriesPerPage);
 }
 
 }  // namespace
 
 void LoadTitleList(ListContext& ctx) {
-  LoadTextList(ctx, 25, "  Reading Title List  ", RewindTitles, ReadNextTitle, true);
+  LoadTextList(ctx, ListKind::kTitles, 25, "  Reading Title List  ", RewindTitles, ReadNextTitle,
+               EntryOrder::kByTitleKey);
 }
 
 // Names are kept whole, whatever their length.
 void LoadActorList(ListContext& ctx) {
-  LoadTextList(ctx, 25, "  Reading Actor List  ", RewindActors, ReadNextActor, false);
+  LoadTextList(ctx, ListKind::kActors, 25, "  Reading Actor List  ", RewindActors, ReadNextActor,
+               EntryOrder::kByText);
 }
 
 void LoadDirectorList(ListContext& ctx) {
-  LoadTextList(ctx, 23, "  Reading Director List  ", RewindDirectors, ReadNextDirector, false);
+  LoadTextList(ctx, ListKind::kDirectors, 23, "  Reading Director List  ", RewindDirectors,
+               ReadNextDirector, EntryOrder::kByText);
 }
 
 void LoadYearList(ListContext& ctx) {
-  MessageBox(ctx.shell, 25, 20, "  Reading Year List  ", ctx.shell.MessageBack(), false);
+  MessageBox(ctx.shell, 25, 20, "  Reading Year List  ", ctx.shell.MessageBack(),
+             BoxStays::kWhileWorking);
   Empty(ctx);
   RewindShows(ctx.files);
   for (YearItem item = ReadNextYear(ctx.files); item.showNo != -1; item = ReadNextYear(ctx.files)) {
     AddYearEntry(ctx.list, ctx.heap, ctx.shell, std::to_string(item.year), item.year);
   }
-  ChainBuckets(ctx.list);
+  ChainBuckets(ctx.list, ctx.shell);
   UseNormalColours(ctx.shell);
-  ctx.list.entriesPerPage = kYearPageSize;
+  ctx.list.entriesPerPage = PageSizeOf(ListKind::kYears);
   CutPages(ctx.list);
 }
 
 void LoadSearchList(ListContext& ctx, std::string_view text) {
   Empty(ctx);
-  const std::string pattern = UpperCase(text);
-  for (int32_t n = SearchDescriptions(ctx.files, pattern, 0); n != -1;
-       n = SearchDescriptions(ctx.files, pattern, n + 1)) {
+  const DescriptionSearch search(text);
+  for (int32_t n = search.FindFrom(ctx.files, 0); n != -1; n = search.FindFrom(ctx.files, n + 1)) {
     const auto showNo = static_cast<uint16_t>(n);
     if (ShowExists(ctx.files, showNo)) {
       ShowRecord show;
@@ -123,8 +122,8 @@ void LoadSearchList(ListContext& ctx, std::string_view text) {
       AddAllTitles(ctx, show);
     }
   }
-  Add(ctx, kReturnToPrevious, -1, true);
-  Finish(ctx, kListPageSize);
+  Add(ctx, kReturnToPrevious, -1, EntryOrder::kByTitleKey);
+  Finish(ctx, PageSizeOf(ListKind::kSearch));
 }
 
 void LoadShowsOfActor(ListContext& ctx, int32_t value) {
@@ -143,15 +142,15 @@ void LoadShowsOfDirector(ListContext& ctx, int32_t value) {
 // Every show of SHOWS.DAT is examined, to the end of the file; shows of the
 // year 0 are listed under the year 0 like any other.
 void LoadShowsOfYear(ListContext& ctx, int32_t value) {
-  ctx.list.entriesPerPage = kListPageSize;
+  ctx.list.entriesPerPage = PageSizeOf(ListKind::kTitles);
   Empty(ctx);
   RewindShows(ctx.files);
   ShowRecord show;
   while (ReadNextShow(ctx.files, show) != -1) {
     if (static_cast<int32_t>(show.Year) == value) AddAllTitles(ctx, show);
   }
-  Add(ctx, kReturnToYears, -1, true);
-  Finish(ctx, kListPageSize);
+  Add(ctx, kReturnToYears, -1, EntryOrder::kByTitleKey);
+  Finish(ctx, PageSizeOf(ListKind::kTitles));
 }
 
 }  // namespace velmora

@@ -188,7 +188,6 @@ void TakeOrEnd(Heap& heap, Shell& shell, size_t size) {
 struct PickList::Index {
   std::array<Bucket, kBucketCount> buckets;
   std::vector<std::unique_ptr<Built>> built;  // every list made and not yet released
-  Shell* shell = nullptr;                     // for an out-of-memory end while chaining
 };
 
 namespace {
@@ -248,8 +247,7 @@ void Add(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_
   const size_t size = NodeSize(text);
   TakeOrEnd(heap, shell, size);
   try {
-    if (list.index == nullptr) list.index = new PickList::Index;
-    list.index->shell = &shell;
+    if (list.index == nullptr) list.index = std::make_unique<PickList::Index>();
     if (!File(*list.index, text, value, mode)) heap.Give(size);
   } catch (const std::bad_alloc&) {
     heap.Give(size);
@@ -292,7 +290,8 @@ void MakeNodes(PickList& list) {
 
 }  // namespace
 
-PickList::~PickList() { delete index; }
+PickList::PickList() = default;
+PickList::~PickList() = default;
 
 void FreeList(PickList& list, Heap& heap) {
   if (list.head == nullptr) return;
@@ -319,20 +318,20 @@ std::string TitleSortKey(std::string_view text) {
 }
 
 void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value,
-              bool titleMode) {
-  Add(list, heap, shell, text, value, titleMode ? Mode::kTitle : Mode::kRaw);
+              EntryOrder order) {
+  Add(list, heap, shell, text, value, order == EntryOrder::kByTitleKey ? Mode::kTitle : Mode::kRaw);
 }
 
 void AddYearEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value) {
   Add(list, heap, shell, text, value, Mode::kYear);
 }
 
-void ChainBuckets(PickList& list) {
+void ChainBuckets(PickList& list, Shell& shell) {
   if (list.index != nullptr) {
     try {
       MakeNodes(list);
     } catch (const std::bad_alloc&) {
-      OutOfMemoryEnd(*list.index->shell);
+      OutOfMemoryEnd(shell);
     }
   }
   list.head = nullptr;

@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "picklist/list_kind.h"
 #include "platform/heap.h"
 #include "shell/shell.h"
 
@@ -23,7 +25,8 @@ struct PickNode {
 inline constexpr int kBucketCount = 27;  // the other bucket, then 'A' to 'Z'
 
 struct PickList {
-  PickList() = default;
+  // Both out of line, where the index is a complete type.
+  PickList();
   PickList(const PickList&) = delete;
   PickList& operator=(const PickList&) = delete;
   ~PickList();
@@ -37,12 +40,13 @@ struct PickList {
   // Where each bucket's entries begin in the list made by ChainBuckets; until
   // then the entries wait in the index.
   std::array<PickNode*, kBucketCount> buckets{};
-  uint16_t entriesPerPage = 46;
+  uint16_t entriesPerPage = PageSizeOf(ListKind::kTitles);
 
   // The entries waiting to be chained and every node the list has made,
-  // chained or detached (pick_list.cpp). Destroying the list frees them all.
+  // chained or detached (pick_list.cpp); made by the first entry added.
+  // Destroying the list frees them all.
   struct Index;
-  Index* index = nullptr;
+  std::unique_ptr<Index> index;
 };
 
 // Titles that begin with one of these numbers sort as if the number were
@@ -81,13 +85,24 @@ struct ListContext;
 void FreeList(PickList& list, Heap& heap);
 void ClearBuckets(PickList& list);
 std::string TitleSortKey(std::string_view text);
+
+// How AddEntry puts an entry in order: by the title sort key of its text (the
+// title lists) or by the text itself (the actor and director lists).
+enum class EntryOrder : uint8_t { kByTitleKey, kByText };
+
+// Adds an entry, keeping duplicates; its size is taken from the heap budget.
+// When too little is free, or memory runs out, the program ends through
+// OutOfMemoryEnd of `shell`.
 void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value,
-              bool titleMode);
+              EntryOrder order);
+// Adds the text of a year in text order, unless the list holds it already;
+// the budget and the end are those of AddEntry.
 void AddYearEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value);
 // Makes the nodes of the entries added since the last ClearBuckets, in list
 // order, one chain through the buckets. A list is chained once: the entries
-// of the next one follow a ClearBuckets (which FreeList does).
-void ChainBuckets(PickList& list);
+// of the next one follow a ClearBuckets (which FreeList does). When memory
+// runs out the program ends through OutOfMemoryEnd of `shell`.
+void ChainBuckets(PickList& list, Shell& shell);
 void CutPages(PickList& list);
 
 // A list set aside around a drill-down or search: DetachList takes the chained

@@ -27,7 +27,8 @@ class Heap {
     if (used_ > peak_) peak_ = used_;
     return true;
   }
-  // Gives back n bytes taken before.
+  // Gives back n bytes taken before. Giving back more than is in use is a
+  // fault of the caller (a block released twice), which an assertion stops.
   void Give(size_t n);
 
  private:

@@ -41,6 +41,14 @@ inline constexpr uint8_t kDel = 83;
 inline constexpr uint8_t kClick = 1;
 }  // namespace scan
 
+// Plain codes of the keys that are acted on by their code, not as typed
+// characters.
+namespace code {
+inline constexpr uint8_t kBackspace = 8;
+inline constexpr uint8_t kEnter = 13;
+inline constexpr uint8_t kEscape = 27;
+}  // namespace code
+
 // A position on the 80 x 25 screen, column and row counted from 1.
 struct ScreenPoint {
   int column = 0;

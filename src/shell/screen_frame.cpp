@@ -11,7 +11,6 @@ namespace velmora {
 namespace {
 
 constexpr int kHelpLineColumn = 16;  // where the help line starts on the bottom row
-constexpr uint8_t kEnterKey = 13;
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -97,7 +96,7 @@ uint8_t HelpLineKeyAt(int column, int row) {
       if (mark) marked += c;
     } else if (!word.empty()) {
       if (column >= wordStart && column < at && !marked.empty()) {
-        if (marked.size() == word.size() && word.size() > 1) return kEnterKey;
+        if (marked.size() == word.size() && word.size() > 1) return code::kEnter;
         return static_cast<uint8_t>(marked[0]);
       }
       word.clear();
@@ -150,10 +149,10 @@ void DrawTextBox(Shell& shell, int col, int row, std::span<const std::string_vie
 }
 
 void MessageBox(Shell& shell, int col, int row, std::string_view text, int background,
-                bool wait) {
+                BoxStays stays) {
   const std::string_view lines[] = {text};
   DrawTextBox(shell, col, row, lines, background);
-  if (wait) {
+  if (stays == BoxStays::kUntilKey) {
     WaitKeyAndFlush(shell);
     UseNormalColours(shell);
   } else {

@@ -33,11 +33,16 @@ void OpenScreen(Shell& shell);
 void WriteHelpLine(Shell& shell, std::string_view text);
 // The key that a word of the help line stands for, at a screen position
 // (column and row from 1): the letter of Title, Actor, Director, Year,
-// Synopsis or Quit, 13 for ENTER; 0 anywhere else.
+// Synopsis or Quit, code::kEnter for ENTER; 0 anywhere else.
 uint8_t HelpLineKeyAt(int column, int row);
 void PutScreenChar(Shell& shell, int row, int col, uint8_t ch);
 void WriteLogo(Shell& shell);
-void MessageBox(Shell& shell, int col, int row, std::string_view text, int background, bool wait);
+// How long a MessageBox stays: until a key is pressed (MessageBox waits for
+// it and then restores the normal colours), or while work goes on behind it
+// (MessageBox shows the screen at once and returns).
+enum class BoxStays : uint8_t { kUntilKey, kWhileWorking };
+void MessageBox(Shell& shell, int col, int row, std::string_view text, int background,
+                BoxStays stays);
 // The box of MessageBox with one line of text or more, all as wide as the
 // first, drawn from its top-left corner (col, row) of the window in force;
 // the box's colours are left in force and nothing is waited for.

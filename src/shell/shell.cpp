@@ -31,7 +31,8 @@ void SetCursorVisible(Shell& shell, bool visible) {
 }
 
 void OutOfMemoryEnd(Shell& shell) {
-  MessageBox(shell, 19, 13, " Not enough memory to maintain list ", shell.MemoryBack(), true);
+  MessageBox(shell, 19, 13, " Not enough memory to maintain list ", shell.MemoryBack(),
+             BoxStays::kUntilKey);
   SetCursorVisible(shell, true);
   shell.con.Window(1, 1, kScreenColumns, kScreenRows);
   shell.con.SetTextAttr(shell.savedTextAttr);

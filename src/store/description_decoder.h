@@ -60,13 +60,17 @@ class DescriptionRecords {
 // d itself below 128, a word from 128 to 240, nothing above.
 std::string_view ExpansionOf(uint8_t d, Folding folding);
 
+// Where DecodeDescription stops once it has met the text's 0: at the end of
+// the record that holds it, as ReadDescription does, or at the 0 itself.
+enum class StopAt { kEndOfRecord, kEndOfText };
+
 // Decodes the description that starts at DESCPT.DAT record `record` into
 // out[0..capacity), leaving a byte 0 behind the text, and gives the text's
 // length (the bytes before that 0). capacity must be at least 1.
 //   - A record number outside the file gives the empty description.
-//   - Decoding goes on to the end of the record that holds the literal 0; what
-//     that record decodes to behind the 0 is written as far as it fits. With
-//     `stopAtEnd` the decoder stops at the 0 itself instead.
+//   - With kEndOfRecord decoding goes on to the end of the record that holds
+//     the literal 0; what that record decodes to behind the 0 is written as
+//     far as it fits. With kEndOfText the decoder stops at the 0 itself.
 //   - A text that fills the buffer before its 0 is cut: the buffer's last byte
 //     becomes the 0, so the text keeps capacity - 1 bytes, and nothing more is
 //     read.
@@ -76,6 +80,6 @@ std::string_view ExpansionOf(uint8_t d, Folding folding);
 // With kUpperCase the text comes out folded by the rule of UpperCase. The file
 // position is left behind the last record decoded.
 size_t DecodeDescription(DescriptionRecords& records, uint16_t record, uint8_t* out,
-                         size_t capacity, Folding folding, bool stopAtEnd);
+                         size_t capacity, Folding folding, StopAt stop);
 
 }  // namespace velmora::store_detail

@@ -9,7 +9,7 @@
 // there, so the text searched is always exactly what ReadDescription gives
 // before its 0 (see text_decoding.cpp for damaged descriptions).
 //
-// The automaton of the last pattern is kept, since the browser's search asks
+// A DescriptionSearch builds the automaton once: the browser's search asks
 // for the same pattern once per show found. An empty pattern finds nothing.
 #include "store/description_search.h"
 
@@ -44,14 +44,15 @@ bool Contains(const uint8_t* text, size_t n, const uint8_t* p, size_t m) {
   return false;
 }
 
-// The automaton of a folded pattern of m bytes: state k means that the last k
-// text bytes are the first k of the pattern; state m means found, and stays.
-// Stepped by decoded description bytes 1 to 255.
-class Matcher {
+}  // namespace
+
+// The automaton of a folded pattern of m bytes, 1 to kMaxAutomatonPattern:
+// state k means that the last k text bytes are the first k of the pattern;
+// state m means found, and stays. Stepped by decoded description bytes 1 to
+// 255.
+class DescriptionSearch::Matcher {
  public:
-  void Prepare(const std::string& folded) {
-    if (folded == pattern_ && !next_.empty()) return;
-    pattern_ = folded;
+  explicit Matcher(const std::string& folded) {
     const size_t m = folded.size();
     found_ = static_cast<uint8_t>(m);
     // Byte automaton by the usual construction from the borders of the pattern.
@@ -110,28 +111,27 @@ class Matcher {
   }
 
  private:
-  std::string pattern_;
   uint8_t found_ = 0;
   std::vector<uint8_t> next_;
   std::array<uint8_t, 256> length_{};
 };
 
-}  // namespace
+DescriptionSearch::DescriptionSearch(std::string_view pattern) : folded_(UpperCase(pattern)) {
+  if (!folded_.empty() && folded_.size() <= kMaxAutomatonPattern)
+    matcher_ = std::make_unique<const Matcher>(folded_);
+}
 
-int32_t SearchDescriptions(DataFiles& files, std::string_view pattern, int32_t start) {
+DescriptionSearch::~DescriptionSearch() = default;
+
+int32_t DescriptionSearch::FindFrom(DataFiles& files, int32_t start) const {
   const int64_t shows = std::min(files.shows.Records(), kMaxShows);
   if (start < 0 || start >= shows) return -1;
-  if (pattern.empty()) return -1;
-  const std::string folded = UpperCase(pattern);
-  const auto* p = reinterpret_cast<const uint8_t*>(folded.data());
-  const size_t m = folded.size();
+  if (folded_.empty()) return -1;
+  const auto* p = reinterpret_cast<const uint8_t*>(folded_.data());
+  const size_t m = folded_.size();
   // No text is longer than the buffer keeps. (Nor does any hold a 0, so a
   // pattern with a 0 finds nothing either way.)
   if (m > kLongestText) return -1;
-
-  static Matcher matcher;  // one thread
-  const bool automaton = m <= kMaxAutomatonPattern;
-  if (automaton) matcher.Prepare(folded);
 
   store_detail::DescriptionRecords descriptions(files.descriptions);
   DescriptionBuffer buffer;
@@ -139,13 +139,13 @@ int32_t SearchDescriptions(DataFiles& files, std::string_view pattern, int32_t s
   auto matches = [&](const uint8_t* show) {
     const uint16_t descStart = static_cast<uint16_t>(show[16] | show[17] << 8);
     if (descStart >= descriptions.Count()) return false;
-    if (automaton) {
-      Matcher::Outcome outcome = matcher.Match(descriptions, descStart);
+    if (matcher_ != nullptr) {
+      Matcher::Outcome outcome = matcher_->Match(descriptions, descStart);
       if (outcome != Matcher::Outcome::kTooLong) return outcome == Matcher::Outcome::kFound;
     }
     size_t n = store_detail::DecodeDescription(descriptions, descStart, buffer.data(),
                                                buffer.size(), store_detail::Folding::kUpperCase,
-                                               true);
+                                               store_detail::StopAt::kEndOfText);
     return Contains(buffer.data(), n, p, m);
   };
 
@@ -167,6 +167,10 @@ int32_t SearchDescriptions(DataFiles& files, std::string_view pattern, int32_t s
     files.shows.pos = (first + count) * kShowRecordSize;
   }
   return -1;
+}
+
+int32_t SearchDescriptions(DataFiles& files, std::string_view pattern, int32_t start) {
+  return DescriptionSearch(pattern).FindFrom(files, start);
 }
 
 }  // namespace velmora

@@ -116,7 +116,7 @@ const uint8_t* DescriptionRecords::Record(int64_t r) {
 }
 
 size_t DecodeDescription(DescriptionRecords& records, uint16_t record, uint8_t* out,
-                         size_t capacity, Folding folding, bool stopAtEnd) {
+                         size_t capacity, Folding folding, StopAt stop) {
   constexpr size_t kNone = static_cast<size_t>(-1);
   // Room for a whole record decoded with fixed 16-byte stores.
   constexpr size_t kRecordRoom = kDescRecordSize * kSlot;
@@ -135,7 +135,7 @@ size_t DecodeDescription(DescriptionRecords& records, uint16_t record, uint8_t* 
         const uint8_t d = static_cast<uint8_t>(stored[i] ^ (i + 1));
         if (d == 0 && textLength == kNone) {
           textLength = n;
-          if (stopAtEnd) {
+          if (stop == StopAt::kEndOfText) {
             out[n] = 0;
             return textLength;
           }
@@ -151,7 +151,7 @@ size_t DecodeDescription(DescriptionRecords& records, uint16_t record, uint8_t* 
         size_t take = std::min<size_t>(e.length, capacity - n);
         if (d == 0 && textLength == kNone && take == 1) {
           textLength = n;
-          if (stopAtEnd) {
+          if (stop == StopAt::kEndOfText) {
             out[n] = 0;
             return textLength;
           }
@@ -187,7 +187,8 @@ std::string DecodeName(std::string_view stored) {
 void ReadDescription(DataFiles& files, uint16_t record, DescriptionBuffer& buffer) {
   store_detail::DescriptionRecords records(files.descriptions);
   store_detail::DecodeDescription(records, record, buffer.data(), buffer.size(),
-                                  store_detail::Folding::kNone, false);
+                                  store_detail::Folding::kNone,
+                                  store_detail::StopAt::kEndOfRecord);
 }
 
 }  // namespace velmora

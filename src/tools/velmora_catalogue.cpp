@@ -299,8 +299,8 @@ int Search(const std::string& dir, const std::string& text) {
   if (!Open(files, dir, error)) return Fail(error, kUnusable);
   std::string out;
   bool found = false;
-  for (int32_t s = SearchDescriptions(files, pattern, 0); s >= 0;
-       s = SearchDescriptions(files, pattern, s + 1)) {
+  const DescriptionSearch search(pattern);
+  for (int32_t s = search.FindFrom(files, 0); s >= 0; s = search.FindFrom(files, s + 1)) {
     ShowRecord record;
     ReadShow(files, static_cast<uint16_t>(s), record);
     out += Cp437ToUtf8(TitleAt(files, record.TitlePos));

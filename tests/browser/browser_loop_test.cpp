@@ -24,9 +24,9 @@ class BrowserStateTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) {
       char text[16];
       std::snprintf(text, sizeof text, "E%03d", i);
-      AddEntry(list, machine.heap, shell, text, i, false);
+      AddEntry(list, machine.heap, shell, text, i, EntryOrder::kByText);
     }
-    ChainBuckets(list);
+    ChainBuckets(list, shell);
     list.entriesPerPage = perPage;
     CutPages(list);
   }
@@ -44,7 +44,7 @@ TEST_F(BrowserStateTest, ASetAsideListComesBackWithItsPlaceAndPageSize) {
   Fill(130, 110);
   const size_t yearListBytes = machine.heap.Used();
   PickNode* yearHead = list.head;
-  state.kind = 'Y';
+  state.kind = ListKind::kYears;
   state.page = 2;
   state.row = 20;
 
@@ -53,18 +53,16 @@ TEST_F(BrowserStateTest, ASetAsideListComesBackWithItsPlaceAndPageSize) {
   EXPECT_EQ(state.savedHead, yearHead);
   EXPECT_TRUE(HasSavedList(state));
   // The drill-down list, cut at 46, beside it.
-  state.kind = 'T';
+  state.kind = ListKind::kTitles;
   state.page = state.row = 1;
   Fill(3, 46);
   EXPECT_EQ(machine.heap.Used(), yearListBytes + 3 * (4 + 9));
 
-  FreeList(list, machine.heap);
-  RestoreContext(ctx, state);
-  CutPages(list);
+  ReturnToSavedList(ctx, state);
   EXPECT_EQ(machine.heap.Used(), yearListBytes);
   EXPECT_EQ(state.savedHead, nullptr);
   EXPECT_FALSE(HasSavedList(state));
-  EXPECT_EQ(state.kind, 'Y');
+  EXPECT_EQ(state.kind, ListKind::kYears);
   EXPECT_EQ(state.page, 2);
   EXPECT_EQ(state.row, 20);
   EXPECT_EQ(list.entriesPerPage, 110);
@@ -90,27 +88,29 @@ TEST_F(BrowserStateTest, DroppingTheContextReleasesBothListsOrNothing) {
 }
 
 TEST_F(BrowserStateTest, ColumnMovesStayOnThePageAndEndOnEveryPage) {
+  constexpr ListKind T = ListKind::kTitles;
+  constexpr ListKind Y = ListKind::kYears;
   struct Case {
     int entries;
     uint16_t perPage;
-    char kind;
+    ListKind kind;
     uint16_t page;
     uint16_t cell;
     int direction;
     uint16_t want;
   } cases[] = {
-      {92, 46, 'T', 1, 5, +1, 28},     // full page
-      {92, 46, 'T', 1, 28, +1, 5},
-      {92, 46, 'T', 1, 5, -1, 28},
-      {76, 46, 'T', 2, 10, +1, 10},    // last page of 30: no partner
-      {76, 46, 'T', 2, 25, +1, 2},
-      {76, 46, 'T', 2, 2, -1, 25},
-      {100, 110, 'Y', 1, 1, +1, 23},   // 100 years, 22 rows to a column
-      {100, 110, 'Y', 1, 89, +1, 1},
-      {100, 110, 'Y', 1, 1, -1, 89},
-      {1, 46, 'T', 1, 1, -1, 1},       // a single entry
-      {0, 46, 'T', 0, 1, -1, 1},       // an empty list: nothing to move to
-      {0, 46, 'T', 0, 1, +1, 1},
+      {92, 46, T, 1, 5, +1, 28},     // full page
+      {92, 46, T, 1, 28, +1, 5},
+      {92, 46, T, 1, 5, -1, 28},
+      {76, 46, T, 2, 10, +1, 10},    // last page of 30: no partner
+      {76, 46, T, 2, 25, +1, 2},
+      {76, 46, T, 2, 2, -1, 25},
+      {100, 110, Y, 1, 1, +1, 23},   // 100 years, 22 rows to a column
+      {100, 110, Y, 1, 89, +1, 1},
+      {100, 110, Y, 1, 1, -1, 89},
+      {1, 46, T, 1, 1, -1, 1},       // a single entry
+      {0, 46, T, 0, 1, -1, 1},       // an empty list: nothing to move to
+      {0, 46, T, 0, 1, +1, 1},
   };
   for (const Case& c : cases) {
     Fill(c.entries, c.perPage);

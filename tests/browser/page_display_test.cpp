@@ -54,9 +54,9 @@ class PageDisplayTest : public ::testing::Test {
       if (years)
         AddYearEntry(*list, machine->heap, *shell, t, value++);
       else
-        AddEntry(*list, machine->heap, *shell, t, value++, false);
+        AddEntry(*list, machine->heap, *shell, t, value++, EntryOrder::kByText);
     }
-    ChainBuckets(*list);
+    ChainBuckets(*list, *shell);
     list->entriesPerPage = perPage;
     CutPages(*list);
   }
@@ -117,7 +117,7 @@ TEST_F(PageDisplayTest, TwoColumnPages) {
   const std::vector<std::string> texts = Numbered("Entry %02d", 1, 50);
   Fill(texts, 46);
 
-  RedrawPage(*ctx, 'T', 1);
+  RedrawPage(*ctx, ListKind::kTitles, 1);
   TextScreen page1 = Expected();
   for (int n = 1; n <= 23; ++n) Put(page1, 2, n, texts[n - 1], kNormal);      // cells 1-23
   for (int n = 24; n <= 46; ++n) Put(page1, 40, n - 23, texts[n - 1], kNormal);  // cells 24-46
@@ -126,7 +126,7 @@ TEST_F(PageDisplayTest, TwoColumnPages) {
   ExpectInnerWindowHome();
 
   // Cells 5 to 46 of the last page stay blank.
-  RedrawPage(*ctx, 'T', 2);
+  RedrawPage(*ctx, ListKind::kTitles, 2);
   TextScreen page2 = Expected();
   for (int n = 47; n <= 50; ++n) Put(page2, 2, n - 46, texts[n - 1], kNormal);
   Label(page2, "[Title]═══", colours.label);
@@ -139,7 +139,7 @@ TEST_F(PageDisplayTest, YearPages) {
   const std::vector<std::string> years = Numbered("%d", 1900, 115);
   Fill(years, 110, true);
 
-  RedrawPage(*ctx, 'Y', 1);
+  RedrawPage(*ctx, ListKind::kYears, 1);
   TextScreen page1 = Expected();
   for (int n = 1; n <= 110; ++n)
     Put(page1, 2 + ((n - 1) / 22) * 10, 1 + (n - 1) % 22, years[n - 1], kNormal);
@@ -150,7 +150,7 @@ TEST_F(PageDisplayTest, YearPages) {
   EXPECT_EQ(RowText(machine->screen, 1).substr(12, 4), "1922");
   EXPECT_EQ(RowText(machine->screen, 22).substr(42, 4), "2009");
 
-  RedrawPage(*ctx, 'Y', 2);
+  RedrawPage(*ctx, ListKind::kYears, 2);
   TextScreen page2 = Expected();
   for (int n = 111; n <= 115; ++n) Put(page2, 2, n - 110, years[n - 1], kNormal);
   Label(page2, "[Year]════", colours.label);
@@ -176,8 +176,8 @@ TEST_F(PageDisplayTest, LongTextsAreCutToTheirCell) {
     SCOPED_TRACE(c.text.size());
     Start(kColour);
     Fill({c.text}, 46);
-    RedrawPage(*ctx, 'T', 1);
-    DrawHighlightedCell(*ctx, 'T', 1, 1);
+    RedrawPage(*ctx, ListKind::kTitles, 1);
+    DrawHighlightedCell(*ctx, ListKind::kTitles, 1, 1);
     TextScreen expected = Expected();
     Put(expected, 2, 1, c.shown, colours.highlight);
     Label(expected, "[Title]═══", colours.label);
@@ -192,24 +192,24 @@ TEST_F(PageDisplayTest, HighlightDrawnAndUndrawn) {
     Start(c);
     const std::vector<std::string> texts = Numbered("Entry %02d", 1, 30);
     Fill(texts, 46);
-    RedrawPage(*ctx, 'A', 1);
+    RedrawPage(*ctx, ListKind::kActors, 1);
     TextScreen page = Expected();
     for (int n = 1; n <= 23; ++n) Put(page, 2, n, texts[n - 1], kNormal);
     for (int n = 24; n <= 30; ++n) Put(page, 40, n - 23, texts[n - 1], kNormal);
     Label(page, "[Actors]══", c.label);
 
-    DrawHighlightedCell(*ctx, 'A', 1, 24);
+    DrawHighlightedCell(*ctx, ListKind::kActors, 1, 24);
     TextScreen lit = page;
     Put(lit, 40, 1, texts[23] + std::string(28, ' '), c.highlight);
     ExpectScreen(lit);
     EXPECT_EQ(machine->console.TextAttr(), kNormal);
 
-    DrawCell(*ctx, 'A', 1, 24);
+    DrawCell(*ctx, ListKind::kActors, 1, 24);
     ExpectScreen(page);
 
     // A cell past the end of the list draws nothing, lit or not.
-    DrawHighlightedCell(*ctx, 'A', 1, 31);
-    DrawHighlightedCell(*ctx, 'A', 1, 46);
+    DrawHighlightedCell(*ctx, ListKind::kActors, 1, 31);
+    DrawHighlightedCell(*ctx, ListKind::kActors, 1, 46);
     ExpectScreen(page);
     EXPECT_EQ(machine->console.TextAttr(), kNormal);
   }
@@ -220,14 +220,16 @@ TEST_F(PageDisplayTest, HighlightDrawnAndUndrawn) {
 // break writes its ^C.
 TEST_F(PageDisplayTest, TheFocusIsTheFirstCellOfTheHighlightedEntry) {
   struct Case {
-    char kind;
+    ListKind kind;
     uint16_t cell;
     int x, y, width;  // the cell in the inner window
   };
-  for (const Case& c : {Case{'A', 24, 40, 1, 36}, Case{'T', 5, 2, 5, 36}, Case{'Y', 23, 12, 1, 6}}) {
-    SCOPED_TRACE(c.kind);
+  for (const Case& c : {Case{ListKind::kActors, 24, 40, 1, 36}, Case{ListKind::kTitles, 5, 2, 5, 36},
+                        Case{ListKind::kYears, 23, 12, 1, 6}}) {
+    SCOPED_TRACE(static_cast<char>(c.kind));
     Start(kColour);
-    Fill(Numbered(c.kind == 'Y' ? "%d" : "Entry %02d", 1, 30), c.kind == 'Y' ? 110 : 46, c.kind == 'Y');
+    const bool years = c.kind == ListKind::kYears;
+    Fill(Numbered(years ? "%d" : "Entry %02d", 1, 30), years ? 110 : 46, years);
     RedrawPage(*ctx, c.kind, 1);
     DrawHighlightedCell(*ctx, c.kind, 1, c.cell);
     const Console& con = machine->console;
@@ -244,7 +246,7 @@ TEST_F(PageDisplayTest, TheFocusIsTheFirstCellOfTheHighlightedEntry) {
 TEST_F(PageDisplayTest, EmptyListDrawsOnlyTheLabel) {
   Fill({}, 46);
   machine->console.Write("stale");
-  RedrawPage(*ctx, 'S', 1);
+  RedrawPage(*ctx, ListKind::kSearch, 1);
   TextScreen expected = Expected();
   Label(expected, "[Synopsis]═", colours.label);
   ExpectScreen(expected);
@@ -270,7 +272,8 @@ TEST_F(PageDisplayTest, LabelsOverEarlierLabels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kinds);
     Start(kColour);
-    for (char kind : c.kinds) DrawListLabel(*ctx, kind);
+    // Each letter is the value of its kind; '?' and 't' are none.
+    for (char letter : c.kinds) DrawListLabel(*ctx, static_cast<ListKind>(letter));
     TextScreen expected = Expected();
     Label(expected, c.border, colours.label);
     EXPECT_EQ(RowText(machine->screen, kScreenRows - 1).substr(2, Cp437(c.border).size()),

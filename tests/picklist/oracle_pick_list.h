@@ -23,7 +23,8 @@ struct OracleEntry {
 
 class OracleList {
  public:
-  void Add(std::string_view text, int32_t value, bool titleMode) {
+  void Add(std::string_view text, int32_t value, EntryOrder order) {
+    const bool titleMode = order == EntryOrder::kByTitleKey;
     std::string key = titleMode ? TitleSortKey(text) : std::string(text);
     if (titleMode && key.size() > 128) key.resize(128);
     std::vector<OracleEntry>& chain = buckets_[Bucket(key)];

@@ -12,6 +12,9 @@
 namespace velmora::test {
 namespace {
 
+constexpr EntryOrder kTitleOrder = EntryOrder::kByTitleKey;
+constexpr EntryOrder kTextOrder = EntryOrder::kByText;
+
 TEST(TitleSortKey, ReplacesOneLeadingNumberFromTheTable) {
   const std::string long2001 = "2001" + std::string(251, 'x');
   const struct {
@@ -40,11 +43,11 @@ TEST(TitleSortKey, ReplacesOneLeadingNumberFromTheTable) {
   for (const auto& c : cases) EXPECT_EQ(TitleSortKey(c.text), c.key) << c.text;
 }
 
-std::vector<std::string> Insert(const std::vector<std::string>& texts, bool titleMode) {
+std::vector<std::string> Insert(const std::vector<std::string>& texts, EntryOrder order) {
   PickRig rig;
   int32_t value = 0;
-  for (const auto& t : texts) rig.Add(t, ++value, titleMode);
-  ChainBuckets(rig.list);
+  for (const auto& t : texts) rig.Add(t, ++value, order);
+  ChainBuckets(rig.list, rig.shell);
   return Texts(rig.list.head);
 }
 
@@ -52,31 +55,31 @@ TEST(AddEntry, OrdersByBucketThenKeyWithTheOrderAmongEqualKeys) {
   const std::string k128(128, 'K');
   const struct {
     const char* what;
-    bool titleMode;
+    EntryOrder order;
     std::vector<std::string> in, out;
   } cases[] = {
       // Texts differing only in case have equal title keys.
-      {"equal smallest keys: e1, e3, e2", true, {"ab", "AB", "Ab"}, {"ab", "Ab", "AB"}},
-      {"equal keys behind a smaller head: e3, e2, e1", true,
+      {"equal smallest keys: e1, e3, e2", kTitleOrder, {"ab", "AB", "Ab"}, {"ab", "Ab", "AB"}},
+      {"equal keys behind a smaller head: e3, e2, e1", kTitleOrder,
        {"B", "bo", "Bo", "BO"}, {"B", "BO", "Bo", "bo"}},
-      {"a smaller key later takes the head", true,
+      {"a smaller key later takes the head", kTitleOrder,
        {"mm", "Mm", "MM", "ma", "mM"}, {"ma", "mM", "mm", "MM", "Mm"}},
-      {"buckets: other, then by the key's letter", true,
+      {"buckets: other, then by the key's letter", kTitleOrder,
        {"Zed", "2001", "1984", "3 Women", "12 Monkeys", "Able", ""},
        {"", "12 Monkeys", "3 Women", "Able", "1984", "2001", "Zed"}},
-      {"return entry after keys below '<'", true,
+      {"return entry after keys below '<'", kTitleOrder,
        {"Able", "<RETURN TO ACTOR LIST>", "3 Women", "!Ha", "=x", "\xE9t\xE9"},
        {"!Ha", "3 Women", "<RETURN TO ACTOR LIST>", "=x", "\xE9t\xE9", "Able"}},
-      {"raw: lower-case initial after the upper-case names", false,
+      {"raw: lower-case initial after the upper-case names", kTextOrder,
        {"adams", "Zed", "Baker", "Azz", "Able"}, {"Able", "Azz", "adams", "Baker", "Zed"}},
-      {"raw: no title key", false, {"2001", "19"}, {"19", "2001"}},
+      {"raw: no title key", kTextOrder, {"2001", "19"}, {"19", "2001"}},
       // The new key is cut at 128 characters; stored keys are whole.
-      {"new key cut at 128 goes before a longer head", true,
+      {"new key cut at 128 goes before a longer head", kTitleOrder,
        {k128 + "B", k128 + "A"}, {k128 + "A", k128 + "B"}},
-      {"a head of exactly 128 keeps its place", true, {k128, k128 + "A", k128 + "B"},
+      {"a head of exactly 128 keeps its place", kTitleOrder, {k128, k128 + "A", k128 + "B"},
        {k128, k128 + "B", k128 + "A"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(Insert(c.in, c.titleMode), c.out) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(Insert(c.in, c.order), c.out) << c.what;
 }
 
 // Texts made of pieces that give equal keys, keys sharing their first 128
@@ -112,11 +115,11 @@ TEST(AddEntry, ChainsEntriesInTheOrderOfTheWalk) {
         }
         const bool title =
             mode == Mode::kTitle || (mode != Mode::kRaw && mode != Mode::kYear && rng() % 2 == 0);
-        rig.Add(text, i, title);
-        oracle.Add(text, i, title);
+        rig.Add(text, i, title ? kTitleOrder : kTextOrder);
+        oracle.Add(text, i, title ? kTitleOrder : kTextOrder);
         bytes += text.size() + 9;
       }
-      ChainBuckets(rig.list);
+      ChainBuckets(rig.list, rig.shell);
       const auto expected = oracle.Chained();
       ASSERT_EQ(Entries(rig.list.head), expected) << "mode " << int(mode) << " seed " << seed;
       if (mode == Mode::kYear || mode == Mode::kAll) {
@@ -146,10 +149,10 @@ TEST(AddEntry, ChainsLargeBucketsInTheOrderOfTheWalk) {
       std::string text = shared;
       for (size_t n = count(rng); n > 0; --n) text += pieces[pick(rng)];
       text.resize(std::min(text.size(), kMaxTextLength));
-      rig.Add(text, i, true);
-      oracle.Add(text, i, true);
+      rig.Add(text, i, kTitleOrder);
+      oracle.Add(text, i, kTitleOrder);
     }
-    ChainBuckets(rig.list);
+    ChainBuckets(rig.list, rig.shell);
     EXPECT_EQ(Entries(rig.list.head), oracle.Chained()) << shared;
   }
 }
@@ -159,10 +162,10 @@ TEST(AddEntry, ChainsLargeBucketsInTheOrderOfTheWalk) {
 TEST(ClearBuckets, ForgetsEntriesNotYetChained) {
   PickRig rig;
   rig.Add("Them", 1);
-  rig.Add("Alien", 2, false);
+  rig.Add("Alien", 2, kTextOrder);
   ClearBuckets(rig.list);
   rig.Add("Brazil", 3);
-  ChainBuckets(rig.list);
+  ChainBuckets(rig.list, rig.shell);
   EXPECT_EQ(Texts(rig.list.head), (std::vector<std::string>{"Brazil"}));
 }
 
@@ -173,7 +176,7 @@ TEST(AddYearEntry, KeepsTheFirstOfEqualTextsAndOrdersAsText) {
     int32_t value;
   } years[] = {{"1999", 1}, {"950", 2}, {"2001", 3}, {"1999", 4}, {"0", 5}, {"950", 6}, {"0", 7}};
   for (const auto& y : years) AddYearEntry(rig.list, rig.machine.heap, rig.shell, y.text, y.value);
-  ChainBuckets(rig.list);
+  ChainBuckets(rig.list, rig.shell);
   const std::vector<OracleEntry> expected = {{"0", 5}, {"1999", 1}, {"2001", 3}, {"950", 2}};
   EXPECT_EQ(Entries(rig.list.head), expected);
   EXPECT_EQ(rig.machine.heap.Used(), 1 + 4 + 4 + 3 + 4 * kNodeOverhead);
@@ -193,7 +196,7 @@ TEST(CutPages, CutsAtEntriesPerPageWithoutEmptyPages) {
   for (const auto& c : cases) {
     PickRig rig;
     for (int i = 0; i < c.entries; ++i) rig.Add("t" + std::to_string(100000 + i), i);
-    ChainBuckets(rig.list);
+    ChainBuckets(rig.list, rig.shell);
     rig.list.entriesPerPage = c.perPage;
     CutPages(rig.list);
     SCOPED_TRACE(c.entries);
@@ -221,8 +224,8 @@ TEST(CutPages, CutsAtEntriesPerPageWithoutEmptyPages) {
 TEST(PickList, DetachedListSurvivesAnotherBuildAndComesBackWithItsPages) {
   PickRig rig;
   Heap& heap = rig.machine.heap;
-  for (int i = 0; i < 50; ++i) rig.Add("Actor " + std::to_string(i), i, false);
-  ChainBuckets(rig.list);
+  for (int i = 0; i < 50; ++i) rig.Add("Actor " + std::to_string(i), i, kTextOrder);
+  ChainBuckets(rig.list, rig.shell);
   rig.list.entriesPerPage = 46;
   CutPages(rig.list);
   const size_t actorBytes = heap.Used();
@@ -234,7 +237,7 @@ TEST(PickList, DetachedListSurvivesAnotherBuildAndComesBackWithItsPages) {
   ClearBuckets(rig.list);
   EXPECT_EQ(heap.Used(), actorBytes);
   rig.Add("Only", 7);
-  ChainBuckets(rig.list);
+  ChainBuckets(rig.list, rig.shell);
   rig.list.entriesPerPage = 110;
   CutPages(rig.list);
   EXPECT_EQ(rig.list.pageCount, 1);
@@ -252,7 +255,7 @@ TEST(PickList, DetachedListSurvivesAnotherBuildAndComesBackWithItsPages) {
   // A list left detached, and one half built, are freed with the list.
   ClearBuckets(rig.list);
   for (int i = 0; i < 5; ++i) rig.Add("x", i);
-  ChainBuckets(rig.list);
+  ChainBuckets(rig.list, rig.shell);
   DetachList(rig.list);
   ClearBuckets(rig.list);
   rig.Add("half built", 1);
@@ -274,11 +277,11 @@ TEST(PickList, ListsBuiltOneAfterAnotherOrderAsFreshOnes) {
       const int n = std::uniform_int_distribution<int>(0, 300)(rng);
       for (int i = 0; i < n; ++i) {
         const std::string text = RandomText(rng);
-        const bool title = rng() % 4 != 0;
-        rig.Add(text, i, title);
-        oracle.Add(text, i, title);
+        const EntryOrder order = rng() % 4 != 0 ? kTitleOrder : kTextOrder;
+        rig.Add(text, i, order);
+        oracle.Add(text, i, order);
       }
-      ChainBuckets(rig.list);
+      ChainBuckets(rig.list, rig.shell);
       ASSERT_EQ(Entries(rig.list.head), oracle.Chained()) << "seed " << seed << " round " << round;
       if (round == 0) {
         keptEntries = Entries(rig.list.head);
@@ -314,14 +317,14 @@ TEST(PickList, NodeTakesExactlyItsSizeAndTooLittleMemoryEndsWith100) {
       if (budget == need) {
         EXPECT_EQ(code, -1);
         EXPECT_EQ(rig.machine.heap.MemAvail(), 0u);
-        ChainBuckets(rig.list);
+        ChainBuckets(rig.list, rig.shell);
         EXPECT_EQ(Texts(rig.list.head), std::vector<std::string>{text});
         continue;
       }
       EXPECT_EQ(code, 100);
       EXPECT_TRUE(rig.hookRan);
       EXPECT_EQ(rig.machine.heap.Used(), 0u);
-      ChainBuckets(rig.list);
+      ChainBuckets(rig.list, rig.shell);
       EXPECT_EQ(rig.list.head, nullptr);
       // The box at screen columns 20 to 57, rows 14 to 16, then a key.
       ASSERT_TRUE(rig.keys.waited);
@@ -336,7 +339,7 @@ TEST(PickList, NodeTakesExactlyItsSizeAndTooLittleMemoryEndsWith100) {
 TEST(PickList, MemoryOfADetachedListCountsAgainstTheNextList) {
   PickRig rig(2 * (1 + 9));
   rig.Add("a", 1);
-  ChainBuckets(rig.list);
+  ChainBuckets(rig.list, rig.shell);
   PickNode* saved = DetachList(rig.list);
   ClearBuckets(rig.list);
   rig.Add("b", 2);

@@ -48,8 +48,8 @@ struct PickRig {
     return -1;
   }
 
-  void Add(std::string_view text, int32_t value, bool titleMode = true) {
-    AddEntry(list, machine.heap, shell, text, value, titleMode);
+  void Add(std::string_view text, int32_t value, EntryOrder order = EntryOrder::kByTitleKey) {
+    AddEntry(list, machine.heap, shell, text, value, order);
   }
 
   ScreenAtWait keys;

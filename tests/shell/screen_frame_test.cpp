@@ -167,7 +167,7 @@ TEST(MessageBox, DrawsThreeLinesInTheBoxColours) {
     OpenInnerWindow(rig.machine.console);
     UseNormalColours(rig.shell);
     int back = c.memory ? rig.shell.MemoryBack() : rig.shell.MessageBack();
-    MessageBox(rig.shell, 25, 20, "  Reading Title List  ", back, false);
+    MessageBox(rig.shell, 25, 20, "  Reading Title List  ", back, BoxStays::kWhileWorking);
     const TextScreen& s = rig.screen();
     EXPECT_EQ(RowText(s, 20).substr(25), Cp437("╔" + Repeat("═", 22) + "╗"));
     EXPECT_EQ(RowText(s, 21).substr(25), Cp437("║  Reading Title List  ║"));
@@ -184,7 +184,7 @@ TEST(MessageBox, WithWaitReturnsAfterAKeyInTheNormalColours) {
   OpenInnerWindow(rig.machine.console);
   rig.keys.Ahead("xy");
   MessageBox(rig.shell, 21, 13, " No matching text found in descriptions ", rig.shell.MessageBack(),
-             true);
+             BoxStays::kUntilKey);
   EXPECT_EQ(rig.keys.Waits(), 1);
   EXPECT_TRUE(rig.keys.Empty());
   EXPECT_FALSE(rig.machine.keyboard.KeyPressed());

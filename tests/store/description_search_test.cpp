@@ -32,10 +32,12 @@ FileMap Catalogue(const std::vector<std::string>& descriptions) {
   return files;
 }
 
+// Every show found, as the browser's search asks: one search, from show 0
+// and then from each show after the last one found.
 std::vector<int32_t> SearchAll(DataFiles& files, const std::string& pattern) {
+  const DescriptionSearch search(pattern);
   std::vector<int32_t> found;
-  for (int32_t s = SearchDescriptions(files, pattern, 0); s >= 0;
-       s = SearchDescriptions(files, pattern, s + 1))
+  for (int32_t s = search.FindFrom(files, 0); s >= 0; s = search.FindFrom(files, s + 1))
     found.push_back(s);
   return found;
 }
@@ -52,6 +54,13 @@ TEST(SearchDescriptions, FindsTheSmallestMatchingShowFromStart) {
   for (const Case& c : cases)
     EXPECT_EQ(SearchDescriptions(f.files, "ALIEN", c.start), c.result) << "start " << c.start;
   EXPECT_EQ(SearchAll(f.files, "alien"), (std::vector<int32_t>{3, 8}));
+  // Searches for two patterns, taken in turns, keep to their own pattern.
+  const DescriptionSearch alien("alien");
+  const DescriptionSearch lands("LANDS");
+  EXPECT_EQ(alien.FindFrom(f.files, 0), 3);
+  EXPECT_EQ(lands.FindFrom(f.files, 0), 3);
+  EXPECT_EQ(alien.FindFrom(f.files, 4), 8);
+  EXPECT_EQ(lands.FindFrom(f.files, 4), -1);
 }
 
 TEST(SearchDescriptions, ComparesTheDecodedTextIgnoringAsciiCase) {
