@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/catalogue_builder.h"
-#include "tools/text_encoding.h"
+#include "tools/encode/catalogue_builder.h"
+#include "tools/encode/text_encoding.h"
 
 namespace {
 

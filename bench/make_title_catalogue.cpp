@@ -7,7 +7,7 @@
 #include <string>
 
 #include "title_catalogue.h"
-#include "tools/catalogue_builder.h"
+#include "tools/encode/catalogue_builder.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

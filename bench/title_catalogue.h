@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/catalogue_builder.h"
+#include "tools/encode/catalogue_builder.h"
 
 namespace velmora::bench {
 

@@ -25,8 +25,8 @@
 #include "shell/screen_frame.h"
 #include "store/readers.h"
 #include "title_catalogue.h"
-#include "tools/catalogue_builder.h"
-#include "tools/catalogue_json.h"
+#include "tools/encode/catalogue_builder.h"
+#include "tools/json/catalogue_json.h"
 
 namespace velmora {
 namespace {

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "store/open_catalogue.h"
-#include "tools/catalogue_builder.h"
-#include "tools/catalogue_json.h"
-#include "tools/catalogue_reading.h"
-#include "tools/text_encoding.h"
+#include "tools/encode/catalogue_builder.h"
+#include "tools/json/catalogue_json.h"
+#include "tools/reading/catalogue_reading.h"
+#include "tools/encode/text_encoding.h"
 
 namespace velmora {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "fuzz_input.h"
 #include "key_input.h"
-#include "tools/catalogue_builder.h"
-#include "tools/catalogue_json.h"
+#include "tools/encode/catalogue_builder.h"
+#include "tools/json/catalogue_json.h"
 
 namespace {
 

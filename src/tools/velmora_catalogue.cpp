@@ -14,12 +14,12 @@
 #include "store/description_search.h"
 #include "store/open_catalogue.h"
 #include "store/readers.h"
-#include "tools/catalogue_builder.h"
-#include "tools/catalogue_json.h"
-#include "tools/catalogue_reading.h"
+#include "tools/encode/catalogue_builder.h"
+#include "tools/json/catalogue_json.h"
+#include "tools/reading/catalogue_reading.h"
 #include "tools/standard_output.h"
-#include "tools/text_conversion.h"
-#include "tools/text_encoding.h"
+#include "tools/json/text_conversion.h"
+#include "tools/encode/text_encoding.h"
 
 namespace velmora {
 namespace {

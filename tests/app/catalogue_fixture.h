@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "tools/catalogue_builder.h"
+#include "tools/encode/catalogue_builder.h"
 
 namespace velmora::test {
 

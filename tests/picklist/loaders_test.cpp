@@ -12,7 +12,7 @@
 
 #include "pick_rig.h"
 #include "store/readers.h"
-#include "tools/catalogue_builder.h"
+#include "tools/encode/catalogue_builder.h"
 
 namespace velmora::test {
 namespace {

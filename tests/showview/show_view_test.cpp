@@ -17,7 +17,7 @@
 #include "shell/screen_frame.h"
 #include "showview/show_tables.h"
 #include "store/records.h"
-#include "tools/catalogue_builder.h"
+#include "tools/encode/catalogue_builder.h"
 
 namespace velmora {
 namespace {

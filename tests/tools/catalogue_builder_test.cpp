@@ -2,7 +2,7 @@
 // Building catalogues: what goes in comes out through the store's readers,
 // what the format cannot carry is refused, and a refused or failed write
 // leaves the directory as it was.
-#include "tools/catalogue_builder.h"
+#include "tools/encode/catalogue_builder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include "store/open_catalogue.h"
 #include "store/readers.h"
 #include "store/text_decoding.h"
-#include "tools/catalogue_reading.h"
+#include "tools/reading/catalogue_reading.h"
 #include "tool_fixture.h"
 
 namespace velmora {

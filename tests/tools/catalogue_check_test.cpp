@@ -9,8 +9,8 @@
 
 #include "store/open_catalogue.h"
 #include "store/records.h"
-#include "tools/catalogue_reading.h"
-#include "tools/text_encoding.h"
+#include "tools/reading/catalogue_reading.h"
+#include "tools/encode/text_encoding.h"
 #include "tool_fixture.h"
 
 namespace velmora {

@@ -2,7 +2,7 @@
 // The JSON form: what dump writes, build reads back; what build cannot take
 // is refused with the show and field named; the demo sources survive build
 // then dump unchanged.
-#include "tools/catalogue_json.h"
+#include "tools/json/catalogue_json.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 
 #include "store/open_catalogue.h"
 #include "store/records.h"
-#include "tools/json_number.h"
-#include "tools/text_encoding.h"
-#include "tools/catalogue_reading.h"
+#include "tools/json/json_number.h"
+#include "tools/encode/text_encoding.h"
+#include "tools/reading/catalogue_reading.h"
 #include "tool_fixture.h"
 
 namespace velmora {

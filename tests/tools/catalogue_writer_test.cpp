@@ -15,7 +15,7 @@
 #include <filesystem>
 
 #include "tool_fixture.h"
-#include "tools/catalogue_builder.h"
+#include "tools/encode/catalogue_builder.h"
 
 namespace velmora {
 namespace {

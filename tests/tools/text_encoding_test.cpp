@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The encoder against the store's decoder: every encoding decodes back.
-#include "tools/text_encoding.h"
+#include "tools/encode/text_encoding.h"
 
 #include <gtest/gtest.h>
 

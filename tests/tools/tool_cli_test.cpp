@@ -13,7 +13,7 @@
 #include <cstdlib>
 
 #include "tool_fixture.h"
-#include "tools/catalogue_json.h"
+#include "tools/json/catalogue_json.h"
 
 namespace velmora {
 namespace {

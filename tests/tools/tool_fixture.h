@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "tools/catalogue_builder.h"
+#include "tools/encode/catalogue_builder.h"
 
 namespace velmora::test {
 

@@ -9,9 +9,9 @@
 #include "showview/show_tables.h"
 #include "store/readers.h"
 #include "store/records.h"
-#include "tools/catalogue_reach.h"
-#include "tools/catalogue_reading.h"
-#include "tools/text_encoding.h"
+#include "tools/reading/catalogue_reach.h"
+#include "tools/reading/catalogue_reading.h"
+#include "tools/encode/text_encoding.h"
 
 namespace velmora {
 namespace {

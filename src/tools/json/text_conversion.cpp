@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // NFC, code page 437 and transliteration of source text, with ICU.
-#include "tools/text_conversion.h"
+#include "tools/json/text_conversion.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/translit.h>
@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "platform/cp437.h"
-#include "tools/catalogue_builder.h"
-#include "tools/text_encoding.h"
+#include "tools/encode/catalogue_builder.h"
+#include "tools/encode/text_encoding.h"
 
 namespace velmora {
 namespace {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The reach of each catalogue file, found without reading past it.
-#include "tools/catalogue_reach.h"
+#include "tools/reading/catalogue_reach.h"
 
 #include <algorithm>
 #include <limits>

@@ -11,7 +11,7 @@
 // It is written and synced in the hidden directory, then renamed into the
 // target and the target synced: from that moment the switch is carried to
 // its end by whoever holds the target's lock next.
-#include "tools/catalogue_switch.h"
+#include "tools/encode/catalogue_switch.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "tools/catalogue_builder.h"
+#include "tools/encode/catalogue_builder.h"
 
 namespace velmora {
 

@@ -18,9 +18,9 @@
 
 #include "store/records.h"
 #include "store/text_decoding.h"
-#include "tools/catalogue_reach.h"
-#include "tools/catalogue_reading.h"
-#include "tools/text_encoding.h"
+#include "tools/reading/catalogue_reach.h"
+#include "tools/reading/catalogue_reading.h"
+#include "tools/encode/text_encoding.h"
 
 namespace velmora {
 namespace {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Wholeness of a JSON number from its digits and exponent.
-#include "tools/json_number.h"
+#include "tools/json/json_number.h"
 
 #include <cstdint>
 

@@ -31,8 +31,8 @@
 #include <vector>
 
 #include "platform/read_only_file.h"
-#include "tools/catalogue_builder.h"
-#include "tools/catalogue_switch.h"
+#include "tools/encode/catalogue_builder.h"
+#include "tools/encode/catalogue_switch.h"
 
 namespace velmora {
 namespace {

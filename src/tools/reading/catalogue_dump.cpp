@@ -8,8 +8,8 @@
 
 #include "store/readers.h"
 #include "store/text_decoding.h"
-#include "tools/catalogue_reach.h"
-#include "tools/catalogue_reading.h"
+#include "tools/reading/catalogue_reach.h"
+#include "tools/reading/catalogue_reading.h"
 
 namespace velmora {
 namespace {

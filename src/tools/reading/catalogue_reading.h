@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "store/data_files.h"
-#include "tools/catalogue_builder.h"
+#include "tools/encode/catalogue_builder.h"
 
 namespace velmora {
 

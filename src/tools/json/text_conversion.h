@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/catalogue_builder.h"
+#include "tools/encode/catalogue_builder.h"
 
 namespace velmora {
 

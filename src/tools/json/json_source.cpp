@@ -2,14 +2,14 @@
 // The JSON source parsed through the library's event interface, which
 // reports every problem with its byte position instead of throwing, into a
 // document built here.
-#include "tools/json_source.h"
+#include "tools/json/json_source.h"
 
 #include <cmath>
 #include <iterator>
 
-#include "tools/catalogue_builder.h"
-#include "tools/json_number.h"
-#include "tools/text_encoding.h"
+#include "tools/encode/catalogue_builder.h"
+#include "tools/json/json_number.h"
+#include "tools/encode/text_encoding.h"
 
 namespace velmora {
 namespace {

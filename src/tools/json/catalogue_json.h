@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/catalogue_builder.h"
+#include "tools/encode/catalogue_builder.h"
 
 namespace velmora {
 

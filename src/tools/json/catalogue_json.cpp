@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Reading and writing the JSON form of a catalogue.
-#include "tools/catalogue_json.h"
+#include "tools/json/catalogue_json.h"
 
 #include <cmath>
 #include <limits>
@@ -13,10 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include "showview/show_tables.h"
-#include "tools/json_source.h"
-#include "tools/text_conversion.h"
-#include "tools/text_encoding.h"
-#include "tools/title_collisions.h"
+#include "tools/json/json_source.h"
+#include "tools/json/text_conversion.h"
+#include "tools/encode/text_encoding.h"
+#include "tools/json/title_collisions.h"
 
 namespace velmora {
 namespace {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Finding the titles that transliteration made equal, in one pass in source
 // order, however many titles are alike.
-#include "tools/title_collisions.h"
+#include "tools/json/title_collisions.h"
 
-#include "tools/text_encoding.h"
+#include "tools/encode/text_encoding.h"
 
 namespace velmora {
 

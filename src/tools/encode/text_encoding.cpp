@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Encoding of stored text and the UTF-8 conversion.
-#include "tools/text_encoding.h"
+#include "tools/encode/text_encoding.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Encoding a catalogue into the bytes of its eight files.
-#include "tools/catalogue_builder.h"
+#include "tools/encode/catalogue_builder.h"
 
 #include <cstdlib>
 #include <map>
@@ -9,7 +9,7 @@
 #include "showview/show_tables.h"
 #include "store/records.h"
 #include "store/text_decoding.h"
-#include "tools/text_encoding.h"
+#include "tools/encode/text_encoding.h"
 
 namespace velmora {
 namespace {
