@@ -41,7 +41,48 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
   return true;
 }
 
+// The entry of dir named name, matching in ASCII case when no exact match
+// exists; empty when there is none.
+std::string FindEntryIgnoringCase(const DirectoryHandle& dir, const std::string& name) {
+  struct stat st {};
+  if (::fstatat(dir.Fd(), dir.At(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return name;
+  const int listing = ::openat(dir.Fd(), dir.At(".").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return {};
+  DIR* d = ::fdopendir(listing);
+  if (d == nullptr) {
+    ::close(listing);
+    return {};
+  }
+  std::string found;
+  while (dirent* e = ::readdir(d)) {
+    if (SameIgnoringCase(e->d_name, name)) {
+      found = e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
 }  // namespace
+
+DirectoryHandle::DirectoryHandle(const std::string& dir) : dir_(dir) {
+  // O_PATH needs no read permission: a directory that cannot be listed still
+  // gives its files by their exact names.
+  fd_ = ::open(dir.empty() ? "." : dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+DirectoryHandle::~DirectoryHandle() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int DirectoryHandle::Fd() const { return fd_ >= 0 ? fd_ : AT_FDCWD; }
+
+std::string DirectoryHandle::At(const std::string& name) const {
+  return fd_ >= 0 ? name : Join(dir_, name);
+}
+
+std::string DirectoryHandle::Shown(const std::string& name) const { return Join(dir_, name); }
 
 std::string FindFileIgnoringCase(const std::string& dir, const std::string& name) {
   std::string exact = Join(dir, name);
@@ -101,11 +142,11 @@ std::string OpenForReadingProblem(const std::string& path) {
   return {};
 }
 
-bool ReadOnlyFile::OpenPath(const std::string& path) {
+bool ReadOnlyFile::OpenEntry(const DirectoryHandle& dir, const std::string& entry) {
   Close();
   // O_NONBLOCK: a FIFO or device under a catalogue name must not keep the
   // open waiting; it is refused below, and reads of a regular file ignore it.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  int fd = ::openat(dir.Fd(), dir.At(entry).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -114,28 +155,37 @@ bool ReadOnlyFile::OpenPath(const std::string& path) {
   }
   fd_ = fd;
   size_ = st.st_size;
-  path_ = path;
+  path_ = dir.Shown(entry);
   return true;
 }
 
 bool ReadOnlyFile::Open(const std::string& dir, const std::string& name) {
-  std::string path = FindFileIgnoringCase(dir, name);
-  return !path.empty() && OpenPath(path);
+  return Open(DirectoryHandle(dir), name);
+}
+
+bool ReadOnlyFile::Open(const DirectoryHandle& dir, const std::string& name) {
+  const std::string entry = FindEntryIgnoringCase(dir, name);
+  return !entry.empty() && OpenEntry(dir, entry);
 }
 
 bool ReadOnlyFile::OpenOrCreate(const std::string& dir, const std::string& name,
                                 std::span<const uint8_t> initialBytes) {
-  std::string existing = FindFileIgnoringCase(dir, name);
-  if (!existing.empty()) return OpenPath(existing);
-  std::string path = Join(dir, name);
+  return OpenOrCreate(DirectoryHandle(dir), name, initialBytes);
+}
+
+bool ReadOnlyFile::OpenOrCreate(const DirectoryHandle& dir, const std::string& name,
+                                std::span<const uint8_t> initialBytes) {
+  const std::string existing = FindEntryIgnoringCase(dir, name);
+  if (!existing.empty()) return OpenEntry(dir, existing);
   // O_EXCL: never replace a file that appeared meanwhile.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
+  const std::string at = dir.At(name);
+  int fd = ::openat(dir.Fd(), at.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644);
   if (fd >= 0) {
     bool ok = WriteAll(fd, initialBytes);
     ::close(fd);
-    if (!ok) ::unlink(path.c_str());  // a half-written file would read as a damaged one
+    if (!ok) ::unlinkat(dir.Fd(), at.c_str(), 0);  // a half-written file would read as a damaged one
   }
-  return OpenPath(path);
+  return OpenEntry(dir, name);
 }
 
 void ReadOnlyFile::OpenBytes(std::span<const uint8_t> bytes, const std::string& name) {

@@ -14,6 +14,29 @@
 
 namespace velmora {
 
+// A directory held open while the files of a set are opened through it, so
+// that all of them come from that one directory even when another is renamed
+// into its place meanwhile (a catalogue build exchanges the two). Where the
+// directory cannot be held, the files are found by their paths.
+class DirectoryHandle {
+ public:
+  explicit DirectoryHandle(const std::string& dir);  // empty: the current directory
+  DirectoryHandle(const DirectoryHandle&) = delete;
+  DirectoryHandle& operator=(const DirectoryHandle&) = delete;
+  ~DirectoryHandle();
+
+  // What openat and its kin take: the held directory and a name inside it,
+  // or AT_FDCWD and the path, where it could not be held.
+  int Fd() const;
+  std::string At(const std::string& name) const;
+  // The path of an entry, for messages.
+  std::string Shown(const std::string& name) const;
+
+ private:
+  std::string dir_;
+  int fd_ = -1;
+};
+
 class ReadOnlyFile {
  public:
   ReadOnlyFile() = default;
@@ -25,11 +48,14 @@ class ReadOnlyFile {
   // file whose name differs only in ASCII case is used. False when none can
   // be opened.
   bool Open(const std::string& dir, const std::string& name);
+  bool Open(const DirectoryHandle& dir, const std::string& name);
 
   // Creates dir/name holding exactly the given bytes, only if no file of that
   // name exists in any spelling (never replacing one), then opens it for
   // reading. False when the file could be neither created nor opened.
   bool OpenOrCreate(const std::string& dir, const std::string& name,
+                    std::span<const uint8_t> initialBytes);
+  bool OpenOrCreate(const DirectoryHandle& dir, const std::string& name,
                     std::span<const uint8_t> initialBytes);
 
   // Reads the given bytes as the file's contents, with name as its path, until
@@ -52,7 +78,8 @@ class ReadOnlyFile {
 
  private:
   static constexpr size_t kBlockSize = 64 * 1024;
-  bool OpenPath(const std::string& path);
+  // Opens entry of dir, found under that spelling.
+  bool OpenEntry(const DirectoryHandle& dir, const std::string& entry);
 
   int fd_ = -1;
   std::span<const uint8_t> memory_;  // the contents, when given by OpenBytes

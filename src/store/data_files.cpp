@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::array<uint8_t, 2> kTextFileHeader = {0, 0};
 
-void OpenOrCreate(DataFile& f, const std::string& dir, const std::string& name, int unit,
+void OpenOrCreate(DataFile& f, const DirectoryHandle& dir, const std::string& name, int unit,
                   bool textFile) {
   f.unit = unit;
   f.pos = 0;
@@ -22,7 +22,9 @@ void OpenOrCreate(DataFile& f, const std::string& dir, const std::string& name, 
 
 }  // namespace
 
-void OpenDataFiles(DataFiles& files, Process& process, const std::string& dir) {
+void OpenDataFiles(DataFiles& files, Process& process, const std::string& path) {
+  // All eight from the one directory, even if a build exchanges it meanwhile.
+  const DirectoryHandle dir(path);
   OpenOrCreate(files.shows, dir, "SHOWS.DAT", 18, false);
   OpenOrCreate(files.stars, dir, "STARS.DAT", 1, true);
   OpenOrCreate(files.descriptions, dir, "DESCPT.DAT", 16, false);

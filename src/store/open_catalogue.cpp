@@ -35,10 +35,12 @@ bool OpenCatalogueReadOnly(DataFiles& files, const std::string& dir, std::string
   std::vector<std::string> problems;
   if (std::string problem = ListingProblem(dir); !problem.empty())
     problems.push_back("cannot list " + where + ": " + problem);
+  // All eight from the one directory, even if a build exchanges it meanwhile.
+  const DirectoryHandle held(dir);
   for (const Entry& e : entries) {
     e.file->unit = e.unit;
     e.file->pos = 0;
-    if (e.file->file.Open(dir, e.name)) continue;
+    if (e.file->file.Open(held, e.name)) continue;
     std::string problem = OpenProblem(dir, e.name);
     if (problem.empty()) problem = "it changed while it was opened";
     problems.push_back("cannot open " + std::string(e.name) + " in " + where + ": " + problem);
