@@ -170,9 +170,9 @@ bool KeyDecoder::Step(bool timedOut, std::vector<DecodedKey>& keys) {
     case 3: keys.push_back({DecodedKey::Kind::kBreak}); break;
     case 26: keys.push_back({DecodedKey::Kind::kSuspend}); break;
     case 12: keys.push_back({DecodedKey::Kind::kRepaint}); break;
-    case 8: case 127: keys.push_back(Code(8)); break;  // Backspace, whichever byte it sends
+    case 8: case 127: keys.push_back(Code(code::kBackspace)); break;  // whichever byte it sends
     case 9: keys.push_back(Code(9)); break;
-    case 10: case 13: keys.push_back(Code(13)); break;
+    case 10: case 13: keys.push_back(Code(code::kEnter)); break;
     default:
       if (b >= 32) keys.push_back(Code(b));  // other control bytes are no key
       break;
@@ -180,32 +180,35 @@ bool KeyDecoder::Step(bool timedOut, std::vector<DecodedKey>& keys) {
   return true;
 }
 
+KeyDecoder::SequenceMatch KeyDecoder::MatchSequence() const {
+  SequenceMatch match;
+  for (const auto& [seq, key] : sequences_) {
+    if (seq.size() <= pending_.size()) {
+      if (seq.size() > match.length && pending_.compare(0, seq.size(), seq) == 0) {
+        match.length = seq.size();
+        match.key = key;
+      }
+    } else if (seq.compare(0, pending_.size(), pending_) == 0) {
+      match.longerMayCome = true;
+    }
+  }
+  return match;
+}
+
 bool KeyDecoder::StepEscape(bool timedOut, std::vector<DecodedKey>& keys) {
   // The terminal's own sequences first: the longest that has arrived whole,
   // unless a longer one may still be arriving.
-  size_t best = 0;
-  DecodedKey bestKey{};
-  bool longer = false;
-  for (const auto& [seq, key] : sequences_) {
-    if (seq.size() <= pending_.size()) {
-      if (seq.size() > best && pending_.compare(0, seq.size(), seq) == 0) {
-        best = seq.size();
-        bestKey = key;
-      }
-    } else if (seq.compare(0, pending_.size(), pending_) == 0) {
-      longer = true;
-    }
-  }
-  if (longer && !timedOut) return false;
-  if (best > 0) {
-    keys.push_back(bestKey);
-    Drop(best);
+  const SequenceMatch match = MatchSequence();
+  if (match.longerMayCome && !timedOut) return false;
+  if (match.length > 0) {
+    keys.push_back(match.key);
+    Drop(match.length);
     return true;
   }
 
   if (pending_.size() == 1) {
     if (!timedOut) return false;
-    keys.push_back(Code(27));  // Esc alone
+    keys.push_back(Code(code::kEscape));  // Esc alone
     Drop(1);
     return true;
   }
@@ -213,24 +216,14 @@ bool KeyDecoder::StepEscape(bool timedOut, std::vector<DecodedKey>& keys) {
   if (intro != '[' && intro != 'O') {
     // Esc followed by anything else is Esc, then that key: a quick Esc and a
     // letter must not turn into one Alt key.
-    keys.push_back(Code(27));
+    keys.push_back(Code(code::kEscape));
     Drop(1);
     return true;
   }
 
-  // The Linux console's F1 to F5: Esc [ [ A to Esc [ [ E.
   if (intro == '[' && pending_.size() >= 3 && pending_[2] == '[') {
-    if (pending_.size() < 4) {
-      if (!timedOut) return false;
-      Drop(pending_.size());
-      return true;
-    }
-    const char c = pending_[3];
-    if (c >= 'A' && c <= 'E') keys.push_back(Extended(static_cast<uint8_t>(scan::kF1 + (c - 'A'))));
-    Drop(4);
-    return true;
+    return StepConsoleFunctionKey(timedOut, keys);
   }
-
   if (intro == '[' && pending_.size() >= 3 && pending_[2] == 'M') {
     return StepX10Mouse(timedOut, keys);
   }
@@ -279,6 +272,19 @@ bool KeyDecoder::StepEscape(bool timedOut, std::vector<DecodedKey>& keys) {
   if (sgrMouse) tail_ = Tail::kSgr;
   else if (intro == '[' && pending_.size() == 2) tail_ = Tail::kSgrStart;
   Drop(pending_.size());
+  return true;
+}
+
+bool KeyDecoder::StepConsoleFunctionKey(bool timedOut, std::vector<DecodedKey>& keys) {
+  constexpr size_t kLength = 4;  // Esc [ [ and a letter
+  if (pending_.size() < kLength) {
+    if (!timedOut) return false;
+    Drop(pending_.size());
+    return true;
+  }
+  const char c = pending_[3];
+  if (c >= 'A' && c <= 'E') keys.push_back(Extended(static_cast<uint8_t>(scan::kF1 + (c - 'A'))));
+  Drop(kLength);
   return true;
 }
 

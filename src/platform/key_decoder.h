@@ -90,6 +90,16 @@ class KeyDecoder {
   bool StepUtf8(bool timedOut, std::vector<DecodedKey>& keys);
   bool StepMultibyte(bool timedOut, std::vector<DecodedKey>& keys);
   bool StepX10Mouse(bool timedOut, std::vector<DecodedKey>& keys);
+  // The Linux console's F1 to F5: Esc [ [ A to Esc [ [ E.
+  bool StepConsoleFunctionKey(bool timedOut, std::vector<DecodedKey>& keys);
+  // The longest of the terminal's own sequences that pending_ begins with
+  // (length 0 for none), and whether a longer one may still be arriving.
+  struct SequenceMatch {
+    size_t length = 0;
+    DecodedKey key{};
+    bool longerMayCome = false;
+  };
+  SequenceMatch MatchSequence() const;
   // True when b belongs to the rest of a mouse report that the short wait
   // cut off, and is to be skipped.
   bool InMouseTail(uint8_t b);
