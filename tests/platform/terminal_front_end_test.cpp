@@ -272,6 +272,14 @@ TEST(TerminalFrontEndTest, CtrlLRepaintsTheWholeScreenAndIsNoKey) {
   EXPECT_LT(run.output.find("\x1b[2J", first), again);
 }
 
+// Keys that the terminal's description names in forms not built in reach
+// the program: a vt100's F5 to F10 are Esc O t, u, v, l, w and x.
+TEST(TerminalFrontEndTest, ReadsTheKeysOfTheTerminalsDescription) {
+  PtyRun run = OnPty(ReadyThenKeys, {{"ready", "\x1bOt\x1bOu\x1bOv\x1bOl\x1bOw\x1bOx"}}, kScreenRows,
+                     "vt100");
+  EXPECT_EQ(run.report, "0 63 0 64 0 65 0 66 0 67 0 68 same");
+}
+
 // The notice's two lines, as they come out of the terminal's line end.
 constexpr char kSmallNotice[] =
     "Velmora needs a terminal of at least 80 x 25; this one is 80 x 24.\r\r\n"

@@ -44,9 +44,10 @@ TerminalCapabilities ReadCapabilities() {
   // Switching needs both directions; without them no line is drawn that way.
   if (caps.smacs.empty() || caps.rmacs.empty()) caps.acsc.clear();
   if (!caps.acsc.empty()) caps.enacs = Read("enacs");
-  ospeed = 0;
   return caps;
 }
+
+void SendWithoutDelays() { ospeed = 0; }
 
 void AppendCapability(std::string& out, const std::string& capability) {
   if (!capability.empty()) Put(out, capability.c_str());

@@ -26,13 +26,16 @@ struct TerminalCapabilities {
 
 // From the description set up with setupterm. A terminal whose description
 // lacks clear, sgr0, civis or cnorm gets the ANSI or DEC form, which those
-// terminals either understand or ignore; cup stays empty when absent. From
-// then on tputs computes no delay from the line speed: at a pseudo-terminal's
-// 38400 baud it would pad every cursor move of a vt100 with 19 NUL bytes. A
-// terminal emulator needs no delay, and the real terminals of that kind pace
-// themselves with XON/XOFF (every padded description among the common ones
-// says so).
+// terminals either understand or ignore; cup stays empty when absent.
 TerminalCapabilities ReadCapabilities();
+
+// From now on tputs computes no delay from the line speed: at a
+// pseudo-terminal's 38400 baud it would pad every cursor move of a vt100 with
+// 19 NUL bytes. A terminal emulator needs no delay, and the real terminals of
+// that kind pace themselves with XON/XOFF (every padded description among the
+// common ones says so). Setting up a description sets the line speed again,
+// so this comes after setupterm.
+void SendWithoutDelays();
 
 // Appends a capability string, or the cursor address of (row, column)
 // counted from 0, as tputs puts it out: without its padding.

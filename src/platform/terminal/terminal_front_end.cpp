@@ -81,6 +81,57 @@ std::string Capability(const char* name) {
   return s;
 }
 
+// Sets up the description of the terminal that TERM names, for standard
+// output, and gives TERM; null, with the reason, when standard input and
+// output are no terminal or the terminal is unknown.
+const char* SetUpDescription(std::string& error) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = "standard input and output must be a terminal";
+    return nullptr;
+  }
+  const char* termName = std::getenv("TERM");
+  if (termName == nullptr || *termName == '\0') {
+    error = "TERM is not set; a terminal that can address the cursor is needed";
+    return nullptr;
+  }
+  int err = 0;
+  if (setupterm(termName, STDOUT_FILENO, &err) != 0) {
+    // The name is the environment's, and goes into a message as text only.
+    error = "the terminal type '" + PrintableUtf8(termName) + "' is unknown";
+    return nullptr;
+  }
+  return termName;
+}
+
+// The colours of the terminal description set up, none where NO_COLOR is set
+// and not empty.
+ColourDepth ColourDepthOfTerminal() {
+  const int colours = tigetnum("colors");
+  const char* noColour = std::getenv("NO_COLOR");
+  if (colours < 8 || (noColour != nullptr && *noColour != '\0')) return ColourDepth::kNone;
+  return colours >= 16 ? ColourDepth::kSixteen : ColourDepth::kEight;
+}
+
+// The terminal's own key sequences; the common forms are built in.
+void AddTerminalKeys(KeyDecoder& decoder) {
+  struct {
+    const char* cap;
+    uint8_t scanCode;
+  } const keys[] = {
+      {"kcuu1", scan::kUp},      {"kcud1", scan::kDown},    {"kcub1", scan::kLeft},
+      {"kcuf1", scan::kRight},   {"kpp", scan::kPgUp},      {"knp", scan::kPgDn},
+      {"khome", scan::kHome},    {"kend", scan::kEnd},      {"kich1", scan::kIns},
+      {"kdch1", scan::kDel},     {"kf1", scan::kF1},        {"kf2", scan::kF1 + 1},
+      {"kf3", scan::kF1 + 2},    {"kf4", scan::kF1 + 3},    {"kf5", scan::kF1 + 4},
+      {"kf6", scan::kF1 + 5},    {"kf7", scan::kF1 + 6},    {"kf8", scan::kF1 + 7},
+      {"kf9", scan::kF1 + 8},    {"kf10", scan::kF1 + 9},
+  };
+  for (const auto& k : keys) {
+    decoder.AddSequence(Capability(k.cap), {DecodedKey::Kind::kExtended, k.scanCode});
+  }
+  decoder.AddSequence(Capability("kbs"), {DecodedKey::Kind::kCode, code::kBackspace});
+}
+
 }  // namespace
 
 struct TerminalFrontEnd::State {
@@ -125,11 +176,6 @@ struct TerminalFrontEnd::State {
     out += on ? kMouseReportingOn : kMouseReportingOff;
     terminal_signals::NoteMouseReporting(on);
   }
-  void SendMouseReporting(bool on) {
-    out.clear();
-    MouseReporting(on);
-    Send();
-  }
   void ReadSize() {
     struct winsize ws {};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
@@ -138,88 +184,116 @@ struct TerminalFrontEnd::State {
     }
     writer->Invalidate();
   }
+  // Makes the terminal the program's, at the start and on every resumption in
+  // the foreground: raw, reporting the mouse (where wanted), and of the size
+  // read now, so that the next Present draws the whole screen.
+  void TakeTerminal() {
+    terminal_signals::EnterRawMode();
+    held = true;
+    out.clear();
+    MouseReporting(true);
+    Send();
+    ReadSize();
+  }
   // Gives up the terminal description after a failed start.
   void Abandon() {
     del_curterm(term);
     term = nullptr;
     finished = true;
   }
+
+  // Everything Start does between setting up the terminal's description and
+  // taking the terminal: its capabilities and settings read, the screen
+  // writer and the key decoder made for them, the signal handlers installed.
+  // False, with the reason, where the terminal cannot be used; the terminal
+  // itself is not touched either way.
+  bool Prepare(const char* termName, std::string& error) {
+    TerminalCapabilities caps = ReadCapabilities();
+    SendWithoutDelays();
+    if (caps.cup.empty()) {
+      error = "the terminal '" + PrintableUtf8(termName) + "' cannot address the cursor";
+      return false;
+    }
+    if (!terminal_signals::SaveSettings()) {
+      error = "cannot read the terminal's settings";
+      return false;
+    }
+    const ColourDepth depth = ColourDepthOfTerminal();
+    colour = depth != ColourDepth::kNone;
+    std::setlocale(LC_CTYPE, "");
+    GlyphTable glyphs(nl_langinfo(CODESET), caps.acsc);
+    const bool utf8 = glyphs.Utf8();
+    const std::array<uint8_t, 128> eightBitCodes = glyphs.EightBitCodes();
+    writer = std::make_unique<ScreenWriter>(std::move(caps), std::move(glyphs), depth);
+    UpdateCrashReset();
+    decoder = KeyDecoder(utf8);
+    decoder.SetEightBitCodes(eightBitCodes);
+    if (!utf8) decoder.SetMultibyteSet(MultibyteCharset::Open(nl_langinfo(CODESET)));
+    AddTerminalKeys(decoder);
+    if (!terminal_signals::Install()) {
+      error = "cannot set up signal handling";
+      return false;
+    }
+    return true;
+  }
+  // With VELMORA_TRACE_OUTPUT naming a file, the number of bytes of each
+  // Present goes there.
+  void OpenTrace() {
+    if (const char* tracePath = std::getenv("VELMORA_TRACE_OUTPUT"); tracePath != nullptr && *tracePath) {
+      trace = std::fopen(tracePath, "a");
+    }
+  }
+  void CloseTrace() {
+    if (trace != nullptr) std::fclose(trace);
+    trace = nullptr;
+  }
+
+  // How long the poll for input may wait: without wait not at all, with it
+  // until something comes; while bytes of a key are held, no longer than the
+  // rest of the short wait after the last of them, and once that has passed
+  // they are decoded as they stand, into keys.
+  int PollTimeout(bool wait, std::vector<DecodedKey>& keys) {
+    if (!decoder.Pending()) return wait ? -1 : 0;
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - lastByte)
+            .count();
+    // Bytes of a key have come in, so a key has been pressed: even a poll
+    // that takes nothing waits out the short wait, and a lone Esc typed
+    // ahead is there to be read (and discarded by a key wait's flush).
+    const int left = waited >= kEscWaitMs ? 0 : kEscWaitMs - static_cast<int>(waited);
+    if (left == 0) decoder.TimeoutElapsed(keys);
+    return left;
+  }
+  // Reads what standard input has (revents as the poll gave them) and
+  // decodes it into keys; its end or an error ends the process.
+  void ReadKeys(short revents, std::vector<DecodedKey>& keys) {
+    char bytes[256];
+    const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN) || (revents & POLLNVAL)) {
+      gone = true;
+      machine->process.End(kTerminalGoneCode);
+    }
+    if (n > 0) {
+      decoder.Feed(std::string_view(bytes, static_cast<size_t>(n)), keys);
+      lastByte = std::chrono::steady_clock::now();
+    }
+  }
 };
 
 std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::Start(std::string& error, bool mouse) {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    error = "standard input and output must be a terminal";
-    return nullptr;
-  }
-  const char* termName = std::getenv("TERM");
-  if (termName == nullptr || *termName == '\0') {
-    error = "TERM is not set; a terminal that can address the cursor is needed";
-    return nullptr;
-  }
-  int err = 0;
-  if (setupterm(termName, STDOUT_FILENO, &err) != 0) {
-    // The name is the environment's, and goes into a message as text only.
-    error = "the terminal type '" + PrintableUtf8(termName) + "' is unknown";
-    return nullptr;
-  }
+  const char* termName = SetUpDescription(error);
+  if (termName == nullptr) return nullptr;
   std::unique_ptr<TerminalFrontEnd> fe(new TerminalFrontEnd());
   fe->state_ = std::make_unique<State>();
   State& s = *fe->state_;
   s.term = cur_term;
-  TerminalCapabilities caps = ReadCapabilities();
-  if (caps.cup.empty()) {
-    error = "the terminal '" + PrintableUtf8(termName) + "' cannot address the cursor";
+  if (!s.Prepare(termName, error)) {
     s.Abandon();
     return nullptr;
   }
-  if (!terminal_signals::SaveSettings()) {
-    error = "cannot read the terminal's settings";
-    s.Abandon();
-    return nullptr;
-  }
-  const int colours = tigetnum("colors");
-  const char* noColour = std::getenv("NO_COLOR");
-  s.colour = colours >= 8 && !(noColour != nullptr && *noColour != '\0');
-  const ColourDepth depth =
-      !s.colour ? ColourDepth::kNone : colours >= 16 ? ColourDepth::kSixteen : ColourDepth::kEight;
-  std::setlocale(LC_CTYPE, "");
-  GlyphTable glyphs(nl_langinfo(CODESET), caps.acsc);
-  const bool utf8 = glyphs.Utf8();
-  const std::array<uint8_t, 128> eightBitCodes = glyphs.EightBitCodes();
-  s.writer = std::make_unique<ScreenWriter>(std::move(caps), std::move(glyphs), depth);
-  s.UpdateCrashReset();
-  s.decoder = KeyDecoder(utf8);
-  s.decoder.SetEightBitCodes(eightBitCodes);
-  if (!utf8) s.decoder.SetMultibyteSet(MultibyteCharset::Open(nl_langinfo(CODESET)));
-
-  // The terminal's own key sequences; the common forms are built in.
-  struct {
-    const char* cap;
-    uint8_t scanCode;
-  } const keys[] = {
-      {"kcuu1", scan::kUp},   {"kcud1", scan::kDown}, {"kcub1", scan::kLeft}, {"kcuf1", scan::kRight},
-      {"kpp", scan::kPgUp},   {"knp", scan::kPgDn},   {"khome", scan::kHome}, {"kend", scan::kEnd},
-      {"kich1", scan::kIns},  {"kdch1", scan::kDel},  {"kf1", 59},            {"kf2", 60},
-      {"kf3", 61},            {"kf4", 62},            {"kf5", 63},            {"kf6", 64},
-      {"kf7", 65},            {"kf8", 66},            {"kf9", 67},            {"kf10", 68},
-  };
-  for (const auto& k : keys) {
-    s.decoder.AddSequence(Capability(k.cap), {DecodedKey::Kind::kExtended, k.scanCode});
-  }
-  s.decoder.AddSequence(Capability("kbs"), {DecodedKey::Kind::kCode, 8});
-
-  if (!terminal_signals::Install()) {
-    error = "cannot set up signal handling";
-    s.Abandon();
-    return nullptr;
-  }
-  if (const char* tracePath = std::getenv("VELMORA_TRACE_OUTPUT"); tracePath != nullptr && *tracePath) {
-    s.trace = std::fopen(tracePath, "a");
-  }
-  terminal_signals::EnterRawMode();
+  s.OpenTrace();
   s.mouse = mouse;
-  s.SendMouseReporting(true);
-  s.ReadSize();
+  s.TakeTerminal();
   return fe;
 }
 
@@ -255,83 +329,65 @@ void TerminalFrontEnd::Fetch(std::deque<uint8_t>& codes, bool& breakPressed, boo
   const bool breakBefore = breakPressed;
   if (wait) Present();
   std::vector<DecodedKey> keys;
-  std::vector<int> signals;
   for (;;) {
-    int timeout = wait ? -1 : 0;
-    if (s.decoder.Pending()) {
-      const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              std::chrono::steady_clock::now() - s.lastByte)
-                              .count();
-      const int left = waited >= kEscWaitMs ? 0 : kEscWaitMs - static_cast<int>(waited);
-      // Bytes of a key have come in, so a key has been pressed: even a poll
-      // that takes nothing waits out the short wait, and a lone Esc typed
-      // ahead is there to be read (and discarded by a key wait's flush).
-      timeout = left;
-      if (left == 0) s.decoder.TimeoutElapsed(keys);
-    }
-    if (!keys.empty()) timeout = 0;
+    const int timeout = s.PollTimeout(wait, keys);
     struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal_signals::NoticeFd(), POLLIN, 0}};
     const int ready = poll(fds, 2, timeout);
     if (ready < 0 && errno != EINTR) s.machine->process.End(kTerminalGoneCode);
-
-    if (ready > 0 && (fds[1].revents & POLLIN)) {
-      signals.clear();
-      terminal_signals::TakeNotices(signals);
-      EndOnSignal(signals);
-      for (const int sig : signals) {
-        if (sig == SIGWINCH) {
-          s.ReadSize();
-          Present();
-        } else if (sig == SIGCONT) {
-          // Resumed after a stop from outside: take the terminal again.
-          Resume();
-        } else if (sig == SIGTSTP) {
-          Suspend();
-        }
-      }
-    }
-    if (ready > 0 && fds[0].revents != 0) {
-      char bytes[256];
-      const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
-      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN) || (fds[0].revents & POLLNVAL)) {
-        s.gone = true;
-        s.machine->process.End(kTerminalGoneCode);
-      }
-      if (n > 0) {
-        s.decoder.Feed(std::string_view(bytes, static_cast<size_t>(n)), keys);
-        s.lastByte = std::chrono::steady_clock::now();
-      }
-    }
+    if (ready > 0 && (fds[1].revents & POLLIN)) ActOnSignals();
+    if (ready > 0 && fds[0].revents != 0) s.ReadKeys(fds[0].revents, keys);
     if (ready == 0 && s.decoder.Pending()) s.decoder.TimeoutElapsed(keys);
-
-    for (const DecodedKey& key : keys) {
-      // While the notice of a window too small stands, nothing can be seen
-      // to act on: the program's keys are dropped, all but Ctrl-C (Ctrl-Z
-      // and Ctrl-L, which never reach it, still suspend and repaint). The
-      // mouse gives no codes then either (AppendMouseCodes).
-      const bool unseen = s.TooSmall();
-      switch (key.kind) {
-        case DecodedKey::Kind::kCode:
-          if (!unseen) codes.push_back(key.code);
-          break;
-        case DecodedKey::Kind::kExtended:
-          if (unseen) break;
-          codes.push_back(0);
-          codes.push_back(key.code);
-          break;
-        case DecodedKey::Kind::kBreak: breakPressed = true; break;
-        case DecodedKey::Kind::kSuspend: Suspend(); break;
-        case DecodedKey::Kind::kRepaint:
-          s.writer->Invalidate();
-          Present();
-          break;
-        case DecodedKey::Kind::kMouse:
-          AppendMouseCodes(key.mouse, s.termColumns, s.termRows, codes, s.clicks);
-          break;
-      }
-    }
+    HandOut(keys, codes, breakPressed);
     keys.clear();
     if (!wait || codes.size() > before || breakPressed != breakBefore) return;
+  }
+}
+
+void TerminalFrontEnd::ActOnSignals() {
+  std::vector<int> signals;
+  terminal_signals::TakeNotices(signals);
+  EndOnSignal(signals);
+  for (const int sig : signals) {
+    if (sig == SIGWINCH) {
+      state_->ReadSize();
+      Present();
+    } else if (sig == SIGCONT) {
+      // Resumed after a stop from outside: take the terminal again.
+      Resume();
+    } else if (sig == SIGTSTP) {
+      Suspend();
+    }
+  }
+}
+
+void TerminalFrontEnd::HandOut(const std::vector<DecodedKey>& keys, std::deque<uint8_t>& codes,
+                               bool& breakPressed) {
+  State& s = *state_;
+  for (const DecodedKey& key : keys) {
+    // While the notice of a window too small stands, nothing can be seen
+    // to act on: the program's keys are dropped, all but Ctrl-C (Ctrl-Z
+    // and Ctrl-L, which never reach it, still suspend and repaint). The
+    // mouse gives no codes then either (AppendMouseCodes).
+    const bool unseen = s.TooSmall();
+    switch (key.kind) {
+      case DecodedKey::Kind::kCode:
+        if (!unseen) codes.push_back(key.code);
+        break;
+      case DecodedKey::Kind::kExtended:
+        if (unseen) break;
+        codes.push_back(0);
+        codes.push_back(key.code);
+        break;
+      case DecodedKey::Kind::kBreak: breakPressed = true; break;
+      case DecodedKey::Kind::kSuspend: Suspend(); break;
+      case DecodedKey::Kind::kRepaint:
+        s.writer->Invalidate();
+        Present();
+        break;
+      case DecodedKey::Kind::kMouse:
+        AppendMouseCodes(key.mouse, s.termColumns, s.termRows, codes, s.clicks);
+        break;
+    }
   }
 }
 
@@ -388,10 +444,7 @@ void TerminalFrontEnd::Resume() {
     // after any more), a notice or a second is waited for, never spinning.
     poll(&notice, 1, 1000);
   }
-  terminal_signals::EnterRawMode();
-  s.held = true;
-  s.SendMouseReporting(true);
-  s.ReadSize();
+  s.TakeTerminal();
   Present();
 }
 
@@ -403,26 +456,22 @@ void TerminalFrontEnd::Finish() {
     // Given back at a suspension, or in the background: the terminal is left
     // as it is.
     terminal_signals::LeaveTerminal();
-    terminal_signals::Uninstall();
-    if (s.trace != nullptr) std::fclose(s.trace);
-    s.trace = nullptr;
-    return;
-  }
-  s.out.clear();
-  s.MouseReporting(false);
-  // A window too small keeps its notice: the screen would not fit in it.
-  if (s.machine == nullptr) {
-    s.writer->Release(s.out);
-  } else if (s.TooSmall()) {
-    s.writer->LeaveNotice(s.out);
   } else {
-    s.writer->Final(s.out, s.machine->screen, s.machine->console, s.termColumns, s.termRows);
+    s.out.clear();
+    s.MouseReporting(false);
+    // A window too small keeps its notice: the screen would not fit in it.
+    if (s.machine == nullptr) {
+      s.writer->Release(s.out);
+    } else if (s.TooSmall()) {
+      s.writer->LeaveNotice(s.out);
+    } else {
+      s.writer->Final(s.out, s.machine->screen, s.machine->console, s.termColumns, s.termRows);
+    }
+    s.Send();
+    terminal_signals::RestoreSettings();
   }
-  s.Send();
-  terminal_signals::RestoreSettings();
   terminal_signals::Uninstall();
-  if (s.trace != nullptr) std::fclose(s.trace);
-  s.trace = nullptr;
+  s.CloseTrace();
 }
 
 }  // namespace velmora

@@ -16,6 +16,8 @@
 
 namespace velmora {
 
+struct DecodedKey;
+
 class TerminalFrontEnd : public KeySource, public Display {
  public:
   // Checks that standard input and output are a terminal that can address
@@ -67,6 +69,13 @@ class TerminalFrontEnd : public KeySource, public Display {
   void Resume();
   // Ends the process for the first signal among signals that ends it.
   void EndOnSignal(const std::vector<int>& signals);
+  // Acts on the signals that have come in: ends on one that ends the
+  // program, redraws after a resize, takes the terminal again on resume,
+  // suspends on SIGTSTP.
+  void ActOnSignals();
+  // Hands the keys decoded out as codes and the break, or acts on them
+  // (suspend, repaint); the mouse's clicks are kept for TakeClicks.
+  void HandOut(const std::vector<DecodedKey>& keys, std::deque<uint8_t>& codes, bool& breakPressed);
   struct State;
   std::unique_ptr<State> state_;
 };
