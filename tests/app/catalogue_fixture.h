@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "support/temp_dir.h"
 #include "tools/encode/catalogue_builder.h"
 
 namespace velmora::test {
@@ -47,12 +47,10 @@ inline CatalogueSpec BrowsingCatalogue() {
   return spec;
 }
 
+// The catalogue is a directory inside a TempDir of its own.
 class CatalogueDir {
  public:
   explicit CatalogueDir(const CatalogueSpec& spec) {
-    path_ = std::filesystem::temp_directory_path() /
-            ("velmora-browse-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    std::filesystem::remove_all(path_);
     CatalogueImage image;
     BuildError buildError;
     ok_ = BuildCatalogue(spec, image, buildError);
@@ -62,15 +60,9 @@ class CatalogueDir {
     EXPECT_TRUE(ok_) << error;
   }
   // An existing, empty directory: the program creates the eight files empty.
-  CatalogueDir() {
-    path_ = std::filesystem::temp_directory_path() /
-            ("velmora-browse-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
+  CatalogueDir() { std::filesystem::create_directories(path_); }
   CatalogueDir(const CatalogueDir&) = delete;
   CatalogueDir& operator=(const CatalogueDir&) = delete;
-  ~CatalogueDir() { std::filesystem::remove_all(path_); }
 
   std::string Path() const { return path_.string(); }
 
@@ -85,8 +77,8 @@ class CatalogueDir {
   }
 
  private:
-  static inline int counter_ = 0;
-  std::filesystem::path path_;
+  TempDir temp_{"browse"};
+  std::filesystem::path path_ = temp_.path() / "catalogue";
   bool ok_ = true;
 };
 

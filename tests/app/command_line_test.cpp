@@ -4,12 +4,13 @@
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
@@ -20,8 +21,6 @@ using Action = CommandLine::Action;
 class CommandLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / ("velmora-cmdline-" + std::to_string(::getpid()));
-    fs::remove_all(root);
     fs::create_directories(root / "catalogue");
     fs::create_directories(root / "-dashed");
     fs::create_directories(root / "--no-mouse");
@@ -29,10 +28,10 @@ class CommandLineTest : public ::testing::Test {
     fs::create_directory_symlink(root / "catalogue", root / "linked");
     fs::create_symlink(root / "gone", root / "dangling");
   }
-  void TearDown() override { fs::remove_all(root); }
   std::string At(const char* name) const { return (root / name).string(); }
 
-  fs::path root;
+  test::TempDir temp{"cmdline"};
+  fs::path root = temp.path();
 };
 
 TEST_F(CommandLineTest, TheOperandNamesTheDirectoryToBrowse) {

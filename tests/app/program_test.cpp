@@ -20,6 +20,7 @@
 
 #include "platform/headless.h"
 #include "shell/logo.h"
+#include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
@@ -40,16 +41,8 @@ void WriteBytes(const fs::path& p, const std::string& bytes) {
 
 class ProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("velmora-app-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir);
-  }
+  // ProblemAsUser reads below dir as another user, who must be let through.
+  void SetUp() override { fs::permissions(dir, fs::perms::others_exec, fs::perm_options::add); }
   // Title screen key, then Q for the browser.
   int Run(int mode = kModeColour) {
     keys.Key(' ').Key('q');
@@ -62,7 +55,8 @@ class ProgramTest : public ::testing::Test {
     return out;
   }
 
-  fs::path dir;
+  test::TempDir temp{"app"};
+  fs::path dir = temp.path();
   HeadlessKeys keys;
   std::unique_ptr<Machine> machine;
 };

@@ -10,79 +10,9 @@
 # Usage: browser_e2e.sh PROGRAM CATALOGUE_TOOL SCENARIO
 set -u
 . "$(dirname "$0")/tmux_harness.sh"
+. "$(dirname "$0")/browser_harness.sh"
 e2e_init "$1"
-TOOL=$2
-[ -x "$TOOL" ] || e2e_fail "no catalogue tool at $TOOL"
-
-# 60 shows "Film 00" to "Film 59" (two title pages, 46 and 14): show i is of
-# the year 1950 + i mod 30, stars "Actor <i div 2>" and is directed by
-# "Director <i mod 3>"; only 07 and 41 have "robot" in their descriptions.
-make_catalogue() {
-  local i n desc sep
-  {
-    echo '{"shows": ['
-    for i in $(seq 0 59); do
-      n=$(printf %02d "$i")
-      desc="A plain story."
-      if [ "$i" = 7 ] || [ "$i" = 41 ]; then desc="A robot walks home."; fi
-      sep=","
-      [ "$i" = 59 ] && sep=""
-      printf '{"title": "Film %s", "altTitles": [], "year": %d, "genre": "Fantasy", "rating": "PG", "stars": 3.5, "runtime": 90, "director": "Director %d", "cast": ["Actor %02d"], "description": "%s"}%s\n' \
-        "$n" $((1950 + i % 30)) $((i % 3)) $((i / 2)) "$desc" "$sep"
-    done
-    echo ']}'
-  } >"$E2E_TMP/catalogue.json"
-  "$TOOL" build "$E2E_TMP/catalogue.json" "$E2E_TMP/catalogue" >/dev/null || e2e_fail "the catalogue was not built"
-  CATALOGUE=$E2E_TMP/catalogue
-  (cd "$CATALOGUE" && sha256sum ./*) >"$E2E_TMP/catalogue.sha256"
-}
-
-files_unchanged() {
-  (cd "$E2E_WORK" && sha256sum ./*) | cmp -s - "$E2E_TMP/catalogue.sha256" ||
-    e2e_fail "the catalogue files changed: $(cd "$E2E_WORK" && sha256sum ./* | diff "$E2E_TMP/catalogue.sha256" -)"
-}
-
-# The texts drawn in the highlight colours, one per line: white on red in
-# colour, reverse video in monochrome.
-HL_SGR='41'
-highlighted() {
-  e2e_screen_sgr | perl -ne 'while (/\e\[(?:[0-9;]*;)?'"$HL_SGR"'m(?:\e\[[0-9;]*m)*([^\e]*)/g) { (my $t = $1) =~ s/\s+$//; print "$t\n" if length $t }'
-}
-
-wait_highlight() {
-  E2E_HL=$1
-  e2e_poll '[ "$(highlighted)" = "$E2E_HL" ]' "$E2E_TIMEOUT" ||
-    e2e_fail "highlighted '$(highlighted)', not '$1'"
-}
-
-# Row n of the screen.
-row() { e2e_screen | sed -n "$1p"; }
-
-expect_row() {
-  local got
-  got=$(row "$1")
-  [ "$got" = "$2" ] || e2e_fail "row $1 is '$got', not '$2'"
-}
-
-# The terminal's cursor, hidden or not, at COLUMN ROW of the screen (from 1):
-# where a screen reader finds the highlighted entry or the typed text.
-cursor_at() {
-  E2E_CURSOR="$(($1 - 1)),$(($2 - 1))"
-  e2e_poll '[ "$(e2e_tmux display-message -p -t "$E2E_SESSION" "#{cursor_x},#{cursor_y}")" = "$E2E_CURSOR" ]' \
-    "$E2E_TIMEOUT" || e2e_fail "the cursor is at $(e2e_tmux display-message -p -t "$E2E_SESSION" \
-    "#{cursor_x},#{cursor_y}"), not on column $1, row $2"
-}
-
-# Two-column list row: frame, cell at column 3, cell at column 41, frame.
-list_row() { printf '║ %-36s  %-36s   ║' "$1" "$2"; }
-
-browse_start() {
-  e2e_start -c "$CATALOGUE" "$@"
-  e2e_wait_for "HIT ANY KEY TO CONTINUE"
-  e2e_send x
-  e2e_wait_for "Film 00"
-  wait_highlight "Film 00"
-}
+browser_init "$2"
 
 tour() {
   browse_start "$@"
@@ -332,81 +262,6 @@ scenario_break() {
   e2e_screen | grep -qF "<RETURN TO ACTOR LIST>" || e2e_fail "the list is gone from the screen"
   e2e_stty_unchanged
   files_unchanged
-}
-
-scenario_mouse() {
-  # Browsing by mouse reports, as a terminal sends them once asked; the
-  # columns and rows are the screen's, from 1.
-  make_catalogue
-  e2e_start -c "$CATALOGUE"
-  e2e_wait_for "HIT ANY KEY TO CONTINUE"
-  [ "$(e2e_mouse_modes)" = 11 ] || e2e_fail "mouse reports not asked for: $(e2e_mouse_modes)"
-  # A click on the title screen is a key press.
-  e2e_click 40 10
-  wait_highlight "Film 00"
-  # The wheel moves the highlight as Down and Up do.
-  e2e_wheel down 40 10
-  e2e_wheel down 40 10
-  wait_highlight "Film 02"
-  e2e_wheel up 3 2
-  wait_highlight "Film 01"
-  # A click on an entry moves the highlight there (Film 23 heads the second
-  # column); on the highlighted entry it is Enter; on the show screen a key.
-  e2e_click 41 2
-  wait_highlight "Film 23"
-  e2e_click 60 2
-  e2e_wait_for " Title    : Film 23"
-  e2e_click 10 10
-  wait_highlight "Film 23"
-  # Beside the entries and on the frame nothing happens.
-  e2e_click 2 2
-  e2e_click 79 24
-  e2e_click 40 1
-  # At the search prompt no byte of a report is typed.
-  e2e_type "s"
-  e2e_wait_for "Enter text to search for:"
-  e2e_click 30 10
-  e2e_wheel down 30 10
-  e2e_type "ro"
-  e2e_wait_match '^║ Film 13 +║ +ro +║ +║$'
-  e2e_send Escape
-  e2e_wait_gone "Enter text to search for:"
-  wait_highlight "Film 23"
-  # The words of the help line are their keys: Actor, Year, ENTER on the
-  # highlighted year, Title, Synopsis.
-  e2e_click 26 25
-  e2e_wait_for "[Actors]══"
-  wait_highlight "Actor 00"
-  e2e_click 42 25
-  e2e_wait_for "[Year]════"
-  e2e_click 65 25
-  e2e_wait_for "<RETURN TO YEAR LIST>"
-  e2e_click 19 25
-  e2e_wait_for "[Title]═══"
-  wait_highlight "Film 00"
-  e2e_click 50 25
-  e2e_wait_for "Enter text to search for:"
-  e2e_send Escape
-  e2e_wait_gone "Enter text to search for:"
-  # Quit: the reports are switched off again.
-  e2e_click 58 25
-  local rc
-  rc=$(e2e_wait_exit)
-  [ "$rc" = 0 ] || e2e_fail "exit code $rc, not 0"
-  [ "$(e2e_mouse_modes)" = 00 ] || e2e_fail "mouse reports left on: $(e2e_mouse_modes)"
-  e2e_stty_unchanged
-  files_unchanged
-
-  # --no-mouse asks for nothing, and the keys work as ever.
-  e2e_start -c "$CATALOGUE" -- --no-mouse
-  e2e_wait_for "HIT ANY KEY TO CONTINUE"
-  [ "$(e2e_mouse_modes)" = 00 ] || e2e_fail "--no-mouse: mouse reports asked for"
-  e2e_send x
-  wait_highlight "Film 00"
-  e2e_send Down
-  wait_highlight "Film 01"
-  e2e_send q
-  [ "$(e2e_wait_exit)" = 0 ] || e2e_fail "--no-mouse: exit code $(cat "$E2E_RUN/rc")"
 }
 
 scenario_directory() {

@@ -4,7 +4,6 @@
 #include "picklist/loaders.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 
 #include "pick_rig.h"
 #include "store/readers.h"
+#include "support/temp_dir.h"
 #include "tools/encode/catalogue_builder.h"
 
 namespace velmora::test {
@@ -76,10 +76,6 @@ void Append(const std::filesystem::path& file, const std::string& bytes) {
 // actor and a director gain links to shows that SHOWS.DAT does not hold.
 struct Catalogue {
   explicit Catalogue(const CatalogueSpec& spec, bool damage = false) {
-    static int serial = 0;
-    dir = std::filesystem::temp_directory_path() /
-          ("velmora-pick-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-    std::filesystem::remove_all(dir);
     CatalogueImage image;
     BuildError error;
     EXPECT_TRUE(BuildCatalogue(spec, image, error)) << error.Message();
@@ -99,14 +95,12 @@ struct Catalogue {
       OpenDataFiles(files, process, dir.string());
     }
   }
-  ~Catalogue() {
-    CloseDataFiles(files);
-    std::filesystem::remove_all(dir);
-  }
+  ~Catalogue() { CloseDataFiles(files); }
   Catalogue(const Catalogue&) = delete;
   Catalogue& operator=(const Catalogue&) = delete;
 
-  std::filesystem::path dir;
+  TempDir temp{"pick"};
+  std::filesystem::path dir = temp.path() / "catalogue";
   Process process;
   DataFiles files;
   std::map<std::string, int32_t> actors, directors;

@@ -72,16 +72,11 @@ PtyRun OnPty(const std::function<std::string()>& body, const std::vector<Step>& 
   return run;
 }
 
-std::string MakeLocale(const std::string& name, const char* source, const char* charmap) {
-  std::string dir = ::testing::TempDir() + "velmora-locales.XXXXXX";
-  if (mkdtemp(dir.data()) == nullptr) return {};
-  const std::string make = std::string("localedef -c -i ") + source + " -f " + charmap + " '" + dir +
-                           "/" + name + "' >/dev/null 2>&1";
-  if (std::system(make.c_str()) != 0) {
-    std::filesystem::remove_all(dir);
-    return {};
-  }
-  return dir;
+bool MakeLocale(const test::TempDir& dir, const std::string& name, const char* source,
+                const char* charmap) {
+  const std::string make = std::string("localedef -c -i ") + source + " -f " + charmap + " '" +
+                           (dir / name) + "' >/dev/null 2>&1";
+  return std::system(make.c_str()) == 0;
 }
 
 std::string TermiosText(const termios& t) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/terminal/terminal_front_end.h"
+#include "support/temp_dir.h"
 
 namespace velmora::testing_pty {
 
@@ -34,10 +35,10 @@ struct Step {
 PtyRun OnPty(const std::function<std::string()>& body, const std::vector<Step>& steps = {},
              int rows = kScreenRows, const std::string& term = "xterm-256color");
 
-// Makes the locale `name` from localedef's source and charmap in a new
-// temporary directory, for LOCPATH; empty where it cannot be made (the test
-// then skips). The caller removes the directory.
-std::string MakeLocale(const std::string& name, const char* source, const char* charmap);
+// Makes the locale `name` from localedef's source and charmap in dir, for
+// LOCPATH; false where it cannot be made (the test then skips).
+bool MakeLocale(const test::TempDir& dir, const std::string& name, const char* source,
+                const char* charmap);
 
 // The settings as text, to compare.
 std::string TermiosText(const termios& t);

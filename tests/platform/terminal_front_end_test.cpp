@@ -31,8 +31,8 @@ using testing_pty::Step;
 using testing_pty::TermiosText;
 
 TEST(TerminalFrontEndTest, SendsOnlyWhatChangedAndRestoresTheTerminal) {
-  const std::string trace = testing::TempDir() + "velmora-front-end-trace";
-  std::remove(trace.c_str());
+  const test::TempDir dir("trace");
+  const std::string trace = dir / "output";
   setenv("VELMORA_TRACE_OUTPUT", trace.c_str(), 1);
   PtyRun run = OnPty([] {
     return OnFrontEnd([](TerminalFrontEnd& fe, Machine& m) {
@@ -57,7 +57,6 @@ TEST(TerminalFrontEndTest, SendsOnlyWhatChangedAndRestoresTheTerminal) {
   EXPECT_NE(run.output.find(kChange), std::string::npos);
   EXPECT_EQ(change, int{sizeof kChange} - 1);
   EXPECT_EQ(none, 0);
-  std::remove(trace.c_str());
 }
 
 TEST(TerminalFrontEndTest, ReadsKeysFromTheTerminal) {
@@ -91,11 +90,12 @@ TEST(TerminalFrontEndTest, ReadsKeysFromTheTerminal) {
 // trail bytes none: 丵 ends in a 'Q' and 丄 in an 'A', the four bytes of Ü
 // hold a '0' and a '5'.
 TEST(TerminalFrontEndTest, ReadsTypedCharactersInTheLocalesSet) {
-  const std::string locales = testing_pty::MakeLocale("zh_CN.GB18030", "zh_CN", "GB18030");
-  if (locales.empty()) GTEST_SKIP() << "localedef cannot make zh_CN.GB18030 here";
+  const test::TempDir locales("locales");
+  if (!testing_pty::MakeLocale(locales, "zh_CN.GB18030", "zh_CN", "GB18030"))
+    GTEST_SKIP() << "localedef cannot make zh_CN.GB18030 here";
   PtyRun run = OnPty(
       [&locales] {
-        setenv("LOCPATH", locales.c_str(), 1);
+        setenv("LOCPATH", locales.path().c_str(), 1);
         setenv("LC_ALL", "zh_CN.GB18030", 1);
         std::string error;
         auto fe = TerminalFrontEnd::Start(error);
@@ -112,7 +112,6 @@ TEST(TerminalFrontEndTest, ReadsTypedCharactersInTheLocalesSet) {
         return r;
       },
       {{"ready", "\x81\x51\x81\x41\x81\x30\x89\x35\xa8\xa6z\x1b"}});
-  std::filesystem::remove_all(locales);
   EXPECT_EQ(run.report, "154 130 122 27 ");
 }
 

@@ -78,17 +78,13 @@ INSTANTIATE_TEST_SUITE_P(Terminals, PaddingTest,
 // through the terminal's alternate character set, and an é typed comes in as
 // the program's code for it.
 TEST(TerminalFrontEndTest, AnEightBitLocaleGetsItsOwnCharacters) {
-  std::string dir = testing::TempDir() + "velmora-locales.XXXXXX";
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
-  const std::string make =
-      "localedef -i en_US -f ISO-8859-1 '" + dir + "/en_US.ISO-8859-1' >/dev/null 2>&1";
-  if (std::system(make.c_str()) != 0) {
-    std::filesystem::remove_all(dir);
-    GTEST_SKIP() << "localedef cannot make an ISO-8859-1 locale here";
-  }
+  const test::TempDir dir("locales");
+  const std::string make = "localedef -i en_US -f ISO-8859-1 '" + (dir / "en_US.ISO-8859-1") +
+                           "' >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "localedef cannot make an ISO-8859-1 locale here";
   PtyRun run = OnPty(
       [&dir] {
-        setenv("LOCPATH", dir.c_str(), 1);
+        setenv("LOCPATH", dir.path().c_str(), 1);
         setenv("LC_ALL", "en_US.ISO-8859-1", 1);
         return OnFrontEnd([](TerminalFrontEnd& fe, Machine& m) {
           m.console.Write("\xc9\xcd[Caf\x82 \x9c\xab]\xcd\xbb");
@@ -102,7 +98,6 @@ TEST(TerminalFrontEndTest, AnEightBitLocaleGetsItsOwnCharacters) {
       },
       // é typed in the set, then ¤, which code page 437 lacks.
       {{"[Caf", "\xe9\xa4x"}}, kScreenRows, "xterm");
-  std::filesystem::remove_all(dir);
   ASSERT_EQ(run.report, "130 120 same");
   EXPECT_NE(run.output.find("\x1b(0lq\x1b(B[Caf\xe9 \xa3\xbd]\x1b(0qk\x1b(B"), std::string::npos)
       << testing::PrintToString(run.output.substr(0, 120));
@@ -112,13 +107,14 @@ TEST(TerminalFrontEndTest, AnEightBitLocaleGetsItsOwnCharacters) {
 // single lines beside double ones alike, also where the terminal's line
 // drawing is of no use (TERM=ansi); typed in the set they are their codes.
 TEST(TerminalFrontEndTest, KOI8RDrawsItsOwnLinesAndShades) {
-  const std::string dir = testing_pty::MakeLocale("ru_RU.KOI8-R", "ru_RU", "KOI8-R");
-  if (dir.empty()) GTEST_SKIP() << "localedef cannot make a KOI8-R locale here";
+  const test::TempDir dir("locales");
+  if (!testing_pty::MakeLocale(dir, "ru_RU.KOI8-R", "ru_RU", "KOI8-R"))
+    GTEST_SKIP() << "localedef cannot make a KOI8-R locale here";
   for (const char* term : {"ansi", "xterm"}) {
     SCOPED_TRACE(term);
     PtyRun run = OnPty(
         [&dir] {
-          setenv("LOCPATH", dir.c_str(), 1);
+          setenv("LOCPATH", dir.path().c_str(), 1);
           setenv("LC_ALL", "ru_RU.KOI8-R", 1);
           return OnFrontEnd([](TerminalFrontEnd& fe, Machine& m) {
             m.console.Write("\xda\xc4\xc2\xcd\xbf[\xb0\xb1\xb2\xdb\xf8\xfd]");  // ┌─┬═┐[░▒▓█°²]
@@ -136,7 +132,6 @@ TEST(TerminalFrontEndTest, KOI8RDrawsItsOwnLinesAndShades) {
     EXPECT_NE(run.output.find("\x82\x80\x88\xa0\x83[\x90\x91\x92\x8d\x9c\x9d]"), std::string::npos)
         << testing::PrintToString(run.output.substr(0, 160));
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include "showview/show_view.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include "shell/screen_frame.h"
 #include "showview/show_tables.h"
 #include "store/records.h"
+#include "support/temp_dir.h"
 #include "tools/encode/catalogue_builder.h"
 
 namespace velmora {
@@ -62,10 +62,6 @@ std::vector<std::string> PlainLines() {
 class ShowViewTest : public ::testing::Test {
  protected:
   ShowViewTest() : machine(keys, nullptr, kModeColour), shell(machine) {
-    dir = fs::temp_directory_path() /
-          ("velmora-showview-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
     keys.Key(' ');
     OpenScreen(shell);
     machine.console.ClrScr();
@@ -131,7 +127,8 @@ class ShowViewTest : public ::testing::Test {
   Machine machine;
   Shell shell;
   TextScreen base;
-  fs::path dir;
+  test::TempDir temp{"showview"};
+  fs::path dir = temp.path() / "catalogue";
   CatalogueImage image;
   DataFiles files;
   bool opened = false;

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "platform/process.h"
 #include "store/data_files.h"
 #include "store/records.h"
+#include "support/temp_dir.h"
 
 namespace velmora::test {
 
@@ -27,19 +27,11 @@ using FileMap = std::map<std::string, std::string>;
 class FixtureFiles {
  public:
   explicit FixtureFiles(const FileMap& contents) {
-    static int serial = 0;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("velmora-store-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
     for (const auto& [name, bytes] : contents)
       std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    OpenDataFiles(files, process, dir_.string());
+    OpenDataFiles(files, process, dir_.path().string());
   }
-  ~FixtureFiles() {
-    CloseDataFiles(files);
-    std::filesystem::remove_all(dir_);
-  }
+  ~FixtureFiles() { CloseDataFiles(files); }
   FixtureFiles(const FixtureFiles&) = delete;
   FixtureFiles& operator=(const FixtureFiles&) = delete;
 
@@ -47,7 +39,7 @@ class FixtureFiles {
   DataFiles files;
 
  private:
-  std::filesystem::path dir_;
+  TempDir dir_{"store"};
 };
 
 inline std::string Bytes(std::initializer_list<int> values) {
