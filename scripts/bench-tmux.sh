@@ -13,7 +13,9 @@ bench_tmux_init() {
   bench_session=$3
   unset TMUX
   bench_socket="velmora-$bench_name-$$"
-  printf 'set -g default-terminal tmux-256color\nset -g status off\n' >"$bench_work/tmux.conf"
+  # exit-empty off: the server stays up between one session and the next.
+  printf 'set -g default-terminal tmux-256color\nset -g status off\nset -g exit-empty off\n' \
+    >"$bench_work/tmux.conf"
   trap bench_tmux_cleanup EXIT
   trap 'exit 1' INT TERM HUP
 }

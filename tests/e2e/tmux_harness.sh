@@ -48,7 +48,9 @@ e2e_init() {
   E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/velmora-e2e.XXXXXX")
   E2E_SOCKET=$E2E_TMP/tmux.socket
   E2E_RUNS=0
-  printf 'set -g default-terminal tmux-256color\nset -g status off\nset -g history-limit 100\n' \
+  # exit-empty off: the server stays up between one run's session and the next
+  # one's, instead of exiting while the next is being started.
+  printf 'set -g default-terminal tmux-256color\nset -g status off\nset -g history-limit 100\nset -g exit-empty off\n' \
     >"$E2E_TMP/tmux.conf"
   trap e2e_cleanup EXIT
   trap 'exit 1' INT TERM HUP
