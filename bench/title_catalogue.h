@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "store/records.h"
 #include "tools/encode/catalogue_builder.h"
 
 namespace velmora::bench {
@@ -53,7 +54,7 @@ inline std::string MakeTitle(std::mt19937& rng, std::vector<std::string>& made) 
     if (n > 1) title += ' ';
   }
   if (rng() % 50 == 0) title += " - " + std::string(150, 'x');  // past the 128-character key
-  title.resize(std::min<size_t>(title.size(), 255));
+  title.resize(std::min(title.size(), kMaxTextLength));
   made.push_back(title);
   return title;
 }

@@ -14,15 +14,13 @@
 #include <cstdint>
 #include <string>
 
-namespace velmora::fuzz {
+#include "store/records.h"
 
-inline constexpr std::array<const char*, 8> kFileNames = {
-    "SHOWS.DAT", "STARS.DAT", "DESCPT.DAT", "TITLES.DAT",
-    "DIRECTOR.DAT", "STARS.IDX", "DIRECTOR.IDX", "TITLES.IDX"};
+namespace velmora::fuzz {
 
 struct FuzzInput {
   std::string pattern;
-  std::array<std::string, 8> files;  // in the order of kFileNames
+  std::array<std::string, kCatalogueFiles.size()> files;  // in the order of kCatalogueFiles
 };
 
 inline FuzzInput SplitInput(const uint8_t* data, size_t size) {
@@ -37,12 +35,12 @@ inline FuzzInput SplitInput(const uint8_t* data, size_t size) {
   if (size == 0) return in;
   size_t p = data[at++] % 32;
   in.pattern = take(p);
-  std::array<size_t, 8> sizes{};
+  std::array<size_t, kCatalogueFiles.size()> sizes{};
   for (size_t& s : sizes) {
     std::string b = take(2);
     s = b.size() == 2 ? (static_cast<uint8_t>(b[0]) | static_cast<uint8_t>(b[1]) << 8) : 0;
   }
-  for (size_t i = 0; i < 8; ++i) in.files[i] = take(sizes[i]);
+  for (size_t i = 0; i < sizes.size(); ++i) in.files[i] = take(sizes[i]);
   return in;
 }
 

@@ -25,7 +25,7 @@ void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-void CheckText(const std::string& text) { Check(text.size() <= 255); }
+void CheckText(const std::string& text) { Check(text.size() <= kMaxTextLength); }
 
 size_t DescriptionLength(const DescriptionBuffer& buffer) {
   const void* zero = std::memchr(buffer.data(), 0, buffer.size());
@@ -79,7 +79,7 @@ void RunStore(DataFiles& files, const std::string& pattern) {
   RewindShows(files);
   ShowRecord record;
   DescriptionBuffer buffer;
-  std::vector<std::string> folded(static_cast<size_t>(std::min<int64_t>(shows, 65536)));
+  std::vector<std::string> folded(static_cast<size_t>(std::min(shows, kMaxShows)));
   steps = 0;
   for (int32_t s = ReadNextShow(files, record); s >= 0; s = ReadNextShow(files, record)) {
     Check(++steps < kMaxSteps);
@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(Unscramble(Unscramble(in.pattern)) == in.pattern);
   Check(UpperCase(in.pattern).size() == in.pattern.size());
 
-  std::array<std::string_view, 8> bytes;
+  std::array<std::string_view, kCatalogueFiles.size()> bytes;
   for (size_t i = 0; i < in.files.size(); ++i) bytes[i] = in.files[i];
   DataFiles files;
   OpenDataFilesInMemory(files, bytes);

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
       std::fputs(velmora::VelmoraUsage(), stdout);
       return 0;
     case velmora::CommandLine::Action::kVersion:
-      std::puts("velmora 1.0");
+      std::puts("velmora " VELMORA_VERSION);
       return 0;
     case velmora::CommandLine::Action::kRefuse:
       std::fprintf(stderr, "velmora: %s\n%s", line.problem.c_str(),

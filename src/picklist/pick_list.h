@@ -13,6 +13,7 @@
 #include "picklist/list_kind.h"
 #include "platform/heap.h"
 #include "shell/shell.h"
+#include "store/records.h"
 
 namespace velmora {
 
@@ -71,8 +72,7 @@ inline constexpr std::array<TitleKeyEntry, 9> TitleKeyTable{{
 // link and a 4-byte value.
 inline constexpr size_t kNodeOverhead = 9;
 inline constexpr size_t NodeSize(std::string_view text) { return text.size() + kNodeOverhead; }
-// Texts and keys are length-prefixed: at most 255 characters.
-inline constexpr size_t kMaxTextLength = 255;
+// Texts and keys are length-prefixed: at most kMaxTextLength characters.
 // The new entry's title key is held in 128 characters while it is inserted.
 inline constexpr size_t kNewKeyLength = 128;
 

@@ -8,6 +8,7 @@
 #include "shell/screen_frame.h"
 #include "store/readers.h"
 #include "store/records.h"
+#include "store/show_tables.h"
 #include "store/text_decoding.h"
 
 namespace velmora {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The detail screen of one show, with the genre and rating names.
+// The detail screen of one show.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,6 @@
 #include "store/data_files.h"
 
 namespace velmora {
-
-// The name of a genre or rating index; "Unknown" outside its table.
-std::string_view GenreName(int genre);
-std::string_view RatingName(int rating);
 
 void WriteLabelledTitle(Shell& shell, std::string_view label, std::string_view title);
 void OpenShowView(Shell& shell, DataFiles& files, int32_t titlePos);

@@ -8,7 +8,7 @@
 namespace velmora {
 namespace {
 
-constexpr std::array<uint8_t, 2> kTextFileHeader = {0, 0};
+constexpr std::array<uint8_t, kFirstEntry> kTextFileHeader = {};
 
 void OpenOrCreate(DataFile& f, const DirectoryHandle& dir, const std::string& name, int unit,
                   bool textFile) {
@@ -25,43 +25,26 @@ void OpenOrCreate(DataFile& f, const DirectoryHandle& dir, const std::string& na
 void OpenDataFiles(DataFiles& files, Process& process, const std::string& path) {
   // All eight from the one directory, even if a build exchanges it meanwhile.
   const DirectoryHandle dir(path);
-  OpenOrCreate(files.shows, dir, "SHOWS.DAT", 18, false);
-  OpenOrCreate(files.stars, dir, "STARS.DAT", 1, true);
-  OpenOrCreate(files.descriptions, dir, "DESCPT.DAT", 16, false);
-  OpenOrCreate(files.titles, dir, "TITLES.DAT", 1, true);
-  OpenOrCreate(files.directors, dir, "DIRECTOR.DAT", 1, true);
-  OpenOrCreate(files.starsIndex, dir, "STARS.IDX", 6, false);
-  OpenOrCreate(files.directorIndex, dir, "DIRECTOR.IDX", 4, false);
-  OpenOrCreate(files.titlesIndex, dir, "TITLES.IDX", 6, false);
+  for (size_t i = 0; i < kCatalogueFiles.size(); ++i) {
+    const CatalogueFile& c = kCatalogueFiles[i];
+    OpenOrCreate(files.*kDataFileMembers[i], dir, c.name, c.unit, c.textFile);
+  }
   process.AddExitHook([&files] { CloseDataFiles(files); });
 }
 
-void OpenDataFilesInMemory(DataFiles& files, const std::array<std::string_view, 8>& bytes) {
-  struct Member {
-    DataFile* file;
-    const char* name;
-    int unit;
-  };
-  const Member members[] = {
-      {&files.shows, "SHOWS.DAT", 18},       {&files.stars, "STARS.DAT", 1},
-      {&files.descriptions, "DESCPT.DAT", 16}, {&files.titles, "TITLES.DAT", 1},
-      {&files.directors, "DIRECTOR.DAT", 1}, {&files.starsIndex, "STARS.IDX", 6},
-      {&files.directorIndex, "DIRECTOR.IDX", 4}, {&files.titlesIndex, "TITLES.IDX", 6},
-  };
+void OpenDataFilesInMemory(DataFiles& files,
+                           const std::array<std::string_view, kCatalogueFiles.size()>& bytes) {
   for (size_t i = 0; i < bytes.size(); ++i) {
-    const Member& m = members[i];
-    m.file->unit = m.unit;
-    m.file->pos = 0;
-    m.file->file.OpenBytes({reinterpret_cast<const uint8_t*>(bytes[i].data()), bytes[i].size()},
-                           m.name);
+    DataFile& f = files.*kDataFileMembers[i];
+    f.unit = kCatalogueFiles[i].unit;
+    f.pos = 0;
+    f.file.OpenBytes({reinterpret_cast<const uint8_t*>(bytes[i].data()), bytes[i].size()},
+                     kCatalogueFiles[i].name);
   }
 }
 
 void CloseDataFiles(DataFiles& files) {
-  for (DataFile* f : {&files.shows, &files.stars, &files.descriptions, &files.titles,
-                      &files.directors, &files.starsIndex, &files.directorIndex,
-                      &files.titlesIndex})
-    f->file.Close();
+  for (DataFile DataFiles::*member : kDataFileMembers) (files.*member).file.Close();
 }
 
 }  // namespace velmora

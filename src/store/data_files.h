@@ -10,6 +10,7 @@
 
 #include "platform/process.h"
 #include "platform/read_only_file.h"
+#include "store/records.h"
 
 namespace velmora {
 
@@ -36,6 +37,13 @@ struct DataFiles {
   DataFile titlesIndex;  // TITLES.IDX, 6-byte TitleLinks
 };
 
+// The members of DataFiles in the order of kCatalogueFiles.
+inline constexpr std::array<DataFile DataFiles::*, kCatalogueFiles.size()> kDataFileMembers = {
+    &DataFiles::shows,     &DataFiles::stars,      &DataFiles::descriptions,
+    &DataFiles::titles,    &DataFiles::directors,  &DataFiles::starsIndex,
+    &DataFiles::directorIndex, &DataFiles::titlesIndex,
+};
+
 // Opens the set in dir (the current directory for the program), creating only
 // the files that are missing, and registers CloseDataFiles as an exit hook.
 void OpenDataFiles(DataFiles& files, Process& process, const std::string& dir = ".");
@@ -44,6 +52,7 @@ void CloseDataFiles(DataFiles& files);
 // The set read from bytes in memory, in the order of the members above
 // (SHOWS.DAT first), with the units OpenDataFiles gives: the same reads with
 // no file system, for tests and fuzzing. The bytes must outlive the files.
-void OpenDataFilesInMemory(DataFiles& files, const std::array<std::string_view, 8>& bytes);
+void OpenDataFilesInMemory(DataFiles& files,
+                           const std::array<std::string_view, kCatalogueFiles.size()>& bytes);
 
 }  // namespace velmora

@@ -53,7 +53,7 @@ class DescriptionRecords {
   int64_t first_ = 0;
   int64_t count_ = 0;
   int64_t nextWindow_ = kFirstWindow;
-  uint8_t window_[kWindowRecords * 16];
+  uint8_t window_[kWindowRecords * kDescRecordSize];
 };
 
 // What a decoded description byte d stands for in the text, folded or not:

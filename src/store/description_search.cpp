@@ -20,13 +20,13 @@
 #include <vector>
 
 #include "store/description_decoder.h"
+#include "store/little_endian.h"
 #include "store/records.h"
 #include "store/text_decoding.h"
 
 namespace velmora {
 namespace {
 
-constexpr int64_t kMaxShows = 65536;
 constexpr int64_t kFirstShowWindow = 8;
 constexpr int64_t kShowWindow = 256;
 constexpr size_t kMaxAutomatonPattern = 255;  // states fit in a byte
@@ -95,7 +95,7 @@ class DescriptionSearch::Matcher {
       const uint8_t* stored = records.Record(r);
       bool ended = false;
       for (int i = 0; i < kDescRecordSize; ++i) {
-        const uint8_t d = static_cast<uint8_t>(stored[i] ^ (i + 1));
+        const uint8_t d = static_cast<uint8_t>(stored[i] ^ DescriptionKey(i));
         if (d == 0) {
           ended = true;
           break;
@@ -137,7 +137,7 @@ int32_t DescriptionSearch::FindFrom(DataFiles& files, int32_t start) const {
   DescriptionBuffer buffer;
   // Whether show record `show` has a description holding the pattern.
   auto matches = [&](const uint8_t* show) {
-    const uint16_t descStart = static_cast<uint16_t>(show[16] | show[17] << 8);
+    const uint16_t descStart = ReadLE16(show + kDescStartAt);
     if (descStart >= descriptions.Count()) return false;
     if (matcher_ != nullptr) {
       Matcher::Outcome outcome = matcher_->Match(descriptions, descStart);

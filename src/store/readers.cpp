@@ -25,12 +25,12 @@
 #include <string_view>
 
 #include "store/description_decoder.h"
+#include "store/little_endian.h"
 #include "store/text_decoding.h"
 
 namespace velmora {
 namespace {
 
-constexpr int64_t kMaxShows = 65536;
 constexpr int64_t kMaxTextPos = std::numeric_limits<int32_t>::max();
 
 enum class TextKind { kTitle, kName };
@@ -40,7 +40,7 @@ enum class TextKind { kTitle, kName };
 std::string ReadEntryAt(DataFile& f, int64_t pos, TextKind kind) {
   uint8_t length = 0;
   f.file.ReadAt(pos, &length, 1);
-  char stored[255];
+  char stored[kMaxTextLength];
   size_t got = f.file.ReadAt(pos + 1, reinterpret_cast<uint8_t*>(stored), length);
   f.pos = pos + 1 + length;
   std::string text =
@@ -85,12 +85,6 @@ ShowRecord ReadShowRecord(DataFile& f, int64_t record) {
   return UnpackShowRecord(bytes);
 }
 
-uint32_t Get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
 // One link of an index file: the position of the entry it names and the show.
 struct Link {
   uint32_t entry;
@@ -116,7 +110,8 @@ int32_t ScanIndex(DataFile& f, int linkSize, int32_t& resume, Decide decide, Res
   for (int32_t r = resume; r < end; ++r) {
     f.file.ReadAt(static_cast<int64_t>(r) * linkSize, bytes, static_cast<size_t>(linkSize));
     f.pos = static_cast<int64_t>(r + 1) * linkSize;
-    Link link = wide ? Link{Get32(bytes), Get16(bytes + 4)} : Link{Get16(bytes), Get16(bytes + 2)};
+    Link link = wide ? Link{ReadLE32(bytes), ReadLE16(bytes + 4)}
+                     : Link{ReadLE16(bytes), ReadLE16(bytes + 2)};
     switch (decide(link)) {
       case Decision::kMatch:
         resume = r + 1;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Record layouts of the catalogue files, as stored (little-endian).
 //
-// SHOWS.DAT, one 18-byte ShowRecord per show; its record number is the ShowNo.
+// SHOWS.DAT, one 18-byte ShowRecord per show; its record number is the ShowNo,
+// 16 bits, so that no more than 65536 shows can be named.
 //   offset size field      meaning
 //   0      1    Rating     index into the rating table (0..11)
 //   1      1    Stars      tenths of a star, out of four (35 = 3.5)
@@ -15,10 +16,12 @@
 //   16     2    DescStart  record number in DESCPT.DAT of the description's first record
 //
 // TITLES.DAT, STARS.DAT, DIRECTOR.DAT: a 2-byte header (zeros, never read),
-// then TextEntries without gaps: a length byte L and L stored bytes. An
-// entry's TextPos is the position of its length byte; the first is at 2.
+// then TextEntries without gaps: a length byte L and L stored bytes, so a
+// text is at most 255 bytes. An entry's TextPos is the position of its length
+// byte; the first is at 2.
 //
-// DESCPT.DAT: 16-byte DescRecords of stored description text.
+// DESCPT.DAT: 16-byte DescRecords of stored description text; byte i of a
+// record (0..15) is stored XOR (i + 1).
 //
 // STARS.IDX, 6-byte ActorLinks, ordered by ShowNo:
 //   0 4 actor TextPos in STARS.DAT    4 2 ShowNo
@@ -28,6 +31,8 @@
 //   0 4 title TextPos in TITLES.DAT    4 2 ShowNo
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace velmora {
@@ -39,6 +44,46 @@ inline constexpr int kDirectorLinkSize = 4;
 inline constexpr int kTitleLinkSize = 6;
 inline constexpr int32_t kFirstEntry = 2;
 inline constexpr uint16_t kNoAltTitle = 0xFFFF;
+
+// The shows a 16-bit ShowNo can name; SHOWS.DAT records from here on are not
+// shows.
+inline constexpr int64_t kMaxShows = 65536;
+// The longest text a TextEntry's length byte allows.
+inline constexpr size_t kMaxTextLength = 255;
+
+// Byte offsets of the ShowRecord fields, as in the table above.
+inline constexpr int kRatingAt = 0;
+inline constexpr int kStarsAt = 1;
+inline constexpr int kRuntimeAt = 2;
+inline constexpr int kTitlePosAt = 3;
+inline constexpr int kAltTitle1At = 5;
+inline constexpr int kAltTitle2At = 7;
+inline constexpr int kCastStartAt = 9;
+inline constexpr int kYearAt = 13;
+inline constexpr int kGenreAt = 15;
+inline constexpr int kDescStartAt = 16;
+
+// The XOR key of byte i of a DescRecord.
+constexpr uint8_t DescriptionKey(size_t i) { return static_cast<uint8_t>(i + 1); }
+
+// The eight files of a catalogue, in this order everywhere (the members of
+// DataFiles, the files a build writes): each file's name and its unit, the
+// record size or 1 for a text file.
+struct CatalogueFile {
+  const char* name;
+  int unit;
+  bool textFile;  // starts with the 2-byte header
+};
+inline constexpr std::array<CatalogueFile, 8> kCatalogueFiles = {{
+    {"SHOWS.DAT", kShowRecordSize, false},
+    {"STARS.DAT", 1, true},
+    {"DESCPT.DAT", kDescRecordSize, false},
+    {"TITLES.DAT", 1, true},
+    {"DIRECTOR.DAT", 1, true},
+    {"STARS.IDX", kActorLinkSize, false},
+    {"DIRECTOR.IDX", kDirectorLinkSize, false},
+    {"TITLES.IDX", kTitleLinkSize, false},
+}};
 
 struct ShowRecord {
   uint8_t Rating = 0;

@@ -25,7 +25,6 @@ namespace velmora {
 namespace store_detail {
 namespace {
 
-constexpr size_t kMaxNameLength = 255;
 constexpr size_t kSlot = 16;  // room of one expansion, the longest word included
 
 // What one decoded description byte d stands for: d itself below 128, its
@@ -76,15 +75,15 @@ std::string XorBytes(std::string_view bytes, uint8_t key) {
 
 std::string ExpandName(std::string_view unscrambled) {
   std::string out;
-  out.reserve(kMaxNameLength);
+  out.reserve(kMaxTextLength);
   for (char c : unscrambled) {
-    if (out.size() >= kMaxNameLength) break;
+    if (out.size() >= kMaxTextLength) break;
     uint8_t b = static_cast<uint8_t>(c);
     if (b < 128) {
       out.push_back(c);
     } else {
       std::string_view entry = NameDictionary(b);  // empty above the dictionary
-      out.append(entry.substr(0, kMaxNameLength - out.size()));
+      out.append(entry.substr(0, kMaxTextLength - out.size()));
     }
   }
   return out;
@@ -132,7 +131,7 @@ size_t DecodeDescription(DescriptionRecords& records, uint16_t record, uint8_t* 
     const uint8_t* stored = records.Record(r);
     if (capacity - n >= kRecordRoom) {
       for (int i = 0; i < kDescRecordSize; ++i) {
-        const uint8_t d = static_cast<uint8_t>(stored[i] ^ (i + 1));
+        const uint8_t d = static_cast<uint8_t>(stored[i] ^ DescriptionKey(i));
         if (d == 0 && textLength == kNone) {
           textLength = n;
           if (stop == StopAt::kEndOfText) {
@@ -146,7 +145,7 @@ size_t DecodeDescription(DescriptionRecords& records, uint16_t record, uint8_t* 
       }
     } else {
       for (int i = 0; i < kDescRecordSize; ++i) {
-        const uint8_t d = static_cast<uint8_t>(stored[i] ^ (i + 1));
+        const uint8_t d = static_cast<uint8_t>(stored[i] ^ DescriptionKey(i));
         const Expansion& e = table[d];
         size_t take = std::min<size_t>(e.length, capacity - n);
         if (d == 0 && textLength == kNone && take == 1) {

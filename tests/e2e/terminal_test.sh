@@ -4,7 +4,8 @@
 # leave on the terminal and its settings, colour depths, line drawing and the
 # ASCII stand-ins, padding, larger windows and resizing, signals, suspend and
 # resume, refusals.
-# Usage: terminal_test.sh PROGRAM SCENARIO
+# Usage: VELMORA_VERSION=VERSION terminal_test.sh PROGRAM SCENARIO (the version
+# that --version must give)
 set -u
 . "$(dirname "$0")/tmux_harness.sh"
 e2e_init "$1"
@@ -361,7 +362,7 @@ scenario_arguments() {
   [ "$(cd "$E2E_TMP" && "$E2E_PROGRAM" -h 2>/dev/null </dev/null)" = "$out" ] || e2e_fail "-h is not --help"
   grep -qF ' / goes to the next entry' <<<"$out" || e2e_fail "--help names no go-to key: $out"
   out=$(cd "$E2E_TMP" && "$E2E_PROGRAM" --version 2>/dev/null </dev/null) || e2e_fail "--version failed"
-  [ "$out" = "velmora 1.0" ] || e2e_fail "--version: $out"
+  [ "$out" = "velmora ${VELMORA_VERSION:?the project version}" ] || e2e_fail "--version: $out"
   for args in "-x" "--help extra" "one two"; do
     # shellcheck disable=SC2086
     out=$(cd "$E2E_TMP" && "$E2E_PROGRAM" $args 2>&1 >/dev/null </dev/null)

@@ -14,8 +14,8 @@
 
 #include "platform/headless.h"
 #include "shell/screen_frame.h"
-#include "showview/show_tables.h"
 #include "store/records.h"
+#include "store/show_tables.h"
 #include "support/temp_dir.h"
 #include "tools/encode/catalogue_builder.h"
 

@@ -201,10 +201,12 @@ TEST(ReadersOnFilesInMemory, ReadAsTheSameFilesOnDisk) {
       {"TITLES.IDX", TitleLink(2, 0) + TitleLink(70019, 1)},
   };
   FixtureFiles disk(map);
-  std::array<std::string_view, 8> bytes;
-  const char* names[] = {"SHOWS.DAT", "STARS.DAT", "DESCPT.DAT", "TITLES.DAT",
-                         "DIRECTOR.DAT", "STARS.IDX", "DIRECTOR.IDX", "TITLES.IDX"};
-  for (size_t i = 0; i < 8; ++i) bytes[i] = map.at(names[i]);
+  std::array<std::string_view, kCatalogueFiles.size()> bytes;
+  std::array<const char*, kCatalogueFiles.size()> names;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    names[i] = kCatalogueFiles[i].name;
+    bytes[i] = map.at(names[i]);
+  }
   DataFiles memory;
   OpenDataFilesInMemory(memory, bytes);
 

@@ -6,32 +6,35 @@
 #include <map>
 
 #include "platform/heap.h"
-#include "showview/show_tables.h"
+#include "store/little_endian.h"
 #include "store/records.h"
+#include "store/show_tables.h"
 #include "store/text_decoding.h"
 #include "tools/encode/text_encoding.h"
 
 namespace velmora {
 namespace {
 
-constexpr size_t kMaxShows = 65536;
 constexpr int64_t kSixteenBitLimit = 65536;
 constexpr size_t kGenreCount = GenreTable.size();
 constexpr size_t kRatingCount = RatingTable.size();
 constexpr uint8_t kMostStarsShown = 40;  // tenths: stars are on a scale of four
-const std::string kTextFileHeader(2, '\0');
+const std::string kTextFileHeader(kFirstEntry, '\0');
 
 // What an entry takes of the browser's list memory: its text, its length
 // byte, a link and a value, as the pick list's nodes do.
 size_t NodeSize(std::string_view text) { return text.size() + 9; }
 
 void Put16(std::string& out, uint16_t v) {
-  out += static_cast<char>(v & 0xFF);
-  out += static_cast<char>(v >> 8);
+  uint8_t bytes[2];
+  WriteLE16(bytes, v);
+  out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 void Put32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+  uint8_t bytes[4];
+  WriteLE32(bytes, v);
+  out.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 // Appends one text entry, returning its TextPos.
@@ -110,7 +113,8 @@ std::vector<std::string> BuildReport::Lines(const Kind& kind, const char* name) 
 
 std::string StoredTextRefusal(std::string_view text, TextKind kind, std::string* descriptionCodes) {
   if (kind != TextKind::kDescription && text.size() > kMaxTextLength)
-    return "text of " + std::to_string(text.size()) + " bytes, at most 255 fit";
+    return "text of " + std::to_string(text.size()) + " bytes, at most " +
+           std::to_string(kMaxTextLength) + " fit";
   if (kind == TextKind::kTitle) return {};
   for (size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<uint8_t>(text[i]);
@@ -144,9 +148,11 @@ std::string ShownText(std::string_view utf8) {
 }
 
 const std::vector<std::string>& CatalogueFileNames() {
-  static const std::vector<std::string> names = {"SHOWS.DAT",    "STARS.DAT",  "DESCPT.DAT",
-                                                 "TITLES.DAT",   "DIRECTOR.DAT", "STARS.IDX",
-                                                 "DIRECTOR.IDX", "TITLES.IDX"};
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (const CatalogueFile& file : kCatalogueFiles) all.emplace_back(file.name);
+    return all;
+  }();
   return names;
 }
 
@@ -156,9 +162,10 @@ std::vector<const std::string*> ImageFiles(const CatalogueImage& image) {
 }
 
 bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildReport& report) {
-  if (spec.shows.size() > kMaxShows) {
+  if (spec.shows.size() > static_cast<size_t>(kMaxShows)) {
     report.Refuse({0, "shows", 0,
-                   std::to_string(spec.shows.size()) + " films, at most 65536 fit"});
+                   std::to_string(spec.shows.size()) + " films, at most " +
+                       std::to_string(kMaxShows) + " fit"});
     return false;
   }
   const size_t refusedBefore = report.Refusals();

@@ -72,7 +72,7 @@ std::string CompressDescription(std::string_view text) {
 std::string ScrambleDescription(std::string_view codes) {
   std::string out(codes);
   for (size_t i = 0; i < out.size(); ++i)
-    out[i] = static_cast<char>(static_cast<uint8_t>(out[i]) ^ (i % 16 + 1));
+    out[i] = static_cast<char>(static_cast<uint8_t>(out[i]) ^ DescriptionKey(i % kDescRecordSize));
   return out;
 }
 

@@ -11,10 +11,9 @@
 #include <string_view>
 
 #include "platform/printable_text.h"  // PrintableUtf8, for the tool's messages
+#include "store/records.h"                // kMaxTextLength
 
 namespace velmora {
-
-inline constexpr size_t kMaxTextLength = 255;
 
 // XOR with the key taken from the length (32 takes 33): the same operation as
 // Unscramble, since the length does not change.

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <nlohmann/json.hpp>
 
-#include "showview/show_tables.h"
+#include "store/show_tables.h"
 #include "tools/json/json_source.h"
 #include "tools/json/text_conversion.h"
 #include "tools/encode/text_encoding.h"
@@ -24,7 +24,7 @@ namespace {
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 
-constexpr size_t kMostFilms = 65536;
+constexpr size_t kMostFilms = static_cast<size_t>(kMaxShows);
 
 constexpr const char* kFilmFields[] = {"title",  "altTitles", "year",        "genre",
                                        "rating", "stars",     "runtime",     "director",
@@ -417,7 +417,8 @@ SourceRead ReadSource(std::string_view text, ParsedSource& parsed, CatalogueSpec
   } else if (parsed.films > kMostFilms) {
     // The builder checks the count again; here it keeps a huge source from
     // being converted first.
-    top.Refuse("shows", 0, std::to_string(parsed.films) + " films, at most 65536 fit");
+    top.Refuse("shows", 0,
+               std::to_string(parsed.films) + " films, at most " + std::to_string(kMaxShows) + " fit");
   } else {
     report.Append(filmReport);
     out.shows = std::move(films);

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "store/little_endian.h"
 #include "store/records.h"
 #include "store/text_decoding.h"
 #include "tools/reading/catalogue_reach.h"
@@ -25,7 +26,6 @@
 namespace velmora {
 namespace {
 
-constexpr int64_t kMaxShows = 65536;
 
 // The first `end` bytes of the file.
 std::string Load(DataFile& f, int64_t end) {
@@ -37,10 +37,10 @@ std::string Load(DataFile& f, int64_t end) {
 
 uint8_t Byte(const std::string& s, size_t at) { return static_cast<uint8_t>(s[at]); }
 uint16_t Get16(const std::string& s, size_t at) {
-  return static_cast<uint16_t>(Byte(s, at) | Byte(s, at + 1) << 8);
+  return ReadLE16(reinterpret_cast<const uint8_t*>(s.data()) + at);
 }
 uint32_t Get32(const std::string& s, size_t at) {
-  return static_cast<uint32_t>(Get16(s, at)) | static_cast<uint32_t>(Get16(s, at + 2)) << 16;
+  return ReadLE32(reinterpret_cast<const uint8_t*>(s.data()) + at);
 }
 
 // Findings are written as they come. Of one kind of finding about one file
@@ -365,7 +365,8 @@ class Checker {
     const int64_t last = std::min(records, start + kMostRecords);
     for (int64_t rec = start; rec < last; ++rec) {
       for (size_t i = 0; i < kDescRecordSize; ++i) {
-        auto d = static_cast<uint8_t>(Byte(descriptions_, rec * kDescRecordSize + i) ^ (i + 1));
+        auto d = static_cast<uint8_t>(Byte(descriptions_, rec * kDescRecordSize + i) ^
+                                      DescriptionKey(i));
         if (d == 0) {
           if (length >= kDescriptionBufferSize)
             Find(at + which + " decodes to " + std::to_string(length) + " bytes, more than the " +

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "store/little_endian.h"
 #include "store/readers.h"
 #include "store/text_decoding.h"
 #include "tools/reading/catalogue_reach.h"
@@ -14,7 +15,6 @@
 namespace velmora {
 namespace {
 
-constexpr int64_t kMaxShows = 65536;
 
 // The entries of a text file that something names, up to its reach: behind
 // it nothing is listed, named or not.
@@ -63,8 +63,8 @@ class ShowDirectors {
     for (int64_t r = 0; r < index.Records(); ++r) {
       uint8_t link[kDirectorLinkSize];
       if (index.file.ReadAt(r * kDirectorLinkSize, link, sizeof link) != sizeof link) break;
-      const size_t showNo = static_cast<size_t>(link[2] | link[3] << 8);
-      if (showNo + 1 < first_.size()) visit(showNo, link[0] | link[1] << 8);
+      const size_t showNo = ReadLE16(link + 2);
+      if (showNo + 1 < first_.size()) visit(showNo, ReadLE16(link));
     }
   }
   std::vector<size_t> first_;  // where each show's directors start, and the end
@@ -100,22 +100,17 @@ class Casts {
     const int64_t r = NextAtLeast(resume, showNo);
     if (r >= links_ || ShowAt(r) != showNo) return -1;
     resume = r + 1;
-    return static_cast<int32_t>(Get32(link_));
+    return static_cast<int32_t>(ReadLE32(link_));
   }
 
  private:
   static constexpr size_t kLevels = 3;
   static constexpr int kRunBits[kLevels] = {6, 12, 18};
 
-  static uint32_t Get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-  }
-
   // Reads link r into link_ and gives its show.
   uint16_t ShowAt(int64_t r) {
     index_.file.ReadAt(r * kActorLinkSize, link_, kActorLinkSize);
-    return static_cast<uint16_t>(link_[4] | link_[5] << 8);
+    return ReadLE16(link_ + 4);
   }
 
   // The first link from r on whose show is showNo or later, or links_.

@@ -13,7 +13,6 @@
 namespace velmora {
 namespace {
 
-constexpr int64_t kMaxShows = 65536;
 
 FileReach Bounded(const char* name, const DataFile& f, int64_t end, const char* list = nullptr) {
   FileReach reach{name, list, std::min(f.file.Size(), end), 0};

@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <string_view>
 
-#include "showview/show_tables.h"
+#include "store/little_endian.h"
 #include "store/readers.h"
 #include "store/records.h"
+#include "store/show_tables.h"
 #include "tools/reading/catalogue_reach.h"
 #include "tools/reading/catalogue_reading.h"
 #include "tools/encode/text_encoding.h"
@@ -16,7 +17,6 @@
 namespace velmora {
 namespace {
 
-constexpr int64_t kMaxShows = 65536;
 constexpr size_t kPerKind = 20;  // lines of one kind in one file, then a count
 
 // Of each kind of warning about one file the first kPerKind are listed and
@@ -99,8 +99,7 @@ void Titles(DataFiles& files, const FileReach& reach, Warnings& out) {
   for (int64_t r = 0; r < index.Records(); ++r) {
     uint8_t link[kTitleLinkSize];
     if (index.file.ReadAt(r * kTitleLinkSize, link, sizeof link) != sizeof link) break;
-    const auto pos = static_cast<int32_t>(static_cast<uint32_t>(link[0]) | link[1] << 8 |
-                                          link[2] << 16 | static_cast<uint32_t>(link[3]) << 24);
+    const auto pos = static_cast<int32_t>(ReadLE32(link));
     if (pos >= 0 && static_cast<size_t>(pos) < linked.size()) linked[static_cast<size_t>(pos)] = true;
   }
   RewindTitles(files);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Genre and rating names, with a safe answer for an index a damaged record may hold.
-#include "showview/show_tables.h"
-
-#include "showview/show_view.h"
+#include "store/show_tables.h"
 
 namespace velmora {
 
