@@ -15,6 +15,7 @@
 #include "store/open_catalogue.h"
 #include "store/readers.h"
 #include "tools/encode/catalogue_builder.h"
+#include "tools/encode/catalogue_writer.h"
 #include "tools/json/catalogue_json.h"
 #include "tools/reading/catalogue_reading.h"
 #include "tools/standard_output.h"

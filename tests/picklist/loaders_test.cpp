@@ -13,6 +13,7 @@
 #include "pick_rig.h"
 #include "store/readers.h"
 #include "tools/encode/catalogue_builder.h"
+#include "tools/encode/catalogue_writer.h"
 
 namespace velmora::test {
 namespace {

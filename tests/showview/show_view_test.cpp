@@ -18,6 +18,7 @@
 #include "showview/show_tables.h"
 #include "store/records.h"
 #include "tools/encode/catalogue_builder.h"
+#include "tools/encode/catalogue_writer.h"
 
 namespace velmora {
 namespace {

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "platform/read_only_file.h"
-#include "tools/encode/catalogue_builder.h"
+#include "tools/encode/catalogue_writer.h"
 #include "tools/encode/catalogue_switch.h"
 
 namespace velmora {

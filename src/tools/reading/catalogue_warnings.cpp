@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <string_view>
 
-#include "showview/show_tables.h"
 #include "store/readers.h"
 #include "store/records.h"
 #include "tools/reading/catalogue_reach.h"
 #include "tools/reading/catalogue_reading.h"
+#include "tools/encode/show_warnings.h"
 #include "tools/encode/text_encoding.h"
 
 namespace velmora {
@@ -67,26 +67,18 @@ void Shows(DataFiles& files, Warnings& out) {
                "AltTitle2 without an AltTitle1: the title is listed in search results and year "
                "drill-downs, though the detail screen does not show it";
       });
-    if (r.Year == 0)
+    if (YearUnknown(r.Year))
       out.Add("SHOWS.DAT", "shows of year 0",
               [&] { return Record(s) + "year 0, which the year list shows as 0"; });
-    if (r.Genre >= GenreTable.size())
-      out.Add("SHOWS.DAT", "genres beyond the table", [&] {
-        return Record(s) + "genre " + std::to_string(r.Genre) +
-               " is beyond the genre table (0 to " + std::to_string(GenreTable.size() - 1) +
-               ") and shown as \"Unknown\"";
-      });
-    if (r.Rating >= RatingTable.size())
-      out.Add("SHOWS.DAT", "ratings beyond the table", [&] {
-        return Record(s) + "rating " + std::to_string(r.Rating) +
-               " is beyond the rating table (0 to " + std::to_string(RatingTable.size() - 1) +
-               ") and shown as \"Unknown\"";
-      });
-    if (r.Stars > 40)
-      out.Add("SHOWS.DAT", "shows of more than 4.0 stars", [&] {
-        return Record(s) + std::to_string(r.Stars / 10) + "." + std::to_string(r.Stars % 10) +
-               " stars, above the top of the scale of four";
-      });
+    if (GenreBeyondTable(r.Genre))
+      out.Add("SHOWS.DAT", "genres beyond the table",
+              [&] { return Record(s) + GenreBeyondTableText(r.Genre); });
+    if (RatingBeyondTable(r.Rating))
+      out.Add("SHOWS.DAT", "ratings beyond the table",
+              [&] { return Record(s) + RatingBeyondTableText(r.Rating); });
+    if (StarsAboveScale(r.Stars))
+      out.Add("SHOWS.DAT", "shows of more than 4.0 stars",
+              [&] { return Record(s) + StarsAboveScaleText(r.Stars); });
   }
 }
 
