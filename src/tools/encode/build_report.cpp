@@ -13,7 +13,7 @@ void BuildReport::NameFilm(int film, std::string_view title) {
 }
 
 void BuildReport::Add(Kind& kind, const SourceNote& note) {
-  if (kind.count++ >= kListed) return;
+  if (!kind.count.Count()) return;
   std::string line;
   if (note.film > 0) {
     auto title = titles_.find(note.film);
@@ -33,14 +33,14 @@ void BuildReport::Append(const BuildReport& other) {
   for (auto [to, from] : {std::pair{&refusals_, &other.refusals_}, {&warnings_, &other.warnings_}}) {
     for (const std::string& line : from->lines)
       if (to->lines.size() < kListed) to->lines.push_back(line);
-    to->count += from->count;
+    to->count.Add(from->count);
   }
 }
 
 std::vector<std::string> BuildReport::Lines(const Kind& kind, const char* name) {
   std::vector<std::string> lines = kind.lines;
-  if (kind.count > kind.lines.size())
-    lines.push_back("and " + std::to_string(kind.count - kind.lines.size()) + " more " + name);
+  if (kind.count.Unlisted() > 0)
+    lines.push_back("and " + std::to_string(kind.count.Unlisted()) + " more " + name);
   return lines;
 }
 

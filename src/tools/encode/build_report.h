@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/encode/listed_count.h"
+
 namespace velmora {
 
 // Where in a catalogue's source a refusal or a warning points, and why.
@@ -38,8 +40,8 @@ class BuildReport {
   // behind its own, as if they had been made here in turn.
   void Append(const BuildReport& other);
 
-  size_t Refusals() const { return refusals_.count; }
-  size_t Warnings() const { return warnings_.count; }
+  size_t Refusals() const { return refusals_.count.Total(); }
+  size_t Warnings() const { return warnings_.count.Total(); }
   // The kept lines, then "and N more refusals" (or warnings) for the rest.
   std::vector<std::string> RefusalLines() const { return Lines(refusals_, "refusals"); }
   std::vector<std::string> WarningLines() const { return Lines(warnings_, "warnings"); }
@@ -47,7 +49,7 @@ class BuildReport {
  private:
   struct Kind {
     std::vector<std::string> lines;
-    size_t count = 0;
+    ListedCount count{kListed};
   };
   void Add(Kind& kind, const SourceNote& note);
   static std::vector<std::string> Lines(const Kind& kind, const char* name);

@@ -10,6 +10,7 @@
 #include "store/records.h"
 #include "tools/reading/catalogue_reach.h"
 #include "tools/reading/catalogue_reading.h"
+#include "tools/encode/listed_count.h"
 #include "tools/encode/show_warnings.h"
 #include "tools/encode/text_encoding.h"
 
@@ -27,30 +28,30 @@ class Warnings {
   // kind: what the summary line calls the rest, "empty titles"
   template <typename MakeLine>
   void Add(const char* file, const char* kind, MakeLine makeLine) {
-    if (++CountOf(file, kind) <= kPerKind)
+    if (CountOf(file, kind).Count())
       lines_.push_back("warning: " + std::string(file) + " " + makeLine());
   }
   std::vector<std::string> Take() {
-    for (const Count& c : counts_)
-      if (c.count > kPerKind)
-        lines_.push_back("warning: " + std::string(c.file) + ": and " +
-                         std::to_string(c.count - kPerKind) + " more " + std::string(c.kind));
+    for (const Kind& k : kinds_)
+      if (k.count.Unlisted() > 0)
+        lines_.push_back("warning: " + std::string(k.file) + ": and " +
+                         std::to_string(k.count.Unlisted()) + " more " + std::string(k.kind));
     return std::move(lines_);
   }
 
  private:
-  struct Count {
+  struct Kind {
     std::string_view file, kind;
-    size_t count;
+    ListedCount count{kPerKind};
   };
-  size_t& CountOf(std::string_view file, std::string_view kind) {
-    for (Count& c : counts_)
-      if (c.file == file && c.kind == kind) return c.count;
-    return counts_.emplace_back(Count{file, kind, 0}).count;
+  ListedCount& CountOf(std::string_view file, std::string_view kind) {
+    for (Kind& k : kinds_)
+      if (k.file == file && k.kind == kind) return k.count;
+    return kinds_.emplace_back(Kind{file, kind}).count;
   }
 
   std::vector<std::string> lines_;
-  std::vector<Count> counts_;  // a few kinds, in the order they came
+  std::vector<Kind> kinds_;  // a few, in the order they came
 };
 
 std::string Record(int64_t n) { return "record " + std::to_string(n) + ": "; }
