@@ -113,8 +113,8 @@ SourceNote Builder::Note(const Film* film, std::string field, size_t entry, std:
 
 bool Builder::TextFits(const Film* film, const char* field, size_t entry, const std::string& text,
                        TextKind kind, std::string* descriptionCodes) {
-  const std::string refusal = StoredTextRefusal(text, kind, descriptionCodes);
-  if (!refusal.empty()) {
+  std::string refusal;
+  if (!CanStore(text, kind, refusal, descriptionCodes)) {
     report_.Refuse(Note(film, field, entry, refusal));
     return false;
   }

@@ -25,25 +25,33 @@ std::string BadCharacter(std::string_view text, size_t i) {
 
 size_t PaddedDescriptionSize(size_t codes) { return (codes / kDescRecordSize + 1) * kDescRecordSize; }
 
-std::string StoredTextRefusal(std::string_view text, TextKind kind, std::string* descriptionCodes) {
-  if (kind != TextKind::kDescription && text.size() > kMaxTextLength)
-    return "text of " + std::to_string(text.size()) + " bytes, at most 255 fit";
-  if (kind == TextKind::kTitle) return {};
+bool CanStore(std::string_view text, TextKind kind, std::string& reason,
+              std::string* descriptionCodes) {
+  if (kind != TextKind::kDescription && text.size() > kMaxTextLength) {
+    reason = "text of " + std::to_string(text.size()) + " bytes, at most 255 fit";
+    return false;
+  }
+  if (kind == TextKind::kTitle) return true;
   for (size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<uint8_t>(text[i]);
-    if (c == 0 || c > 127) return BadCharacter(text, i);
+    if (c == 0 || c > 127) {
+      reason = BadCharacter(text, i);
+      return false;
+    }
   }
   if (kind == TextKind::kDescription) {
     // The reader expands every record whole, padding included.
     std::string codes = CompressDescription(text);
     const size_t decoded = text.size() + PaddedDescriptionSize(codes.size()) - codes.size();
-    if (decoded > kDescriptionBufferSize)
-      return "decodes to " + std::to_string(decoded) +
-             " bytes with its terminator and padding, the reader's buffer holds " +
-             std::to_string(kDescriptionBufferSize);
+    if (decoded > kDescriptionBufferSize) {
+      reason = "decodes to " + std::to_string(decoded) +
+               " bytes with its terminator and padding, the reader's buffer holds " +
+               std::to_string(kDescriptionBufferSize);
+      return false;
+    }
     if (descriptionCodes != nullptr) *descriptionCodes = std::move(codes);
   }
-  return {};
+  return true;
 }
 
 }  // namespace velmora

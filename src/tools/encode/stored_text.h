@@ -13,14 +13,14 @@ namespace velmora {
 // dictionary codes).
 enum class TextKind { kTitle, kName, kDescription };
 
-// Why a text in code page 437 cannot be stored as its kind, or empty when
-// it can: a title or name of more than 255 bytes, a name or description
+// Whether a text in code page 437 can be stored as its kind; false with the
+// reason for a title or name of more than 255 bytes, a name or description
 // byte outside 1 to 127, a description that with its terminator and padding
 // decodes to more than the reader's buffer holds. A description that can be
 // stored leaves its dictionary codes (unpadded) in descriptionCodes, where
 // given, so that it is not coded twice.
-std::string StoredTextRefusal(std::string_view text, TextKind kind,
-                              std::string* descriptionCodes = nullptr);
+bool CanStore(std::string_view text, TextKind kind, std::string& reason,
+              std::string* descriptionCodes = nullptr);
 
 // The stored size of a description of `codes` dictionary codes: padded
 // with 0s to whole records, with room for the terminating 0.

@@ -134,15 +134,12 @@ class Reader {
 
   bool ConvertText(const char* field, size_t entry, std::string_view value, TextKind kind,
                    std::string& out) {
-    ConvertedText text = velmora::ConvertText(value, kind, options_.transliterate);
-    if (!text.ok) {
-      Refuse(field, entry, text.reason);
-      return false;
-    }
-    // What the builder would refuse of the text itself, found here so that
-    // one run names it beside the source's other problems.
-    const std::string refusal = StoredTextRefusal(text.stored, kind);
-    if (!refusal.empty()) {
+    ConvertedText text;
+    std::string refusal;
+    // What the builder would refuse of the text itself is found here too, so
+    // that one run names it beside the source's other problems.
+    if (!velmora::ConvertText(value, kind, options_.transliterate, text, refusal) ||
+        !CanStore(text.stored, kind, refusal)) {
       Refuse(field, entry, refusal);
       return false;
     }

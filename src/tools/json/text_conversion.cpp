@@ -192,22 +192,21 @@ std::string Refusal(const Scan& scan, TextKind kind, bool transliterate) {
 
 }  // namespace
 
-ConvertedText ConvertText(std::string_view utf8, TextKind kind, bool transliterate) {
-  ConvertedText result;
+bool ConvertText(std::string_view utf8, TextKind kind, bool transliterate, ConvertedText& out,
+                 std::string& reason) {
   icu::UnicodeString text;
-  if (!Normalize(utf8, text, result.reason)) return result;
+  if (!Normalize(utf8, text, reason)) return false;
   Scan scan = ScanText(text, kind);
   if (!scan.firstRefused) {
-    result.ok = true;
-    result.stored = std::move(scan.stored);
-  } else if (transliterate && !scan.latinFails) {
-    result.ok = true;
-    result.transliterated = true;
-    result.stored = std::move(scan.withLatin);
-  } else {
-    result.reason = Refusal(scan, kind, transliterate);
+    out = {std::move(scan.stored), false};
+    return true;
   }
-  return result;
+  if (transliterate && !scan.latinFails) {
+    out = {std::move(scan.withLatin), true};
+    return true;
+  }
+  reason = Refusal(scan, kind, transliterate);
+  return false;
 }
 
 }  // namespace velmora
