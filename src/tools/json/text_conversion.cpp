@@ -147,13 +147,15 @@ Scan ScanText(const icu::UnicodeString& text, TextKind kind) {
 }
 
 // What is said of a character that cannot be held: "character "x" (U+0078)
-// at 3", then its target, " has no code page 437 form"; a control character
-// is named as one, since no kind of text holds it.
+// at 3", then what its kind of text holds, " has no code page 437 form".
 std::string Character(const Placed& c) {
   return "character \"" + ShownText(Utf8(icu::UnicodeString(c.cp))) + "\" (" +
          CodePointName(static_cast<char32_t>(c.cp)) + ") at " + std::to_string(c.at);
 }
-// Plural: of the first character " and N", so " more have ...".
+// A control character is named as one, since no kind of text holds it.
+// Plural, behind "character ... and N": " more have no code page 437 form"
+// (kept as one text, so that no piece of a word stands apart in the
+// program).
 std::string Target(UChar32 cp, TextKind kind, bool plural) {
   if (IsControlCharacter(static_cast<char32_t>(cp)))
     return " is a control character, which no text holds";
