@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/encode/catalogue_builder.h"
+#include "tools/encode/catalogue_writer.h"
 #include "tools/encode/text_encoding.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "title_catalogue.h"
 #include "tools/encode/catalogue_builder.h"
+#include "tools/encode/catalogue_writer.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -26,6 +26,7 @@
 #include "store/readers.h"
 #include "title_catalogue.h"
 #include "tools/encode/catalogue_builder.h"
+#include "tools/encode/catalogue_writer.h"
 #include "tools/json/catalogue_json.h"
 
 namespace velmora {

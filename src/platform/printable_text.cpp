@@ -36,8 +36,16 @@ int64_t NextCodePoint(std::string_view s, size_t& i) {
   return cp;
 }
 
+bool IsControlCharacter(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
+
+std::string CodePointName(char32_t cp) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
+  return name;
+}
+
 bool ActsOnTerminal(char32_t cp) {
-  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x061C || cp == 0x200E ||
+  return IsControlCharacter(cp) || cp == 0x061C || cp == 0x200E ||
          cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
 }
 
@@ -54,8 +62,7 @@ std::string PrintableUtf8(std::string_view text) {
       out += escape;
       i = at + 1;
     } else if (ActsOnTerminal(static_cast<char32_t>(cp))) {
-      std::snprintf(escape, sizeof escape, "<U+%04X>", static_cast<unsigned>(cp));
-      out += escape;
+      out += "<" + CodePointName(static_cast<char32_t>(cp)) + ">";
     } else {
       out.append(text.substr(at, i - at));
     }

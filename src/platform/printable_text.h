@@ -14,6 +14,12 @@ namespace velmora {
 // -1, leaving i alone, when the bytes there are not one.
 int64_t NextCodePoint(std::string_view text, size_t& i);
 
+// The control characters: below 32, 127, and U+0080 to U+009F.
+bool IsControlCharacter(char32_t codePoint);
+
+// A code point as "U+XXXX" (four hex digits at least).
+std::string CodePointName(char32_t codePoint);
+
 // Whether a terminal acts on the character instead of showing it: the
 // control characters (below 32, 127, and U+0080 to U+009F) and the
 // bidirectional controls (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066

@@ -15,6 +15,7 @@
 #include "store/open_catalogue.h"
 #include "store/readers.h"
 #include "tools/encode/catalogue_builder.h"
+#include "tools/encode/catalogue_writer.h"
 #include "tools/json/catalogue_json.h"
 #include "tools/reading/catalogue_reading.h"
 #include "tools/standard_output.h"
@@ -276,16 +277,16 @@ int Check(const std::string& dir) {
 // The text as a build stores a description: in Unicode NFC, and ASCII, which
 // is all that a description holds; a text beyond that is in no catalogue.
 bool SearchedText(const std::string& text, std::string& pattern, std::string& problem) {
-  ConvertedText converted = ConvertText(text, TextKind::kDescription, false);
-  if (converted.ok) {
+  ConvertedText converted;
+  std::string reason;
+  if (ConvertText(text, TextKind::kDescription, false, converted, reason)) {
     pattern = std::move(converted.stored);
     return true;
   }
-  problem = "TEXT cannot be in any description: " +
-            converted.reason.substr(0, converted.reason.find("; --transliterate"));
-  const ConvertedText latin = ConvertText(text, TextKind::kDescription, true);
-  if (latin.ok)
-    problem += "; build --transliterate stores it as \"" + Cp437ToUtf8(latin.stored) + "\"";
+  problem = "TEXT cannot be in any description: " + reason.substr(0, reason.find("; --transliterate"));
+  std::string latinReason;
+  if (ConvertText(text, TextKind::kDescription, true, converted, latinReason))
+    problem += "; build --transliterate stores it as \"" + Cp437ToUtf8(converted.stored) + "\"";
   return false;
 }
 

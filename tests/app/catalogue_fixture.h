@@ -13,6 +13,7 @@
 
 #include "support/temp_dir.h"
 #include "tools/encode/catalogue_builder.h"
+#include "tools/encode/catalogue_writer.h"
 
 namespace velmora::test {
 

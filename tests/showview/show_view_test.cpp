@@ -18,6 +18,7 @@
 #include "store/show_tables.h"
 #include "support/temp_dir.h"
 #include "tools/encode/catalogue_builder.h"
+#include "tools/encode/catalogue_writer.h"
 
 namespace velmora {
 namespace {

@@ -3,6 +3,7 @@
 // what the format cannot carry is refused, and a refused or failed write
 // leaves the directory as it was.
 #include "tools/encode/catalogue_builder.h"
+#include "tools/encode/catalogue_writer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

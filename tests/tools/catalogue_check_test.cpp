@@ -238,6 +238,37 @@ TEST(CatalogueCheck, WhatTheBrowserShowsBadlyIsAWarningNotAFinding) {
   }
 }
 
+// The build and the check hold one set of rules: each case, on either side
+// of its limit, gives a warning from both or from neither.
+TEST(CatalogueCheck, BuildAndCheckWarnOfTheSameCodes) {
+  struct Case {
+    const char* what;
+    std::function<void(ShowSpec&)> change;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"last genre", [](auto& s) { s.genre = 17; }, false},
+      {"genre beyond", [](auto& s) { s.genre = 18; }, true},
+      {"last rating", [](auto& s) { s.rating = 11; }, false},
+      {"rating beyond", [](auto& s) { s.rating = 255; }, true},
+      {"4.0 stars", [](auto& s) { s.stars = 40; }, false},
+      {"4.1 stars", [](auto& s) { s.stars = 41; }, true},
+      {"year 1", [](auto& s) { s.year = 1; }, false},
+      {"year 0", [](auto& s) { s.year = 0; }, true},
+      {"second alternate alone", [](auto& s) { s.secondAltTitleOnly = true; }, true},
+  };
+  for (const Case& c : cases) {
+    CatalogueSpec spec = test::SmallCatalogue();
+    spec.unlinkedTitles.clear();
+    c.change(spec.shows[0]);
+    CatalogueImage image;
+    BuildReport report;
+    ASSERT_TRUE(BuildCatalogue(spec, image, report)) << c.what;
+    EXPECT_EQ(report.Warnings(), c.warned ? 1u : 0u) << c.what;
+    EXPECT_EQ(Warnings(image).size(), c.warned ? 1u : 0u) << c.what;
+  }
+}
+
 TEST(CatalogueCheck, ManyWarningsOfOneKindEndInACount) {
   CatalogueSpec spec = test::SmallCatalogue();
   spec.unlinkedTitles.assign(25, "");

@@ -16,6 +16,7 @@
 
 #include "tool_fixture.h"
 #include "tools/encode/catalogue_builder.h"
+#include "tools/encode/catalogue_writer.h"
 
 namespace velmora {
 namespace {

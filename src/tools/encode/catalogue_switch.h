@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/encode/catalogue_builder.h"
+#include "tools/encode/catalogue_writer.h"
 
 namespace velmora {
 

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "platform/read_only_file.h"
-#include "tools/encode/catalogue_builder.h"
+#include "tools/encode/catalogue_writer.h"
 #include "tools/encode/catalogue_switch.h"
 
 namespace velmora {
@@ -337,10 +337,9 @@ Exchange WriteAndExchange(const CatalogueImage& image, const fs::path& target,
   return Exchange::kDone;
 }
 
-// Into an existing target, holding its lock.
-bool WriteIntoExisting(const CatalogueImage& image, const fs::path& target, const fs::path& parent,
-                       const HeldSignals& signals, const WriteOptions& options,
-                       std::string& error) {
+// What earlier writes into the target left: a file-by-file switch cut
+// short is finished, their hidden directories are removed.
+bool FinishEarlierWrites(const fs::path& target, const fs::path& parent, std::string& error) {
   SwitchRecord record;
   switch (ReadSwitchRecord(target, record, error)) {
     case RecordRead::kUnreadable:
@@ -354,10 +353,49 @@ bool WriteIntoExisting(const CatalogueImage& image, const fs::path& target, cons
   }
   RemoveLeftovers(target, kInsidePrefix);
   RemoveLeftovers(parent, BesidePrefix(target));
+  return true;
+}
+
+// File by file: the hidden directory inside the target, which may be a
+// mount of its own. One that is written already beside it (written true,
+// from an exchange that could not be made) moves in.
+bool WriteFileByFile(const CatalogueImage& image, const fs::path& target,
+                     const std::vector<std::string>& places, const HeldSignals& signals,
+                     const WriteStep& afterStep, fs::path& temp, DirectoryLock& tempLock,
+                     bool written, std::string& error) {
+  std::error_code ec;
+  if (written) {
+    const std::string suffix = temp.filename().string().substr(BesidePrefix(target).size());
+    const fs::path inside = target / (kInsidePrefix + suffix);
+    if (::rename(temp.c_str(), inside.c_str()) == 0) {
+      temp = inside;
+    } else {
+      fs::remove_all(temp, ec);
+      written = false;
+    }
+  }
+  if (!written) {
+    if (!MakeTemporary(target / (std::string(kInsidePrefix) + "XXXXXX"), temp, tempLock, error))
+      return false;
+    if (!WriteFiles(image, temp, places, signals, afterStep, error)) {
+      fs::remove_all(temp, ec);
+      return false;
+    }
+  }
+  const bool switched = SwitchFileByFile(target, temp, places, afterStep,
+                                         [&] { return signals.Arrived(); }, error);
+  if (!switched && !fs::exists(target / kSwitchRecordName, ec)) fs::remove_all(temp, ec);
+  return switched;
+}
+
+// Into an existing target, holding its lock: by exchange where it can be
+// made, else file by file.
+bool WriteIntoExisting(const CatalogueImage& image, const fs::path& target, const fs::path& parent,
+                       const HeldSignals& signals, const WriteOptions& options,
+                       std::string& error) {
+  if (!FinishEarlierWrites(target, parent, error)) return false;
   std::vector<std::string> places;
   if (!Places(target, places, error)) return false;
-
-  std::error_code ec;
   fs::path temp;
   DirectoryLock tempLock;
   bool written = false;
@@ -372,30 +410,8 @@ bool WriteIntoExisting(const CatalogueImage& image, const fs::path& target, cons
         break;
     }
   }
-  // File by file: the hidden directory inside the target, which may be a
-  // mount of its own. One that is written already beside it moves in.
-  if (written) {
-    const std::string suffix = temp.filename().string().substr(BesidePrefix(target).size());
-    const fs::path inside = target / (kInsidePrefix + suffix);
-    if (::rename(temp.c_str(), inside.c_str()) == 0) {
-      temp = inside;
-    } else {
-      fs::remove_all(temp, ec);
-      written = false;
-    }
-  }
-  if (!written) {
-    if (!MakeTemporary(target / (std::string(kInsidePrefix) + "XXXXXX"), temp, tempLock, error))
-      return false;
-    if (!WriteFiles(image, temp, places, signals, options.afterStep, error)) {
-      fs::remove_all(temp, ec);
-      return false;
-    }
-  }
-  const bool switched = SwitchFileByFile(target, temp, places, options.afterStep,
-                                         [&] { return signals.Arrived(); }, error);
-  if (!switched && !fs::exists(target / kSwitchRecordName, ec)) fs::remove_all(temp, ec);
-  return switched;
+  return WriteFileByFile(image, target, places, signals, options.afterStep, temp, tempLock,
+                         written, error);
 }
 
 enum class NewTarget { kWritten, kFailed, kAppeared };
@@ -438,17 +454,15 @@ NewTarget WriteNew(const CatalogueImage& image, const fs::path& target, const fs
   return NewTarget::kWritten;
 }
 
-}  // namespace
-
-bool WriteCatalogue(const CatalogueImage& image, const std::string& dir, std::string& error,
-                    const WriteOptions& options) {
-  fs::path target = fs::path(dir).lexically_normal();
+// Where a write goes: the directory where it really is, so that a target
+// reached through a symbolic link stays one; its parent; whether it exists.
+// False with the reason where it cannot be one.
+bool ResolveTarget(const std::string& dir, fs::path& target, fs::path& parent, bool& exists,
+                   std::string& error) {
+  target = fs::path(dir).lexically_normal();
   if (target.filename().empty()) target = target.parent_path();
-
-  HeldSignals signals;
-  std::error_code ec;
   struct stat st {};
-  bool exists = ::stat(target.c_str(), &st) == 0;
+  exists = ::stat(target.c_str(), &st) == 0;
   if (!exists && errno == ENOTDIR) {
     error = target.string() + ": not a directory";
     return false;
@@ -461,33 +475,53 @@ bool WriteCatalogue(const CatalogueImage& image, const std::string& dir, std::st
     error = target.string() + ": not a directory";
     return false;
   }
-  // The switch is made where the directory really is, so that a target
-  // reached through a symbolic link stays one.
+  std::error_code ec;
   if (exists) target = fs::canonical(target, ec);
   if (ec) {
     error = Failure("cannot use", dir, ec.value());
     return false;
   }
-  fs::path parent = target.parent_path();
+  parent = target.parent_path();
   if (parent.empty()) parent = ".";
+  return true;
+}
 
-  // The directories made for a new target are removed again if it is not
-  // written, each only while it is empty.
-  std::vector<fs::path> made;
-  if (!exists) {
+// The directories made for a new target, removed again if it is not
+// written, each only while it is empty.
+class MadeParents {
+ public:
+  void Make(const fs::path& parent) {
+    std::error_code ec;
     for (fs::path p = parent; !p.empty() && !fs::exists(p, ec) && p != p.parent_path();
          p = p.parent_path())
-      made.push_back(p);
+      made_.push_back(p);
     fs::create_directories(parent, ec);
   }
-  auto removeMade = [&] {
-    for (const fs::path& p : made) fs::remove(p, ec);
-  };
+  void Remove() {
+    std::error_code ec;
+    for (const fs::path& p : made_) fs::remove(p, ec);
+  }
+  // Another write has made the target meanwhile: they are its now.
+  void Keep() { made_.clear(); }
 
+ private:
+  std::vector<fs::path> made_;
+};
+
+}  // namespace
+
+bool WriteCatalogue(const CatalogueImage& image, const std::string& dir, std::string& error,
+                    const WriteOptions& options) {
+  HeldSignals signals;
+  fs::path target, parent;
+  bool exists = false;
+  if (!ResolveTarget(dir, target, parent, exists, error)) return false;
+  MadeParents made;
+  if (!exists) made.Make(parent);
   for (int attempt = 0; attempt < 10; ++attempt) {
     DirectoryLock lock;
     if (exists && !LockTarget(target, exists, lock, error)) {
-      removeMade();
+      made.Remove();
       return false;
     }
     if (exists) return WriteIntoExisting(image, target, parent, signals, options, error);
@@ -495,10 +529,10 @@ bool WriteCatalogue(const CatalogueImage& image, const std::string& dir, std::st
       case NewTarget::kWritten:
         return true;
       case NewTarget::kFailed:
-        removeMade();
+        made.Remove();
         return false;
       case NewTarget::kAppeared:
-        made.clear();
+        made.Keep();
         exists = true;
         break;
     }

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -94,6 +93,10 @@ bool IsUtf8(std::string_view text, size_t& badAt) {
   return true;
 }
 
+std::string MalformedUtf8(size_t badAt) {
+  return "malformed UTF-8 at byte " + std::to_string(badAt + 1);
+}
+
 bool Utf8ToCp437(std::string_view utf8, std::string& out, std::string& reason) {
   out.clear();
   size_t i = 0;
@@ -101,14 +104,13 @@ bool Utf8ToCp437(std::string_view utf8, std::string& out, std::string& reason) {
     size_t at = i;
     int64_t cp = NextCodePoint(utf8, i);
     if (cp < 0) {
-      reason = "malformed UTF-8 at byte " + std::to_string(at + 1);
+      reason = MalformedUtf8(at);
       return false;
     }
     int byte = UnicodeToCp437(static_cast<char32_t>(cp));
     if (byte < 0) {
-      char hex[16];
-      std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
-      reason = std::string("character ") + hex + " has no code page 437 form";
+      reason = std::string("character ") + CodePointName(static_cast<char32_t>(cp)) +
+               " has no code page 437 form";
       return false;
     }
     out += static_cast<char>(byte);

@@ -38,6 +38,10 @@ std::string Cp437ToUtf8(std::string_view text);
 // byte that is not.
 bool IsUtf8(std::string_view text, size_t& badAt);
 
+// Why a text is refused whose byte at badAt (from 0) is not well-formed
+// UTF-8: "malformed UTF-8 at byte N", N from 1.
+std::string MalformedUtf8(size_t badAt);
+
 // UTF-8 to code page 437. False, with the reason, for malformed UTF-8 or a
 // character that code page 437 cannot show.
 bool Utf8ToCp437(std::string_view utf8, std::string& out, std::string& reason);

@@ -134,15 +134,12 @@ class Reader {
 
   bool ConvertText(const char* field, size_t entry, std::string_view value, TextKind kind,
                    std::string& out) {
-    ConvertedText text = velmora::ConvertText(value, kind, options_.transliterate);
-    if (!text.ok) {
-      Refuse(field, entry, text.reason);
-      return false;
-    }
-    // What the builder would refuse of the text itself, found here so that
-    // one run names it beside the source's other problems.
-    const std::string refusal = StoredTextRefusal(text.stored, kind);
-    if (!refusal.empty()) {
+    ConvertedText text;
+    std::string refusal;
+    // What the builder would refuse of the text itself is found here too, so
+    // that one run names it beside the source's other problems.
+    if (!velmora::ConvertText(value, kind, options_.transliterate, text, refusal) ||
+        !CanStore(text.stored, kind, refusal)) {
       Refuse(field, entry, refusal);
       return false;
     }
@@ -356,58 +353,76 @@ void Dismantle(Json& value) {
   }
 }
 
-SourceRead ReadSource(std::string_view text, ParsedSource& parsed, CatalogueSpec& spec,
-                      BuildReport& report, const SourceOptions& options) {
-  // Each film is read as soon as the parse has it, into a report of its own
-  // that follows the catalogue's refusals once the parse is over; the
-  // document holds no more than one film.
-  std::vector<ShowSpec> films;
-  BuildReport filmReport;
-  // Only transliteration makes titles equal that the source wrote otherwise.
-  auto collisions = std::make_unique<TitleCollisions>();
-  std::map<int, std::vector<SourceNote>> duplicates;
-  size_t duplicatesNoted = 0;
-  bool tooMany = false;
-  FilmStream stream;
-  stream.film = [&](Json& film, size_t index) {
-    AddDuplicateNotes(parsed, duplicatesNoted, duplicates);
-    duplicatesNoted = parsed.duplicates.size();
+// The films of the source, each read as soon as the parse has it into a
+// report of its own, which follows the catalogue's refusals once the parse
+// is over; so the document holds no more than one film.
+class FilmsRead {
+ public:
+  FilmsRead(const ParsedSource& parsed, const SourceOptions& options)
+      : parsed_(parsed), options_(options) {
+    stream_.film = [this](Json& film, size_t index) { Read(film, index); };
+    stream_.restart = [this] { Restart(); };
+  }
+  const FilmStream& Stream() const { return stream_; }
+
+  // The duplicate keys the parse found since the last film, by film.
+  std::map<int, std::vector<SourceNote>>& Duplicates() {
+    AddDuplicateNotes(parsed_, duplicatesNoted_, duplicates_);
+    duplicatesNoted_ = parsed_.duplicates.size();
+    return duplicates_;
+  }
+  std::vector<ShowSpec> TakeFilms() { return std::move(films_); }
+  const BuildReport& Report() const { return report_; }
+
+ private:
+  void Read(Json& film, size_t index) {
+    Duplicates();
     // Beyond what fits no film is read: the count is the refusal.
-    if (index >= kMostFilms) tooMany = true;
-    if (tooMany) return;
+    if (index >= kMostFilms) tooMany_ = true;
+    if (tooMany_) return;
     static const std::vector<SourceNote> none;
     const int n = static_cast<int>(index) + 1;
-    auto found = duplicates.find(n);
-    ReadShow(film, n, films.emplace_back(), filmReport, options,
-             found == duplicates.end() ? none : found->second,
-             options.transliterate ? collisions.get() : nullptr);
-    collisions->Report(filmReport);
-  };
-  stream.restart = [&] {
-    films.clear();
-    filmReport = BuildReport{};
-    collisions = std::make_unique<TitleCollisions>();
-    tooMany = false;
-  };
-  std::string problem;
-  if (!ParseSource(text, parsed, problem, &stream)) {
-    report.Refuse({0, "", 0, problem});
-    return SourceRead::kNotJson;
+    auto found = duplicates_.find(n);
+    ReadShow(film, n, films_.emplace_back(), report_, options_,
+             found == duplicates_.end() ? none : found->second,
+             options_.transliterate ? collisions_.get() : nullptr);
+    collisions_->Report(report_);
   }
-  const Json& root = parsed.document;
-  if (!root.is_object()) {
-    report.Refuse({0, "", 0, "the catalogue must be a JSON object"});
-    return SourceRead::kRefused;
+  // A second "shows" array replaces the first.
+  void Restart() {
+    films_.clear();
+    report_ = BuildReport{};
+    collisions_ = std::make_unique<TitleCollisions>();
+    tooMany_ = false;
   }
-  const size_t refusedBefore = report.Refusals();
-  AddDuplicateNotes(parsed, duplicatesNoted, duplicates);
+
+  const ParsedSource& parsed_;
+  const SourceOptions& options_;
+  FilmStream stream_;
+  std::vector<ShowSpec> films_;
+  BuildReport report_;
+  // Only transliteration makes titles equal that the source wrote otherwise.
+  std::unique_ptr<TitleCollisions> collisions_ = std::make_unique<TitleCollisions>();
+  std::map<int, std::vector<SourceNote>> duplicates_;
+  size_t duplicatesNoted_ = 0;
+  bool tooMany_ = false;
+};
+
+// The catalogue's own duplicate keys, with those beyond the ones kept
+// counted all the same.
+void RefuseCatalogueDuplicates(const ParsedSource& parsed,
+                               std::map<int, std::vector<SourceNote>>& duplicates,
+                               BuildReport& report) {
   for (const SourceNote& note : duplicates[0]) report.Refuse(note);
-  // Keys beyond those kept are counted all the same.
   for (size_t n = parsed.duplicates.size(); n < parsed.duplicateCount; ++n)
     report.Refuse({0, "", 0, "duplicate key"});
+}
 
-  CatalogueSpec out;
-  Reader top(root, 0, report, options);
+// The catalogue object's fields: the films already read, when "shows" is
+// as it must be, and the unlinked lists.
+void ReadCatalogue(const ParsedSource& parsed, FilmsRead& films, BuildReport& report,
+                   const SourceOptions& options, CatalogueSpec& out) {
+  Reader top(parsed.document, 0, report, options);
   top.OnlyKnown(kCatalogueFields, "a catalogue");
   const Json* shows = top.Find("shows");
   if (shows == nullptr) {
@@ -420,17 +435,35 @@ SourceRead ReadSource(std::string_view text, ParsedSource& parsed, CatalogueSpec
     top.Refuse("shows", 0,
                std::to_string(parsed.films) + " films, at most " + std::to_string(kMaxShows) + " fit");
   } else {
-    report.Append(filmReport);
-    out.shows = std::move(films);
+    report.Append(films.Report());
+    out.shows = films.TakeFilms();
   }
   // Duplicate keys in films that were not read, as in a "shows" that a
   // second one would replace.
-  for (const auto& [film, notes] : duplicates)
+  for (const auto& [film, notes] : films.Duplicates())
     if (film > static_cast<int>(out.shows.size()))
       for (const SourceNote& note : notes) report.Refuse(note);
   top.Texts("unlinkedTitles", TextKind::kTitle, parsed.streamed[0], out.unlinkedTitles);
   top.Texts("unlinkedActors", TextKind::kName, parsed.streamed[1], out.unlinkedActors);
   top.Texts("unlinkedDirectors", TextKind::kName, parsed.streamed[2], out.unlinkedDirectors);
+}
+
+SourceRead ReadSource(std::string_view text, ParsedSource& parsed, CatalogueSpec& spec,
+                      BuildReport& report, const SourceOptions& options) {
+  FilmsRead films(parsed, options);
+  std::string problem;
+  if (!ParseSource(text, parsed, problem, &films.Stream())) {
+    report.Refuse({0, "", 0, problem});
+    return SourceRead::kNotJson;
+  }
+  if (!parsed.document.is_object()) {
+    report.Refuse({0, "", 0, "the catalogue must be a JSON object"});
+    return SourceRead::kRefused;
+  }
+  const size_t refusedBefore = report.Refusals();
+  RefuseCatalogueDuplicates(parsed, films.Duplicates(), report);
+  CatalogueSpec out;
+  ReadCatalogue(parsed, films, report, options, out);
   if (report.Refusals() != refusedBefore) return SourceRead::kRefused;
   spec = std::move(out);
   return SourceRead::kRead;

@@ -6,10 +6,11 @@
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
-#include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "platform/cp437.h"
+#include "platform/printable_text.h"
 #include "tools/encode/catalogue_builder.h"
 #include "tools/encode/text_encoding.h"
 
@@ -65,130 +66,149 @@ std::string Utf8(const icu::UnicodeString& text) {
   return out;
 }
 
-// C0 and C1 controls and DEL: code page 437 shows glyphs in their place,
-// but the characters themselves are never text.
-bool IsControl(UChar32 cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
+// A character of the source and its place, counted in characters from 1.
+struct Placed {
+  UChar32 cp = 0;
+  size_t at = 0;
+};
 
-std::string CodePoint(UChar32 cp) {
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(cp));
-  return hex;
-}
+// What a scan of a text finds: the text as stored as written and with every
+// run of what cannot be held transliterated, and what cannot be held.
+struct Scan {
+  std::string stored;
+  std::string withLatin;
+  size_t refused = 0;                 // characters that cannot be held as written
+  std::optional<Placed> firstRefused; // the first of them
+  std::optional<Placed> latinFails;   // the first of a run with no form even transliterated
+};
 
-}  // namespace
-
-ConvertedText ConvertText(std::string_view utf8, TextKind kind, bool transliterate) {
-  ConvertedText result;
+// Checks the source text and puts it in NFC; false with the reason when it
+// is malformed, far too long, or ICU cannot take it.
+bool Normalize(std::string_view utf8, icu::UnicodeString& text, std::string& reason) {
   size_t bad = 0;
   if (!IsUtf8(utf8, bad)) {
-    result.reason = "malformed UTF-8 at byte " + std::to_string(bad + 1);
-    return result;
+    reason = MalformedUtf8(bad);
+    return false;
   }
   if (utf8.size() > kMostSourceBytes) {
-    result.reason = "text of " + std::to_string(utf8.size()) + " bytes, far more than fits";
-    return result;
+    reason = "text of " + std::to_string(utf8.size()) + " bytes, far more than fits";
+    return false;
   }
-  const icu::Normalizer2* nfc = Nfc();
-  const icu::Transliterator* latin = ToLatin();
-  if (nfc == nullptr || latin == nullptr) {
-    result.reason = "ICU's normalisation or transliteration data cannot be loaded";
-    return result;
+  if (Nfc() == nullptr || ToLatin() == nullptr) {
+    reason = "ICU's normalisation or transliteration data cannot be loaded";
+    return false;
   }
   UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString text =
-      nfc->normalize(icu::UnicodeString::fromUTF8(
-                         icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size()))),
-                     status);
+  text = Nfc()->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(
+                              utf8.data(), static_cast<int32_t>(utf8.size()))),
+                          status);
   if (U_FAILURE(status)) {
-    result.reason = "cannot be put in Unicode NFC";
-    return result;
+    reason = "cannot be put in Unicode NFC";
+    return false;
   }
+  return true;
+}
 
-  // Characters the text cannot hold come in runs; each run is transliterated
-  // as a whole, so that a word keeps its context.
-  std::string stored, withLatin, runBytes;
-  size_t refused = 0;       // characters that cannot be held as written
-  UChar32 first = 0;        // the first of them
-  size_t firstAt = 0;       // its place, counted in characters from 1
-  bool latinFails = false;  // some run has no form even transliterated
-  UChar32 failing = 0;
-  size_t failingAt = 0;
+// Characters the text cannot hold come in runs; each run is transliterated
+// as a whole, so that a word keeps its context.
+Scan ScanText(const icu::UnicodeString& text, TextKind kind) {
+  Scan scan;
+  std::string runBytes;
   size_t charNo = 0;
   int32_t i = 0;
   while (i < text.length()) {
-    UChar32 cp = text.char32At(i);
+    const UChar32 cp = text.char32At(i);
     ++charNo;
-    int byte = StoredByte(cp, kind);
+    const int byte = StoredByte(cp, kind);
     if (byte >= 0) {
-      stored += static_cast<char>(byte);
-      withLatin += static_cast<char>(byte);
+      scan.stored += static_cast<char>(byte);
+      scan.withLatin += static_cast<char>(byte);
       i = text.moveIndex32(i, 1);
       continue;
     }
     const int32_t start = i;
-    const size_t startNo = charNo;
+    const Placed first{cp, charNo};
     size_t count = 0;
     while (i < text.length() && StoredByte(text.char32At(i), kind) < 0) {
       i = text.moveIndex32(i, 1);
       ++count;
     }
     charNo += count - 1;
-    if (refused == 0) first = cp, firstAt = startNo;
-    refused += count;
+    if (!scan.firstRefused) scan.firstRefused = first;
+    scan.refused += count;
     icu::UnicodeString run(text, start, i - start);
-    latin->transliterate(run);
-    if (Stored(run, kind, runBytes)) {
-      withLatin += runBytes;
-    } else if (!latinFails) {
-      latinFails = true;
-      failing = cp;
-      failingAt = startNo;
-    }
+    ToLatin()->transliterate(run);
+    if (Stored(run, kind, runBytes))
+      scan.withLatin += runBytes;
+    else if (!scan.latinFails)
+      scan.latinFails = first;
   }
-  if (refused == 0) {
-    result.ok = true;
-    result.stored = std::move(stored);
-    return result;
-  }
-  if (transliterate && !latinFails) {
-    result.ok = true;
-    result.transliterated = true;
-    result.stored = std::move(withLatin);
-    return result;
-  }
+  return scan;
+}
 
-  // "character "x" (U+0078) at 3 [and 2 more] has no code page 437 form";
-  // a control character is named as one, since no kind of text holds it.
-  auto target = [&](UChar32 cp, bool plural) {
-    if (IsControl(cp)) return std::string(" is a control character, which no text holds");
-    if (kind == TextKind::kTitle)
-      return std::string(plural ? " have" : " has") + " no code page 437 form";
-    return std::string(plural ? " are" : " is") +
-           " not ASCII, which names and descriptions hold only";
-  };
-  auto character = [&](UChar32 cp, size_t at) {
-    return "character \"" + ShownText(Utf8(icu::UnicodeString(cp))) + "\" (" + CodePoint(cp) +
-           ") at " + std::to_string(at);
-  };
+// What is said of a character that cannot be held: "character "x" (U+0078)
+// at 3", then what its kind of text holds, " has no code page 437 form".
+std::string Character(const Placed& c) {
+  return "character \"" + ShownText(Utf8(icu::UnicodeString(c.cp))) + "\" (" +
+         CodePointName(static_cast<char32_t>(c.cp)) + ") at " + std::to_string(c.at);
+}
+// A control character is named as one, since no kind of text holds it.
+// Plural, behind "character ... and N": " more have no code page 437 form"
+// (kept as one text, so that no piece of a word stands apart in the
+// program).
+std::string Target(UChar32 cp, TextKind kind, bool plural) {
+  if (IsControlCharacter(static_cast<char32_t>(cp)))
+    return " is a control character, which no text holds";
+  if (kind == TextKind::kTitle)
+    return plural ? " more have no code page 437 form" : " has no code page 437 form";
+  return plural ? " more are not ASCII, which names and descriptions hold only"
+                : " is not ASCII, which names and descriptions hold only";
+}
+
+// The refusal of a text the scan found characters in that cannot be held:
+// with transliteration, the first that has no form even so; without, the
+// first and how many more, and what transliteration would do.
+std::string Refusal(const Scan& scan, TextKind kind, bool transliterate) {
   if (transliterate) {
-    result.reason = character(failing, failingAt) + target(failing, false);
-    if (!IsControl(failing)) result.reason += ", nor a transliteration";
-    return result;
+    const Placed& failing = *scan.latinFails;
+    std::string reason = Character(failing) + Target(failing.cp, kind, false);
+    if (!IsControlCharacter(static_cast<char32_t>(failing.cp))) reason += ", nor a transliteration";
+    return reason;
   }
-  result.reason = character(first, firstAt);
-  if (IsControl(first)) {
-    result.reason += target(first, false);
-    if (refused > 1)
-      result.reason += "; " + std::to_string(refused - 1) + " more cannot be held either";
+  const Placed& first = *scan.firstRefused;
+  std::string reason = Character(first);
+  if (IsControlCharacter(static_cast<char32_t>(first.cp))) {
+    reason += Target(first.cp, kind, false);
+    if (scan.refused > 1)
+      reason += "; " + std::to_string(scan.refused - 1) + " more cannot be held either";
   } else {
-    if (refused > 1) result.reason += " and " + std::to_string(refused - 1) + " more";
-    result.reason += target(first, refused > 1);
+    if (scan.refused > 1) reason += " and " + std::to_string(scan.refused - 1);
+    reason += Target(first.cp, kind, scan.refused > 1);
   }
-  if (latinFails)
-    result.reason += "; --transliterate has no form for " + character(failing, failingAt);
+  if (scan.latinFails)
+    reason += "; --transliterate has no form for " + Character(*scan.latinFails);
   else
-    result.reason += "; --transliterate would write \"" + ShownText(Cp437ToUtf8(withLatin)) + "\"";
-  return result;
+    reason += "; --transliterate would write \"" + ShownText(Cp437ToUtf8(scan.withLatin)) + "\"";
+  return reason;
+}
+
+}  // namespace
+
+bool ConvertText(std::string_view utf8, TextKind kind, bool transliterate, ConvertedText& out,
+                 std::string& reason) {
+  icu::UnicodeString text;
+  if (!Normalize(utf8, text, reason)) return false;
+  Scan scan = ScanText(text, kind);
+  if (!scan.firstRefused) {
+    out = {std::move(scan.stored), false};
+    return true;
+  }
+  if (transliterate && !scan.latinFails) {
+    out = {std::move(scan.withLatin), true};
+    return true;
+  }
+  reason = Refusal(scan, kind, transliterate);
+  return false;
 }
 
 }  // namespace velmora

@@ -15,15 +15,15 @@
 namespace velmora {
 
 struct ConvertedText {
-  bool ok = false;
-  std::string stored;           // code page 437, when ok
-  std::string reason;           // why not, when not ok
+  std::string stored;           // code page 437
   bool transliterated = false;  // some characters were written in another form
 };
 
-// utf8 must be well-formed UTF-8 (the JSON reader has made sure of that);
+// False with the reason when the text cannot be stored as its kind. utf8
+// must be well-formed UTF-8 (the JSON reader has made sure of that);
 // malformed input is refused. Without transliteration, a refusal of a
 // character says what transliteration would write.
-ConvertedText ConvertText(std::string_view utf8, TextKind kind, bool transliterate);
+bool ConvertText(std::string_view utf8, TextKind kind, bool transliterate, ConvertedText& out,
+                 std::string& reason);
 
 }  // namespace velmora

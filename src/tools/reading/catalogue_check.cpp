@@ -19,6 +19,7 @@
 #include "store/little_endian.h"
 #include "store/records.h"
 #include "store/text_decoding.h"
+#include "tools/encode/listed_count.h"
 #include "tools/reading/catalogue_reach.h"
 #include "tools/reading/catalogue_reading.h"
 #include "tools/encode/text_encoding.h"
@@ -43,38 +44,59 @@ uint32_t Get32(const std::string& s, size_t at) {
   return ReadLE32(reinterpret_cast<const uint8_t*>(s.data()) + at);
 }
 
+// The kinds of finding, one for each place in the check that reports one.
+enum class FindingKind {
+  kBeyondReach,           // bytes behind what any record can address
+  kPartialRecord,         // a record cut by the end of its file
+  kEntryPastEnd,          // a text entry reaching past the end of its file
+  kNameCode,              // a name code without a dictionary entry
+  kShowMissing,           // a link to a show that does not exist
+  kEntryMissing,          // a link to a position that is not an entry
+  kCastOutOfOrder,        // actor links out of show order
+  kTitleNotEntry,         // a show's title position that is not an entry
+  kCastStart,             // CastStart not the show's first actor link
+  kNoOpeningTitle,        // a show that no title opens
+  kDescStartPastEnd,      // DescStart past the end of DESCPT.DAT
+  kDescriptionTooLong,    // a description longer than the reader's buffer
+  kDescriptionCode,       // a word code without a dictionary entry
+  kDescriptionCut,        // a description without an end within the buffer
+  kDescriptionUnended,    // without an end within the records followed
+  kDescriptionAtFileEnd,  // without an end before the end of the file
+};
+
+// Where a finding is: "FILE record N" or "FILE byte N".
+struct Where {
+  std::string_view file;
+  const char* unit;
+  int64_t n;
+};
+
 // Findings are written as they come. Of one kind of finding about one file
 // only the first kShownPerKind are written; the rest are counted, and one
-// line with their count follows at the end of the pass that found them. A
-// kind is the place in this file that reports it, so a new finding is a new
-// kind without being named anywhere.
+// line with their count follows at the end of the pass that found them.
 class FindingOutput {
  public:
   static constexpr uint64_t kShownPerKind = 20;
 
   explicit FindingOutput(std::ostream& out) : out_(out) {}
 
-  // Counts a finding about file from site (the line that reports it), and
-  // tells whether it is to be written.
-  bool Counts(std::string_view file, unsigned site) {
+  // Counts a finding of the kind about file, and tells whether it is to be
+  // written.
+  bool Counts(FindingKind kind, std::string_view file) {
     ++count_;
-    Kind* kind = nullptr;
+    Kind* found = nullptr;
     for (Kind& k : kinds_)
-      if (k.site == site && k.file == file) kind = &k;
-    if (kind == nullptr) kind = &kinds_.emplace_back(Kind{std::string(file), site, 0, {}});
-    current_ = kind;
-    return ++kind->count <= kShownPerKind;
+      if (k.kind == kind && k.file == file) found = &k;
+    if (found == nullptr) found = &kinds_.emplace_back(Kind{std::string(file), kind, ListedCount(kShownPerKind), {}});
+    current_ = found;
+    return found->count.Count();
   }
 
-  // Writes the line of the finding just counted: "FILE record N: ..." or
-  // "FILE byte N: ...".
-  void Write(const std::string& line) {
-    out_ << line << '\n';
-    const size_t fileEnd = line.find(' ');
-    const size_t whereEnd = line.find(": ");
-    if (fileEnd != std::string::npos && whereEnd != std::string::npos && whereEnd > fileEnd)
-      current_->lastShown = line.substr(fileEnd + 1, whereEnd - fileEnd - 1) + " (" +
-                            line.substr(whereEnd + 2) + ")";
+  // Writes the finding just counted: "FILE record N: what".
+  void Write(const Where& where, const std::string& what) {
+    const std::string place = std::string(where.unit) + " " + std::to_string(where.n);
+    out_ << where.file << ' ' << place << ": " << what << '\n';
+    current_->lastShown = place + " (" + what + ")";
   }
 
   // One line for each kind of which some findings were not written:
@@ -82,8 +104,8 @@ class FindingOutput {
   // listed".
   void EndPass() {
     for (const Kind& kind : kinds_) {
-      if (kind.count <= kShownPerKind) continue;
-      out_ << kind.file << ": " << kind.count - kShownPerKind << " more findings like the one at "
+      if (kind.count.Unlisted() == 0) continue;
+      out_ << kind.file << ": " << kind.count.Unlisted() << " more findings like the one at "
            << kind.lastShown << ", not listed\n";
     }
     kinds_.clear();
@@ -94,8 +116,8 @@ class FindingOutput {
  private:
   struct Kind {
     std::string file;
-    unsigned site = 0;
-    uint64_t count = 0;
+    FindingKind kind;
+    ListedCount count{kShownPerKind};
     std::string lastShown;
   };
   std::ostream& out_;
@@ -150,7 +172,8 @@ class Checker {
   }
 
   uint64_t Run() {
-    for (const std::string& line : ReachFindings(reach_)) Find(line);
+    for (const ReachFinding& f : ReachFindings(reach_))
+      Find(FindingKind::kBeyondReach, {f.file, "byte", f.byte}, f.what);
     if (reach_.shows.beyond == 0) Partial("SHOWS.DAT", files_.shows, kShowRecordSize);
     if (reach_.descriptions.beyond == 0)
       Partial("DESCPT.DAT", files_.descriptions, kDescRecordSize);
@@ -174,32 +197,23 @@ class Checker {
   }
 
  private:
-  // The site is the caller's line, by the builtin that GCC and Clang share:
-  // the C++ library that clang 14 builds the fuzz targets with has no
-  // std::source_location it can use.
-  void Find(const std::string& line, unsigned site = __builtin_LINE()) {
-    if (findings_.Counts(std::string_view(line).substr(0, line.find(' ')), site))
-      findings_.Write(line);
+  void Find(FindingKind kind, const Where& where, const std::string& what) {
+    if (findings_.Counts(kind, where.file)) findings_.Write(where, what);
   }
 
-  // For findings that may come by the million: the line is made only when
+  // For findings that may come by the million: the text is made only when
   // it is written.
-  template <typename MakeLine>
-  void FindLazily(std::string_view file, MakeLine makeLine,
-                  unsigned site = __builtin_LINE()) {
-    if (findings_.Counts(file, site)) findings_.Write(makeLine());
-  }
-
-  static std::string At(const char* file, const char* unit, int64_t n) {
-    return std::string(file) + " " + unit + " " + std::to_string(n) + ": ";
+  template <typename MakeWhat>
+  void FindLazily(FindingKind kind, const Where& where, MakeWhat makeWhat) {
+    if (findings_.Counts(kind, where.file)) findings_.Write(where, makeWhat());
   }
 
   void Partial(const char* name, const DataFile& f, int unit) {
     const int64_t size = f.file.Size();
     const int64_t rest = size % unit;
     if (rest != 0)
-      Find(At(name, "record", size / unit) + "partial record of " + std::to_string(rest) +
-           " bytes at the end, never read");
+      Find(FindingKind::kPartialRecord, {name, "record", size / unit},
+           "partial record of " + std::to_string(rest) + " bytes at the end, never read");
   }
 
   // The TextPos of every entry that can be reached, walking the file from
@@ -214,8 +228,9 @@ class Checker {
       f.file.ReadAt(pos, &lengthByte, 1);
       const int64_t length = lengthByte;
       if (pos + 1 + length > size) {
-        Find(At(name, "byte", pos) + "entry of length " + std::to_string(length) +
-             " reaches past the end of the file (" + std::to_string(size) + " bytes)");
+        Find(FindingKind::kEntryPastEnd, {name, "byte", pos},
+             "entry of length " + std::to_string(length) + " reaches past the end of the file (" +
+                 std::to_string(size) + " bytes)");
         entries.Add(pos);
         break;
       }
@@ -224,8 +239,8 @@ class Checker {
         for (char c : Unscramble(std::string(stored, static_cast<size_t>(length)))) {
           auto code = static_cast<uint8_t>(c);
           if (code > kNameCodeLast) {
-            FindLazily(name, [&] {
-              return At(name, "byte", pos) + "code " + std::to_string(code) +
+            FindLazily(FindingKind::kNameCode, {name, "byte", pos}, [&] {
+              return "code " + std::to_string(code) +
                      " has no entry in the name dictionary and is dropped";
             });
             break;
@@ -240,10 +255,9 @@ class Checker {
 
   bool ShowMissing(const char* file, size_t record, uint16_t showNo) {
     if (showNo < showCount_) return false;
-    FindLazily(file, [&] {
-      return At(file, "record", static_cast<int64_t>(record)) + "links to show " +
-             std::to_string(showNo) + ", which does not exist (" + std::to_string(showCount_) +
-             " shows)";
+    FindLazily(FindingKind::kShowMissing, {file, "record", static_cast<int64_t>(record)}, [&] {
+      return "links to show " + std::to_string(showNo) + ", which does not exist (" +
+             std::to_string(showCount_) + " shows)";
     });
     return true;
   }
@@ -253,9 +267,8 @@ class Checker {
   void EntryMissing(const char* file, size_t record, int64_t pos, const EntrySet& entries,
                     const FileReach& reach, const char* what, const char* textFile) {
     if (entries.contains(pos) || (pos >= reach.end && reach.beyond > 0)) return;
-    FindLazily(file, [&] {
-      return At(file, "record", static_cast<int64_t>(record)) + what + " at " +
-             std::to_string(pos) + " is not an entry of " + textFile;
+    FindLazily(FindingKind::kEntryMissing, {file, "record", static_cast<int64_t>(record)}, [&] {
+      return what + (" at " + std::to_string(pos)) + " is not an entry of " + textFile;
     });
   }
 
@@ -284,11 +297,11 @@ class Checker {
       EntryMissing("STARS.IDX", r, actor, actorEntries_, reach_.stars, "actor", "STARS.DAT");
       ShowMissing("STARS.IDX", r, showNo);
       if (showNo < previous)
-        FindLazily("STARS.IDX", [&] {
-          return At("STARS.IDX", "record", static_cast<int64_t>(r)) + "show " +
-                 std::to_string(showNo) + " after show " + std::to_string(previous) +
-                 ": out of show order, so casts are cut short";
-        });
+        FindLazily(FindingKind::kCastOutOfOrder, {"STARS.IDX", "record", static_cast<int64_t>(r)},
+                   [&] {
+                     return "show " + std::to_string(showNo) + " after show " +
+                            std::to_string(previous) + ": out of show order, so casts are cut short";
+                   });
       previous = showNo;
       if (firstCastLink_[showNo] < 0) firstCastLink_[showNo] = static_cast<int64_t>(r);
     });
@@ -325,24 +338,26 @@ class Checker {
       std::copy_n(shows_.data() + s * kShowRecordSize, kShowRecordSize,
                   reinterpret_cast<char*>(bytes));
       const ShowRecord r = UnpackShowRecord(bytes);
-      const std::string at = At("SHOWS.DAT", "record", s);
+      const Where at{"SHOWS.DAT", "record", s};
       auto title = [&](const char* field, uint16_t pos) {
         if (!titleEntries_.contains(pos))
-          Find(at + field + " " + std::to_string(pos) + " is not an entry of TITLES.DAT");
+          Find(FindingKind::kTitleNotEntry, at,
+               field + (" " + std::to_string(pos)) + " is not an entry of TITLES.DAT");
       };
       title("TitlePos", r.TitlePos);
       if (r.AltTitle1 != kNoAltTitle) title("AltTitle1", r.AltTitle1);
       if (r.AltTitle2 != kNoAltTitle) title("AltTitle2", r.AltTitle2);
       const int64_t first = firstCastLink_[static_cast<size_t>(s)];
       if (first >= 0 && r.CastStart != first)
-        Find(at + "CastStart " + std::to_string(r.CastStart) +
+        Find(FindingKind::kCastStart, at, "CastStart " + std::to_string(r.CastStart) +
              " is not the show's first link in STARS.IDX (record " +
              std::to_string(first) + ")");
       if (!openingShows_.contains(static_cast<uint16_t>(s)))
-        Find(at + "no title in TITLES.IDX opens this show");
+        Find(FindingKind::kNoOpeningTitle, at, "no title in TITLES.IDX opens this show");
       if (r.DescStart >= descRecords)
-        Find(at + "DescStart " + std::to_string(r.DescStart) + " is past the end of DESCPT.DAT (" +
-             std::to_string(descRecords) + " records)");
+        Find(FindingKind::kDescStartPastEnd, at,
+             "DescStart " + std::to_string(r.DescStart) + " is past the end of DESCPT.DAT (" +
+                 std::to_string(descRecords) + " records)");
       else
         Description(s, r.DescStart, descRecords);
     }
@@ -357,7 +372,7 @@ class Checker {
   void Description(int64_t show, int64_t start, int64_t records) {
     static_assert(kMostDescriptionRecords == kDescriptionBufferSize);
     static constexpr int64_t kMostRecords = kMostDescriptionRecords;
-    const std::string at = At("DESCPT.DAT", "record", start);
+    const Where at{"DESCPT.DAT", "record", start};
     const std::string which = "description of show " + std::to_string(show);
     const std::string buffer = std::to_string(kDescriptionBufferSize) + "-byte buffer";
     size_t length = 0;  // decoded bytes before the terminating 0
@@ -369,7 +384,7 @@ class Checker {
                                       DescriptionKey(i));
         if (d == 0) {
           if (length >= kDescriptionBufferSize)
-            Find(at + which + " decodes to " + std::to_string(length) + " bytes, more than the " +
+            Find(FindingKind::kDescriptionTooLong, at, which + " decodes to " + std::to_string(length) + " bytes, more than the " +
                  buffer + " holds, and is cut");
           return;
         }
@@ -379,20 +394,20 @@ class Checker {
           length += WordDictionary(d).size();
         } else if (!strange) {
           strange = true;
-          Find(at + which + " holds code " + std::to_string(d) +
+          Find(FindingKind::kDescriptionCode, at, which + " holds code " + std::to_string(d) +
                ", which has no entry in the word dictionary and is dropped");
         }
       }
       if (length >= kDescriptionBufferSize) {
-        Find(at + which + " does not end within the " + buffer + " it is read into, and is cut");
+        Find(FindingKind::kDescriptionCut, at, which + " does not end within the " + buffer + " it is read into, and is cut");
         return;
       }
     }
     if (last < records)
-      Find(at + which + " has no end within " + std::to_string(kMostRecords) +
+      Find(FindingKind::kDescriptionUnended, at, which + " has no end within " + std::to_string(kMostRecords) +
            " records, and is not followed further");
     else
-      Find(at + which + " has no end before the end of the file");
+      Find(FindingKind::kDescriptionAtFileEnd, at, which + " has no end before the end of the file");
   }
 
   DataFiles& files_;

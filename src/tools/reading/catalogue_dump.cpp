@@ -138,84 +138,118 @@ class Casts {
   uint8_t link_[kActorLinkSize] = {};
 };
 
-}  // namespace
+// One dump: what the shows name of each text file, noted as the shows are
+// read, so that the entries they do not name follow.
+class Dumper {
+ public:
+  explicit Dumper(DataFiles& files)
+      : files_(files),
+        reach_(ReachOf(files)),
+        titles_(reach_.titles),
+        actors_(reach_.stars),
+        directors_(reach_.directors),
+        count_(std::min(files.shows.Records(), kMaxShows)),
+        showDirectors_(files.directorIndex, count_),
+        casts_(files.starsIndex) {}
 
-void DumpCatalogue(DataFiles& files, const ShowVisit& visitShow,
-                   const UnlinkedVisit& visitUnlinked) {
-  const CatalogueReach reach = ReachOf(files);
-  Named titles(reach.titles), actors(reach.stars), directors(reach.directors);
-  const int64_t count = std::min(files.shows.Records(), kMaxShows);
-  const ShowDirectors showDirectors(files.directorIndex, count);
-  Casts casts(files.starsIndex);
-  DescriptionBuffer buffer;
-  for (int64_t s = 0; s < count; ++s) {
-    const auto showNo = static_cast<uint16_t>(s);
-    ShowRecord record;
-    ReadShow(files, showNo, record);
+  void Shows(const ShowVisit& visit) {
+    for (int64_t s = 0; s < count_; ++s) VisitShow(static_cast<uint16_t>(s), visit);
+  }
+
+  void Unlinked(const UnlinkedVisit& visit) {
+    RewindTitles(files_);
+    Unnamed(titles_, reach_.titles, UnlinkedList::kTitles, [&] { return ReadNextTitle(files_); },
+            visit);
+    RewindActors(files_);
+    Unnamed(actors_, reach_.stars, UnlinkedList::kActors, [&] { return ReadNextActor(files_); },
+            visit);
+    RewindDirectors(files_);
+    Unnamed(directors_, reach_.directors, UnlinkedList::kDirectors,
+            [&] { return ReadNextDirector(files_); }, visit);
+  }
+
+ private:
+  // The show's record, titles, first director and description.
+  ShowSpec ShowOf(uint16_t showNo, const ShowRecord& record) {
     ShowSpec show;
-    show.title = TitleAt(files, record.TitlePos);
-    titles.Add(record.TitlePos);
+    show.title = TitleAt(files_, record.TitlePos);
+    titles_.Add(record.TitlePos);
     // A second alternate behind none is kept as such: the detail screen
     // does not show it, but it is the show's own title all the same.
     show.secondAltTitleOnly = record.AltTitle1 == kNoAltTitle && record.AltTitle2 != kNoAltTitle;
     for (uint16_t alt : {record.AltTitle1, record.AltTitle2}) {
       if (alt == kNoAltTitle) continue;
-      show.altTitles.push_back(TitleAt(files, alt));
-      titles.Add(alt);
+      show.altTitles.push_back(TitleAt(files_, alt));
+      titles_.Add(alt);
     }
     show.year = record.Year;
     show.genre = record.Genre;
     show.rating = record.Rating;
     show.stars = record.Stars;
     show.runtime = record.Runtime;
-    const size_t linked = showDirectors.Count(static_cast<size_t>(s));
-    if (linked > 0) {
-      const int32_t first = showDirectors.Director(static_cast<size_t>(s), 0);
-      show.director = DirectorAt(files, first);
-      directors.Add(first);
+    if (showDirectors_.Count(showNo) > 0) {
+      const int32_t first = showDirectors_.Director(showNo, 0);
+      show.director = DirectorAt(files_, first);
+      directors_.Add(first);
     }
-    ReadDescription(files, record.DescStart, buffer);
+    ReadDescription(files_, record.DescStart, buffer_);
     size_t n = 0;
-    while (n < buffer.size() && buffer[n] != 0) ++n;
-    show.description.assign(reinterpret_cast<const char*>(buffer.data()), n);
+    while (n < buffer_.size() && buffer_[n] != 0) ++n;
+    show.description.assign(reinterpret_cast<const char*>(buffer_.data()), n);
+    return show;
+  }
 
-    // The lists of names, which may be as long as the index files, are
-    // handed on as they are read.
+  // The lists of names, which may be as long as the index files, are
+  // handed on as they are read; what the visit leaves of them is read after
+  // it, so that every name they hold is noted.
+  void VisitShow(uint16_t showNo, const ShowVisit& visit) {
+    ShowRecord record;
+    ReadShow(files_, showNo, record);
+    const ShowSpec show = ShowOf(showNo, record);
+    const size_t linked = showDirectors_.Count(showNo);
     size_t d = 1;
     const NameSource coDirectors = [&](std::string& name) {
       if (d >= linked) return false;
-      const int32_t director = showDirectors.Director(static_cast<size_t>(s), d++);
-      name = DirectorAt(files, director);
-      directors.Add(director);
+      const int32_t director = showDirectors_.Director(showNo, d++);
+      name = DirectorAt(files_, director);
+      directors_.Add(director);
       return true;
     };
     int64_t resume = record.CastStart;
     bool castOver = false;
     const NameSource cast = [&](std::string& name) {
-      const int32_t actor = castOver ? -1 : casts.Next(showNo, resume);
+      const int32_t actor = castOver ? -1 : casts_.Next(showNo, resume);
       if (actor < 0) {
         castOver = true;
         return false;
       }
-      name = ActorAt(files, actor);
-      actors.Add(actor);
+      name = ActorAt(files_, actor);
+      actors_.Add(actor);
       return true;
     };
-    visitShow(show, coDirectors, cast);
+    visit(show, coDirectors, cast);
     for (std::string rest; coDirectors(rest);) {
     }
     for (std::string rest; cast(rest);) {
     }
   }
-  RewindTitles(files);
-  Unnamed(titles, reach.titles, UnlinkedList::kTitles, [&] { return ReadNextTitle(files); },
-          visitUnlinked);
-  RewindActors(files);
-  Unnamed(actors, reach.stars, UnlinkedList::kActors, [&] { return ReadNextActor(files); },
-          visitUnlinked);
-  RewindDirectors(files);
-  Unnamed(directors, reach.directors, UnlinkedList::kDirectors,
-          [&] { return ReadNextDirector(files); }, visitUnlinked);
+
+  DataFiles& files_;
+  const CatalogueReach reach_;
+  Named titles_, actors_, directors_;
+  const int64_t count_;
+  const ShowDirectors showDirectors_;
+  Casts casts_;
+  DescriptionBuffer buffer_;
+};
+
+}  // namespace
+
+void DumpCatalogue(DataFiles& files, const ShowVisit& visitShow,
+                   const UnlinkedVisit& visitUnlinked) {
+  Dumper dumper(files);
+  dumper.Shows(visitShow);
+  dumper.Unlinked(visitUnlinked);
 }
 
 CatalogueSpec DumpCatalogue(DataFiles& files) {

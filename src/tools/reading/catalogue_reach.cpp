@@ -53,18 +53,17 @@ CatalogueReach ReachOf(DataFiles& files) {
   return reach;
 }
 
-std::vector<std::string> ReachFindings(const CatalogueReach& reach) {
-  std::vector<std::string> lines;
+std::vector<ReachFinding> ReachFindings(const CatalogueReach& reach) {
+  std::vector<ReachFinding> findings;
   for (const FileReach* f : {&reach.shows, &reach.descriptions, &reach.titles, &reach.stars,
                              &reach.directors}) {
     if (f->beyond <= 0) continue;
-    std::string line = std::string(f->name) + " byte " + std::to_string(f->end) + ": " +
-                       std::to_string(f->beyond) +
-                       " bytes past the last position a record can address";
-    if (f->list != nullptr) line += " or " + std::string(f->list) + " can hold";
-    lines.push_back(line + ", not read");
+    std::string what =
+        std::to_string(f->beyond) + " bytes past the last position a record can address";
+    if (f->list != nullptr) what += " or " + std::string(f->list) + " can hold";
+    findings.push_back({f->name, f->end, what + ", not read"});
   }
-  return lines;
+  return findings;
 }
 
 }  // namespace velmora

@@ -35,8 +35,13 @@ inline constexpr int64_t kMostDescriptionRecords = 3000;
 // them holds before its memory runs out (its pass ends the program there).
 CatalogueReach ReachOf(DataFiles& files);
 
-// One line for each file with bytes behind its reach, as check writes them:
-// "FILE byte N: M bytes past the last position a record can address ...".
-std::vector<std::string> ReachFindings(const CatalogueReach& reach);
+// One finding for each file with bytes behind its reach, which check writes
+// as "FILE byte N: M bytes past the last position a record can address ...".
+struct ReachFinding {
+  const char* file;  // the file's name
+  int64_t byte;      // where what cannot be reached starts
+  std::string what;  // "M bytes past the last position ..., not read"
+};
+std::vector<ReachFinding> ReachFindings(const CatalogueReach& reach);
 
 }  // namespace velmora

@@ -12,6 +12,8 @@
 #include "store/show_tables.h"
 #include "tools/reading/catalogue_reach.h"
 #include "tools/reading/catalogue_reading.h"
+#include "tools/encode/listed_count.h"
+#include "tools/encode/show_warnings.h"
 #include "tools/encode/text_encoding.h"
 
 namespace velmora {
@@ -27,30 +29,30 @@ class Warnings {
   // kind: what the summary line calls the rest, "empty titles"
   template <typename MakeLine>
   void Add(const char* file, const char* kind, MakeLine makeLine) {
-    if (++CountOf(file, kind) <= kPerKind)
+    if (CountOf(file, kind).Count())
       lines_.push_back("warning: " + std::string(file) + " " + makeLine());
   }
   std::vector<std::string> Take() {
-    for (const Count& c : counts_)
-      if (c.count > kPerKind)
-        lines_.push_back("warning: " + std::string(c.file) + ": and " +
-                         std::to_string(c.count - kPerKind) + " more " + std::string(c.kind));
+    for (const Kind& k : kinds_)
+      if (k.count.Unlisted() > 0)
+        lines_.push_back("warning: " + std::string(k.file) + ": and " +
+                         std::to_string(k.count.Unlisted()) + " more " + std::string(k.kind));
     return std::move(lines_);
   }
 
  private:
-  struct Count {
+  struct Kind {
     std::string_view file, kind;
-    size_t count;
+    ListedCount count{kPerKind};
   };
-  size_t& CountOf(std::string_view file, std::string_view kind) {
-    for (Count& c : counts_)
-      if (c.file == file && c.kind == kind) return c.count;
-    return counts_.emplace_back(Count{file, kind, 0}).count;
+  ListedCount& CountOf(std::string_view file, std::string_view kind) {
+    for (Kind& k : kinds_)
+      if (k.file == file && k.kind == kind) return k.count;
+    return kinds_.emplace_back(Kind{file, kind}).count;
   }
 
   std::vector<std::string> lines_;
-  std::vector<Count> counts_;  // a few kinds, in the order they came
+  std::vector<Kind> kinds_;  // a few, in the order they came
 };
 
 std::string Record(int64_t n) { return "record " + std::to_string(n) + ": "; }
@@ -67,26 +69,18 @@ void Shows(DataFiles& files, Warnings& out) {
                "AltTitle2 without an AltTitle1: the title is listed in search results and year "
                "drill-downs, though the detail screen does not show it";
       });
-    if (r.Year == 0)
+    if (YearUnknown(r.Year))
       out.Add("SHOWS.DAT", "shows of year 0",
               [&] { return Record(s) + "year 0, which the year list shows as 0"; });
-    if (r.Genre >= GenreTable.size())
-      out.Add("SHOWS.DAT", "genres beyond the table", [&] {
-        return Record(s) + "genre " + std::to_string(r.Genre) +
-               " is beyond the genre table (0 to " + std::to_string(GenreTable.size() - 1) +
-               ") and shown as \"Unknown\"";
-      });
-    if (r.Rating >= RatingTable.size())
-      out.Add("SHOWS.DAT", "ratings beyond the table", [&] {
-        return Record(s) + "rating " + std::to_string(r.Rating) +
-               " is beyond the rating table (0 to " + std::to_string(RatingTable.size() - 1) +
-               ") and shown as \"Unknown\"";
-      });
-    if (r.Stars > 40)
-      out.Add("SHOWS.DAT", "shows of more than 4.0 stars", [&] {
-        return Record(s) + std::to_string(r.Stars / 10) + "." + std::to_string(r.Stars % 10) +
-               " stars, above the top of the scale of four";
-      });
+    if (GenreBeyondTable(r.Genre))
+      out.Add("SHOWS.DAT", "genres beyond the table",
+              [&] { return Record(s) + GenreBeyondTableText(r.Genre); });
+    if (RatingBeyondTable(r.Rating))
+      out.Add("SHOWS.DAT", "ratings beyond the table",
+              [&] { return Record(s) + RatingBeyondTableText(r.Rating); });
+    if (StarsAboveScale(r.Stars))
+      out.Add("SHOWS.DAT", "shows of more than 4.0 stars",
+              [&] { return Record(s) + StarsAboveScaleText(r.Stars); });
   }
 }
 
