@@ -3,6 +3,8 @@
 // as "a PgDn Down*4 Enter", and the screen it leaves.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <memory>
 #include <sstream>
@@ -128,5 +130,12 @@ struct Session {
   std::unique_ptr<Machine> machine;
   int code = -1;
 };
+
+// Every character and attribute of the two sessions' screens.
+inline void ExpectSameScreen(const Session& got, const Session& want, const std::string& what) {
+  EXPECT_EQ(ScreenText(got.Screen()), ScreenText(want.Screen())) << what;
+  for (int row = 0; row < 25; ++row)
+    EXPECT_EQ(RowAttrs(got.Screen(), row), RowAttrs(want.Screen(), row)) << what << ", row " << row;
+}
 
 }  // namespace velmora::test

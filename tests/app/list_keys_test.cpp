@@ -15,14 +15,8 @@ namespace {
 using test::Browsing;
 using test::CatalogueDir;
 using test::Cp437;
+using test::ExpectSameScreen;
 using test::Session;
-
-// Every character and attribute of the two screens.
-void ExpectSameScreen(const Session& got, const Session& want, const std::string& what) {
-  EXPECT_EQ(ScreenText(got.Screen()), ScreenText(want.Screen())) << what;
-  for (int row = 0; row < 25; ++row)
-    EXPECT_EQ(RowAttrs(got.Screen(), row), RowAttrs(want.Screen(), row)) << what << ", row " << row;
-}
 
 struct SameAs {
   const char* script;
