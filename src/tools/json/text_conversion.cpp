@@ -80,7 +80,10 @@ struct Scan {
   size_t refused = 0;                 // characters that cannot be held as written
   std::optional<Placed> firstRefused; // the first of them
   std::optional<Placed> latinFails;   // the first of a run with no form even transliterated
+  bool noLatin = false;               // the transliteration it needed cannot be made
 };
+
+constexpr const char* kNoIcuData = "ICU's normalisation or transliteration data cannot be loaded";
 
 // Checks the source text and puts it in NFC; false with the reason when it
 // is malformed, far too long, or ICU cannot take it.
@@ -94,8 +97,8 @@ bool Normalize(std::string_view utf8, icu::UnicodeString& text, std::string& rea
     reason = "text of " + std::to_string(utf8.size()) + " bytes, far more than fits";
     return false;
   }
-  if (Nfc() == nullptr || ToLatin() == nullptr) {
-    reason = "ICU's normalisation or transliteration data cannot be loaded";
+  if (Nfc() == nullptr) {
+    reason = kNoIcuData;
     return false;
   }
   UErrorCode status = U_ZERO_ERROR;
@@ -110,7 +113,9 @@ bool Normalize(std::string_view utf8, icu::UnicodeString& text, std::string& rea
 }
 
 // Characters the text cannot hold come in runs; each run is transliterated
-// as a whole, so that a word keeps its context.
+// as a whole, so that a word keeps its context. The transliterator, costly
+// to make (most of a short run's time), is made only for a text that has
+// such a run.
 Scan ScanText(const icu::UnicodeString& text, TextKind kind) {
   Scan scan;
   std::string runBytes;
@@ -136,8 +141,13 @@ Scan ScanText(const icu::UnicodeString& text, TextKind kind) {
     charNo += count - 1;
     if (!scan.firstRefused) scan.firstRefused = first;
     scan.refused += count;
+    const icu::Transliterator* latin = ToLatin();
+    if (latin == nullptr) {
+      scan.noLatin = true;
+      return scan;
+    }
     icu::UnicodeString run(text, start, i - start);
-    ToLatin()->transliterate(run);
+    latin->transliterate(run);
     if (Stored(run, kind, runBytes))
       scan.withLatin += runBytes;
     else if (!scan.latinFails)
@@ -199,6 +209,10 @@ bool ConvertText(std::string_view utf8, TextKind kind, bool transliterate, Conve
   icu::UnicodeString text;
   if (!Normalize(utf8, text, reason)) return false;
   Scan scan = ScanText(text, kind);
+  if (scan.noLatin) {
+    reason = kNoIcuData;
+    return false;
+  }
   if (!scan.firstRefused) {
     out = {std::move(scan.stored), false};
     return true;
