@@ -303,7 +303,7 @@ scenario_suspend() {
 }
 
 scenario_suspend_end() {
-  # Told to end while suspended (bash's kill %1: SIGTERM, then SIGCONT; or a
+  # Told to end while suspended (bash's kill %1: SIGCONT, then SIGTERM; or a
   # hang-up), the program ends at once, leaving the terminal as it gave it
   # back; it never stops again for the terminal it may not touch.
   local sig

@@ -478,23 +478,30 @@ std::string Between(const std::string& output, const char* from, const char* to)
   return output.substr(a + strlen(from), b - a - strlen(from));
 }
 
-// Told to end while suspended (bash's kill %1: the signal, then SIGCONT), the
-// program ends at once in the background, leaving the terminal as it was
-// given back at the suspension.
+// Told to end while suspended, the program ends at once in the background,
+// leaving the terminal as it was given back at the suspension: whether the
+// signal comes while it is stopped, before SIGCONT, or just after SIGCONT,
+// as bash's kill %1 sends them.
 TEST(TerminalFrontEndTest, ASuspendedProgramToldToEndEndsAtOnce) {
-  for (const int sig : {SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(strsignal(sig));
-    PtyRun run = OnPty(
-        [sig] {
-          return SuspendedJob([sig](pid_t job) {
-            kill(job, sig);
-            kill(job, SIGCONT);
-            return JobStatus(job);
-          });
-        },
-        {{"ready", "\x1a"}});
-    EXPECT_EQ(run.report, "exit " + std::to_string(128 + sig));
-    EXPECT_EQ(Between(run.output, "[stopped]", "[done]"), "");
+  for (const bool endFirst : {true, false}) {
+    for (const int sig : {SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(strsignal(sig)) + (endFirst ? ", then SIGCONT" : " after SIGCONT"));
+      PtyRun run = OnPty(
+          [sig, endFirst] {
+            return SuspendedJob([sig, endFirst](pid_t job) {
+              if (endFirst) kill(job, sig);
+              kill(job, SIGCONT);
+              if (!endFirst) {
+                usleep(50 * 1000);
+                kill(job, sig);
+              }
+              return JobStatus(job);
+            });
+          },
+          {{"ready", "\x1a"}});
+      EXPECT_EQ(run.report, "exit " + std::to_string(128 + sig));
+      EXPECT_EQ(Between(run.output, "[stopped]", "[done]"), "");
+    }
   }
 }
 

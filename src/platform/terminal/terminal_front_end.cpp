@@ -420,9 +420,9 @@ void TerminalFrontEnd::Resume() {
   State& s = *state_;
   std::vector<int> signals;
   for (;;) {
-    // An end that came while the program was stopped (bash's kill %1 sends
-    // SIGTERM, then SIGCONT) is carried out at once; in the background the
-    // terminal is left as it was.
+    // An end that came while the program was stopped, or comes just after
+    // it is resumed (bash's kill %1 sends SIGCONT, then SIGTERM), is carried
+    // out at once; in the background the terminal is left as it was.
     signals.clear();
     terminal_signals::TakeNotices(signals);
     EndOnSignal(signals);
@@ -431,8 +431,10 @@ void TerminalFrontEnd::Resume() {
     // after it, so an end that closely follows the resumption is waited for
     // before the program stops again; stopped, it would keep the end pending
     // until fg.
+    // The end's own handler interrupts the wait, or its notice ends it.
     struct pollfd notice = {terminal_signals::NoticeFd(), POLLIN, 0};
-    if (poll(&notice, 1, kEndAfterResumeMs) > 0) continue;
+    const int waited = poll(&notice, 1, kEndAfterResumeMs);
+    if (waited > 0 || (waited < 0 && errno == EINTR)) continue;
     // In the background (bg, or resumed there from outside) the terminal is
     // not the program's to touch: a change of its settings would stop the
     // program anyway. It stops itself as the system would, until it is
