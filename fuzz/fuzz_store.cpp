@@ -112,9 +112,10 @@ void RunStore(DataFiles& files, const std::string& pattern) {
     const std::string key = UpperCase(p);
     for (size_t s = 0; s < folded.size() && !key.empty(); ++s)
       if (folded[s].find(key) != std::string::npos) expected.push_back(static_cast<int32_t>(s));
+    // One search object for the whole walk, as the search list's loader has.
+    const DescriptionSearch search(p);
     std::vector<int32_t> found;
-    for (int32_t s = SearchDescriptions(files, p, 0); s >= 0;
-         s = SearchDescriptions(files, p, s + 1)) {
+    for (int32_t s = search.FindFrom(files, 0); s >= 0; s = search.FindFrom(files, s + 1)) {
       Check(found.size() < expected.size());
       found.push_back(s);
     }
