@@ -166,9 +166,11 @@ void Say(const std::string& message) {
   std::cerr << "velmora-catalogue: " << PrintableUtf8(message.substr(from)) << "\n";
 }
 
+// A wrong argument: what is wrong in one line and where the help is, as
+// velmora itself says it.
 int Usage(const std::string& problem) {
   Say(problem);
-  std::cerr << kUsage;
+  std::cerr << "Try 'velmora-catalogue --help' for more information.\n";
   return kUnusable;
 }
 

@@ -91,6 +91,10 @@ TEST(CatalogueTool, ArgumentsAreCheckedAndHelpIsThere) {
     EXPECT_NE((c.status == 0 ? o.out : o.err).find(c.text), std::string::npos)
         << joined << "\nstdout: " << o.out << "\nstderr: " << o.err;
   }
+  // A wrong argument is one line and where the help is, not the usage.
+  EXPECT_EQ(RunTool({"list", "x"}).err,
+            "velmora-catalogue: unknown command \"list\"\n"
+            "Try 'velmora-catalogue --help' for more information.\n");
 }
 
 TEST(CatalogueTool, CheckTellsSoundDamagedAndUnreadableApart) {
