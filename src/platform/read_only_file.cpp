@@ -85,20 +85,9 @@ std::string DirectoryHandle::At(const std::string& name) const {
 std::string DirectoryHandle::Shown(const std::string& name) const { return Join(dir_, name); }
 
 std::string FindFileIgnoringCase(const std::string& dir, const std::string& name) {
-  std::string exact = Join(dir, name);
-  struct stat st {};
-  if (::lstat(exact.c_str(), &st) == 0) return exact;
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return {};
-  std::string found;
-  while (dirent* e = ::readdir(d)) {
-    if (SameIgnoringCase(e->d_name, name)) {
-      found = Join(dir, e->d_name);
-      break;
-    }
-  }
-  ::closedir(d);
-  return found;
+  const DirectoryHandle held(dir);
+  const std::string entry = FindEntryIgnoringCase(held, name);
+  return entry.empty() ? std::string() : held.Shown(entry);
 }
 
 std::string DirectoryProblem(const std::string& dir) {
