@@ -14,17 +14,6 @@
 namespace velmora {
 namespace {
 
-bool SameIgnoringCase(const char* a, const std::string& b) {
-  size_t n = std::strlen(a);
-  if (n != b.size()) return false;
-  for (size_t i = 0; i < n; ++i) {
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
-    if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
 std::string Join(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
   return dir.back() == '/' ? dir + name : dir + "/" + name;
@@ -55,7 +44,7 @@ std::string FindEntryIgnoringCase(const DirectoryHandle& dir, const std::string&
   }
   std::string found;
   while (dirent* e = ::readdir(d)) {
-    if (SameIgnoringCase(e->d_name, name)) {
+    if (SameFileName(e->d_name, name)) {
       found = e->d_name;
       break;
     }
@@ -65,6 +54,15 @@ std::string FindEntryIgnoringCase(const DirectoryHandle& dir, const std::string&
 }
 
 }  // namespace
+
+bool SameFileName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
 
 DirectoryHandle::DirectoryHandle(const std::string& dir) : dir_(dir) {
   // O_PATH needs no read permission: a directory that cannot be listed still

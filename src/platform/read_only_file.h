@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmora {
@@ -88,6 +89,10 @@ class ReadOnlyFile {
   std::vector<uint8_t> block_;
   int64_t blockStart_ = -1;
 };
+
+// Whether two file names are the same but for the case of ASCII letters, as
+// catalogue files are matched.
+bool SameFileName(std::string_view a, std::string_view b);
 
 // The path of the entry in dir named name, matching in ASCII case when no
 // exact match exists; empty when there is none.

@@ -41,11 +41,8 @@ bool Exists(const fs::path& path) {
 // One of the eight names, in any case of spelling; nothing else can be in
 // a record that the writer made.
 bool CatalogueName(const std::string& name) {
-  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
   for (const std::string& n : CatalogueFileNames())
-    if (std::equal(n.begin(), n.end(), name.begin(), name.end(),
-                   [&](char a, char b) { return lower(a) == lower(b); }))
-      return true;
+    if (SameFileName(n, name)) return true;
   return false;
 }
 
