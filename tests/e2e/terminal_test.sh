@@ -277,8 +277,9 @@ scenario_terminal_gone() {
   [ "$code" = 129 ] || e2e_fail "end of input: exit code $code, not 129"
 }
 
-scenario_suspend() {
-  # Ctrl-Z gives the shell its terminal back as it was; fg draws the screen again.
+# The program started from an interactive shell, its settings recorded
+# before, and suspended with Ctrl-Z.
+start_and_suspend() {
   e2e_start_shell
   e2e_type 'stty -g >../stty.before; clear'
   e2e_send Enter
@@ -287,6 +288,11 @@ scenario_suspend() {
   title_screen
   e2e_send C-z
   e2e_wait_for "Stopped"
+}
+
+scenario_suspend() {
+  # Ctrl-Z gives the shell its terminal back as it was; fg draws the screen again.
+  start_and_suspend
   e2e_type 'stty -g >../stty.after; clear'
   e2e_send Enter
   e2e_wait_gone "Stopped"
@@ -308,14 +314,7 @@ scenario_suspend_end() {
   # back; it never stops again for the terminal it may not touch.
   local sig
   for sig in TERM HUP; do
-    e2e_start_shell
-    e2e_type 'stty -g >../stty.before; clear'
-    e2e_send Enter
-    e2e_type "$(printf %q "$E2E_PROGRAM")"
-    e2e_send Enter
-    title_screen
-    e2e_send C-z
-    e2e_wait_for "Stopped"
+    start_and_suspend
     # The shell may still see the job as stopped a while after kill %1 has
     # sent it SIGCONT: the process is waited for until it has ended, and the
     # shell tells of the end by the next prompt at the latest. A job that
