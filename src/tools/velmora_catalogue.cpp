@@ -240,10 +240,11 @@ int Dump(const std::string& dir) {
   DataFiles files;
   std::string error;
   if (!Open(files, dir, error)) return Fail(error, kUnusable);
+  const CatalogueReach reach = ReachOf(files);
   // Written as it is read: the dump holds one show in memory at a time.
   CatalogueJsonWriter writer(std::cout);
   DumpCatalogue(
-      files,
+      files, reach,
       [&](const ShowSpec& show, const NameSource& coDirectors, const NameSource& cast) {
         writer.Show(show, coDirectors, cast);
       },
@@ -252,7 +253,7 @@ int Dump(const std::string& dir) {
       });
   writer.Finish();
   std::ostream nowhere(nullptr);
-  if (CheckCatalogue(files, nowhere) > 0)
+  if (CheckCatalogue(files, reach, nowhere) > 0)
     Say("warning: the catalogue in " + dir +
         " has damage, which `velmora-catalogue check` lists; the dump holds what the browser "
         "shows of it");
@@ -271,8 +272,9 @@ int Check(const std::string& dir) {
   DataFiles files;
   std::string error;
   if (!Open(files, dir, error)) return Fail(error, kUnusable);
-  const uint64_t findings = CheckCatalogue(files, std::cout);
-  for (const std::string& line : CatalogueWarnings(files)) std::cout << line << "\n";
+  const CatalogueReach reach = ReachOf(files);
+  const uint64_t findings = CheckCatalogue(files, reach, std::cout);
+  for (const std::string& line : CatalogueWarnings(files, reach)) std::cout << line << "\n";
   return findings == 0 ? kOk : kFindings;
 }
 

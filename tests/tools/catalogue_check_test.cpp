@@ -359,7 +359,7 @@ TEST(CatalogueCheck, FindingsOfOneKindInOneFileStopAtABoundAndAreCounted) {
   std::string error;
   ASSERT_TRUE(OpenCatalogueReadOnly(files, dir.path().string(), error)) << error;
   std::ostringstream out;
-  EXPECT_EQ(CheckCatalogue(files, out), 101u) << "every finding counts, written or not";
+  EXPECT_EQ(CheckCatalogue(files, ReachOf(files), out), 101u) << "every finding counts, written or not";
 
   std::vector<std::string> lines;
   std::istringstream in(out.str());

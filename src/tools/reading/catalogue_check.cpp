@@ -165,8 +165,8 @@ class PositionSet {
 
 class Checker {
  public:
-  Checker(DataFiles& files, std::ostream& out) : files_(files), findings_(out) {
-    reach_ = ReachOf(files);
+  Checker(DataFiles& files, const CatalogueReach& reach, std::ostream& out)
+      : files_(files), reach_(reach), findings_(out) {
     shows_ = Load(files.shows, reach_.shows.end);
     descriptions_ = Load(files.descriptions, reach_.descriptions.end);
   }
@@ -411,7 +411,7 @@ class Checker {
   }
 
   DataFiles& files_;
-  CatalogueReach reach_;
+  const CatalogueReach reach_;
   std::string shows_, descriptions_;  // as far as they can be reached
   EntrySet titleEntries_, actorEntries_, directorEntries_;
   int64_t showCount_ = 0;
@@ -423,11 +423,13 @@ class Checker {
 
 }  // namespace
 
-uint64_t CheckCatalogue(DataFiles& files, std::ostream& out) { return Checker(files, out).Run(); }
+uint64_t CheckCatalogue(DataFiles& files, const CatalogueReach& reach, std::ostream& out) {
+  return Checker(files, reach, out).Run();
+}
 
 std::vector<std::string> CheckCatalogue(DataFiles& files) {
   std::ostringstream out;
-  CheckCatalogue(files, out);
+  CheckCatalogue(files, ReachOf(files), out);
   std::istringstream in(out.str());
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);

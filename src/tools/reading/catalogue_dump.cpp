@@ -142,9 +142,9 @@ class Casts {
 // read, so that the entries they do not name follow.
 class Dumper {
  public:
-  explicit Dumper(DataFiles& files)
+  Dumper(DataFiles& files, const CatalogueReach& reach)
       : files_(files),
-        reach_(ReachOf(files)),
+        reach_(reach),
         titles_(reach_.titles),
         actors_(reach_.stars),
         directors_(reach_.directors),
@@ -245,9 +245,9 @@ class Dumper {
 
 }  // namespace
 
-void DumpCatalogue(DataFiles& files, const ShowVisit& visitShow,
+void DumpCatalogue(DataFiles& files, const CatalogueReach& reach, const ShowVisit& visitShow,
                    const UnlinkedVisit& visitUnlinked) {
-  Dumper dumper(files);
+  Dumper dumper(files, reach);
   dumper.Shows(visitShow);
   dumper.Unlinked(visitUnlinked);
 }
@@ -255,7 +255,7 @@ void DumpCatalogue(DataFiles& files, const ShowVisit& visitShow,
 CatalogueSpec DumpCatalogue(DataFiles& files) {
   CatalogueSpec spec;
   DumpCatalogue(
-      files,
+      files, ReachOf(files),
       [&](const ShowSpec& show, const NameSource& coDirectors, const NameSource& cast) {
         ShowSpec& s = spec.shows.emplace_back(show);
         for (std::string name; coDirectors(name);) s.coDirectors.push_back(name);

@@ -12,6 +12,7 @@
 
 #include "store/data_files.h"
 #include "tools/encode/catalogue_builder.h"
+#include "tools/reading/catalogue_reach.h"
 
 namespace velmora {
 
@@ -33,7 +34,9 @@ using NameSource = std::function<bool(std::string& name)>;
 using ShowVisit =
     std::function<void(const ShowSpec& show, const NameSource& coDirectors, const NameSource& cast)>;
 using UnlinkedVisit = std::function<void(UnlinkedList, const std::string&)>;
-void DumpCatalogue(DataFiles& files, const ShowVisit& visitShow,
+// A command that reads the catalogue more than once finds its reach once,
+// with ReachOf, and hands it to each.
+void DumpCatalogue(DataFiles& files, const CatalogueReach& reach, const ShowVisit& visitShow,
                    const UnlinkedVisit& visitUnlinked);
 
 // Writes one line per finding to out as it is found, "FILE record N: ..." or
@@ -44,9 +47,9 @@ void DumpCatalogue(DataFiles& files, const ShowVisit& visitShow,
 // "FILE: N more findings like the one at record R (what it found), not
 // listed" counts the rest. Gives the number of findings, written or counted: 0 for a sound
 // catalogue.
-uint64_t CheckCatalogue(DataFiles& files, std::ostream& out);
+uint64_t CheckCatalogue(DataFiles& files, const CatalogueReach& reach, std::ostream& out);
 
-// The lines that CheckCatalogue writes.
+// The lines that CheckCatalogue writes, the reach found for them.
 std::vector<std::string> CheckCatalogue(DataFiles& files);
 
 // One line per warning, "warning: FILE record N: ..." or "warning: FILE byte
@@ -54,6 +57,7 @@ std::vector<std::string> CheckCatalogue(DataFiles& files);
 // titles and names, stars above 4.0, genres and ratings beyond their tables,
 // year 0, a second alternate title without a first, titles that open no
 // show. After 20 of one kind in one file, one line counts the rest.
+std::vector<std::string> CatalogueWarnings(DataFiles& files, const CatalogueReach& reach);
 std::vector<std::string> CatalogueWarnings(DataFiles& files);
 
 }  // namespace velmora

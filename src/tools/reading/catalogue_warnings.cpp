@@ -123,8 +123,11 @@ void Names(DataFiles& files, const char* file, const FileReach& reach, Rewind re
 }  // namespace
 
 std::vector<std::string> CatalogueWarnings(DataFiles& files) {
+  return CatalogueWarnings(files, ReachOf(files));
+}
+
+std::vector<std::string> CatalogueWarnings(DataFiles& files, const CatalogueReach& reach) {
   Warnings out;
-  const CatalogueReach reach = ReachOf(files);
   Shows(files, out);
   Titles(files, reach.titles, out);
   Names(files, "STARS.DAT", reach.stars, RewindActors, ReadNextActor, out);
