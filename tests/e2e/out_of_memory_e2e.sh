@@ -14,13 +14,19 @@ e2e_init "$1"
 browser_init "$2"
 make_catalogue
 
-STEP_KB=32
+STEP_KB=${OOM_STEP_KB:-32}
 MAX_STEPS=200
 # This many runs in a row that browse as with memory to spare close the sweep.
 ENOUGH=12
 E2E_TIMEOUT=5
 
 ended() { [ -s "$E2E_RUN/rc" ]; }
+list_or_box() {
+  local screen
+  screen=$(e2e_screen)
+  grep -qF 'Not enough memory' <<<"$screen" ||
+    { grep -qF '[Title]' <<<"$screen" && ! grep -qF 'Reading Title List' <<<"$screen"; }
+}
 
 # Runs the program under a limit of kb, through the title screen to the
 # title list; sets OUTCOME to "browsed" or "ended" (for want of memory), or
@@ -30,7 +36,9 @@ run_under() {
   e2e_poll "ended || e2e_screen | grep -qF 'HIT ANY KEY TO CONTINUE'" "$E2E_TIMEOUT" ||
     e2e_fail "$1 KB: neither the title screen nor an end"
   ended || e2e_send x
-  e2e_poll "ended || e2e_screen | grep -qF -e '[Title]' -e 'Not enough memory'" "$E2E_TIMEOUT" ||
+  # The list stands once it is no longer being read; a Q typed earlier could
+  # come after an end, and be echoed where the terminal's check types.
+  e2e_poll "ended || list_or_box" "$E2E_TIMEOUT" ||
     e2e_fail "$1 KB: neither the list nor an end after the title screen"
   # The list's own end waits for a key after its box.
   local boxed=0
