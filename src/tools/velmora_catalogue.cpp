@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -391,6 +392,10 @@ int RunWithOutput(int argc, char** argv) {
     // Dump and check hold a whole catalogue in memory.
     ReportOutOfMemory(kProgram);
     status = kUnusable;
+  } catch (const std::length_error&) {
+    // A size that no allocation can give.
+    ReportOutOfMemory(kProgram);
+    status = kUnusable;
   }
   const int error = out.Finish();
   std::cout.rdbuf(console);
@@ -411,6 +416,8 @@ int main(int argc, char** argv) {
     return velmora::RunWithOutput(argc, argv);
   } catch (const std::bad_alloc&) {
     velmora::ReportOutOfMemory(velmora::kProgram);
-    return velmora::kUnusable;
+  } catch (const std::length_error&) {
+    velmora::ReportOutOfMemory(velmora::kProgram);
   }
+  return velmora::kUnusable;
 }
