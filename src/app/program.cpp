@@ -27,6 +27,11 @@ int RunProgram(Machine& machine, const std::string& dir) {
     ShutDown(shell);
   } catch (const ProcessEnd& end) {
     return end.code;
+  } catch (...) {
+    // Memory that ran out: the exit hooks act on what is made here, so they
+    // run before it goes.
+    machine.process.RunExitHooks();
+    throw;
   }
 }
 

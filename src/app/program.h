@@ -10,7 +10,9 @@ namespace velmora {
 
 // Runs the start-up sequence, the browser and the shutdown on the machine,
 // with the catalogue in dir, and gives the exit code (0 quit, 100 out of
-// memory, 255 Ctrl-Break, or the code of a signal the front end acted on).
+// memory for a list, 255 Ctrl-Break, or the code of a signal the front end
+// acted on). Memory running out anywhere else is thrown on (std::bad_alloc),
+// the exit hooks run.
 int RunProgram(Machine& machine, const std::string& dir = ".");
 
 // Why the catalogue in dir cannot be browsed, as one line without the

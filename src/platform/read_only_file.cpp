@@ -109,11 +109,7 @@ std::string OpenProblem(const std::string& dir, const std::string& name) {
     // be searched gives "Permission denied").
     return std::strerror(::lstat(Join(dir, name).c_str(), &st) != 0 ? errno : ENOENT);
   }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return std::strerror(errno);
-  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  ::close(fd);
-  return regular ? std::string() : "not a regular file";
+  return OpenForReadingProblem(path);
 }
 
 std::string SearchProblem(const std::string& dir) {
@@ -125,8 +121,10 @@ std::string SearchProblem(const std::string& dir) {
 std::string OpenForReadingProblem(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return std::strerror(errno);
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   ::close(fd);
-  return {};
+  return regular ? std::string() : "not a regular file";
 }
 
 bool ReadOnlyFile::OpenEntry(const DirectoryHandle& dir, const std::string& entry) {

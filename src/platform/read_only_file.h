@@ -108,8 +108,9 @@ std::string ListingProblem(const std::string& dir);
 std::string OpenProblem(const std::string& dir, const std::string& name);
 // Its entries, which cannot be reached without search permission.
 std::string SearchProblem(const std::string& dir);
-// The entry at path, found by its spelling, as ReadOnlyFile opens it; an
-// entry that opens but is no regular file is no problem here.
+// The entry at path, found by its spelling, as ReadOnlyFile opens it
+// (without waiting on a FIFO): "not a regular file" for a FIFO, a directory
+// or a device, as OpenProblem says.
 std::string OpenForReadingProblem(const std::string& path);
 
 }  // namespace velmora

@@ -6,8 +6,6 @@
 
 namespace velmora {
 
-inline constexpr int kOutOfMemoryExitCode = 100;
-
 void UseNormalColours(Shell& shell) {
   shell.con.TextColor(shell.scheme.NormalText);
   shell.con.TextBackground(shell.scheme.NormalBack);

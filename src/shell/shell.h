@@ -54,6 +54,9 @@ void ApplyMonochromeRule(Shell& shell);
 // shape follows the text mode in force at each call.
 void SetCursorVisible(Shell& shell, bool visible);
 
+// The exit code of every end for want of memory.
+inline constexpr int kOutOfMemoryExitCode = 100;
+
 // The end when the pick list cannot get memory for an entry: the boxed
 // message, a key, the screen cleared in the saved attribute, exit code 100.
 [[noreturn]] void OutOfMemoryEnd(Shell& shell);

@@ -8,9 +8,11 @@
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/out_of_memory.h"
 #include "store/description_search.h"
 #include "store/open_catalogue.h"
 #include "store/readers.h"
@@ -28,6 +30,8 @@ namespace {
 constexpr int kOk = 0;
 constexpr int kFindings = 1;  // check found damage, a build was refused, search found nothing
 constexpr int kUnusable = 2;  // wrong arguments, or input that cannot be read
+
+constexpr char kProgram[] = "velmora-catalogue";
 
 const char kUsage[] =
     "usage: velmora-catalogue build [--transliterate] SOURCE.json DIR\n"
@@ -374,28 +378,46 @@ int Run(const std::vector<std::string>& args) {
   return Search(plain[0], plain[1]);
 }
 
-}  // namespace
-}  // namespace velmora
-
-int main(int argc, char** argv) {
-  // All output goes through one buffer that keeps the first write error, so
-  // that a full disk is reported, and a reader that has gone is not.
-  velmora::StandardOutput out;
+// Runs the command with all output going through one buffer that keeps the
+// first write error, so that a full disk is reported, and a reader that has
+// gone is not.
+int RunWithOutput(int argc, char** argv) {
+  StandardOutput out;
   std::streambuf* const console = std::cout.rdbuf(&out);
   int status;
   try {
     std::vector<std::string> args(argv + 1, argv + argc);
-    status = velmora::Run(args);
+    status = Run(args);
   } catch (const std::bad_alloc&) {
     // Dump and check hold a whole catalogue in memory.
-    std::cerr << "velmora-catalogue: out of memory\n";
-    status = velmora::kUnusable;
+    ReportOutOfMemory(kProgram);
+    status = kUnusable;
+  } catch (const std::length_error&) {
+    // A size that no allocation can give.
+    ReportOutOfMemory(kProgram);
+    status = kUnusable;
   }
   const int error = out.Finish();
   std::cout.rdbuf(console);
   if (error == 0) return status;
   if (error != EPIPE)
-    std::cerr << "velmora-catalogue: cannot write to standard output: " << std::strerror(error)
-              << "\n";
+    std::cerr << kProgram << ": cannot write to standard output: " << std::strerror(error) << "\n";
+  return kUnusable;
+}
+
+}  // namespace
+}  // namespace velmora
+
+int main(int argc, char** argv) {
+  // Memory can run out before the first handler below is entered, or be too
+  // short even for the exception that tells of it.
+  velmora::EndOnTerminate(velmora::kProgram, velmora::kUnusable);
+  try {
+    return velmora::RunWithOutput(argc, argv);
+  } catch (const std::bad_alloc&) {
+    velmora::ReportOutOfMemory(velmora::kProgram);
+  } catch (const std::length_error&) {
+    velmora::ReportOutOfMemory(velmora::kProgram);
+  }
   return velmora::kUnusable;
 }

@@ -200,9 +200,9 @@ std::optional<std::string> ProblemAsUser(const fs::path& dir) {
   return problem;
 }
 
-// A catalogue that is there but cannot be read is named with the reason; a
-// missing file, a read-only one and one that is no regular file are no
-// reason (the first is created where it can be, the last reads as empty).
+// A catalogue that is there but cannot be read is named with the reason, and
+// so is a FIFO, directory or device in place of a file; a missing file and a
+// read-only one are no reason (the first is created where it can be).
 TEST_F(ProgramTest, AnUnreadableCatalogueIsNamedWithTheReason) {
   using P = fs::perms;
   struct Case {
@@ -234,7 +234,14 @@ TEST_F(ProgramTest, AnUnreadableCatalogueIsNamedWithTheReason) {
       {"a read-only empty directory", [](const fs::path& d) {
          fs::permissions(d, P::owner_read | P::owner_exec | P::others_read | P::others_exec); }, "-", ""},
       {"read-only files", [&](const fs::path& d) { all(d, P::owner_read | P::others_read); }, "-", ""},
-      {"a fifo", [](const fs::path& d) { ::mkfifo((d / "SHOWS.DAT").c_str(), 0644); }, "-", ""},
+      // Refused as the catalogue tool refuses them, and a FIFO without
+      // waiting for a writer.
+      {"a fifo", [](const fs::path& d) { ::mkfifo((d / "SHOWS.DAT").c_str(), 0644); },
+       "/SHOWS.DAT", "not a regular file"},
+      {"a directory", [](const fs::path& d) { fs::create_directory(d / "stars.idx"); },
+       "/stars.idx", "not a regular file"},
+      {"a link to a device", [](const fs::path& d) { fs::create_symlink("/dev/null", d / "DESCPT.DAT"); },
+       "/DESCPT.DAT", "not a regular file"},
   };
   int n = 0;
   for (const Case& c : cases) {

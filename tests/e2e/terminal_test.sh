@@ -362,6 +362,13 @@ scenario_arguments() {
   grep -qF ' / goes to the next entry' <<<"$out" || e2e_fail "--help names no go-to key: $out"
   out=$(cd "$E2E_TMP" && "$E2E_PROGRAM" --version 2>/dev/null </dev/null) || e2e_fail "--version failed"
   [ "$out" = "velmora ${VELMORA_VERSION:?the project version}" ] || e2e_fail "--version: $out"
+  # Text that cannot be written is reported, not lost without a word.
+  for args in --help --version; do
+    out=$(cd "$E2E_TMP" && "$E2E_PROGRAM" $args 2>&1 >/dev/full </dev/null)
+    code=$?
+    [ "$code" = 2 ] && [ "$out" = "velmora: cannot write to standard output: No space left on device" ] ||
+      e2e_fail "$args to a full disk: exit code $code, '$out'"
+  done
   for args in "-x" "--help extra" "one two"; do
     # shellcheck disable=SC2086
     out=$(cd "$E2E_TMP" && "$E2E_PROGRAM" $args 2>&1 >/dev/null </dev/null)

@@ -7,7 +7,8 @@
 #                            starts the program in a new folder, empty or with
 #                            a copy of the files in DIR (a catalogue), with the
 #                            ARGs after "--" as its arguments; with
-#                            E2E_IGNORE_HUP=1 it starts with hang-ups ignored
+#                            E2E_IGNORE_HUP=1 it starts with hang-ups ignored,
+#                            with E2E_MEMORY_KB=N under `ulimit -v N`
 #   e2e_start_shell [-s COLSxROWS] [-c DIR]  an interactive shell there instead
 #                            (prompt "$ ")
 #   e2e_send KEY...          keys by tmux name (Enter, Escape, Up, C-c, ...)
@@ -115,11 +116,13 @@ e2e_start() {
   for arg in "$@"; do args="$args $(printf '%q' "$arg")"; done
   local ignoreHup=""
   [ "${E2E_IGNORE_HUP:-}" = 1 ] && ignoreHup="trap '' HUP"
+  local limit=""
+  [ -n "${E2E_MEMORY_KB:-}" ] && limit="ulimit -v $E2E_MEMORY_KB; "
   cat >"$E2E_RUN/pane.sh" <<PANE
 $ignoreHup
 cd $(printf '%q' "$E2E_WORK") || exit 1
 stty -g >../stty.before
-sh -c 'echo \$\$ >../pid; exec env -u NO_COLOR -u VELMORA_TRACE_OUTPUT LC_ALL=C.UTF-8$quoted "\$0" "\$@"' $(printf '%q' "$E2E_PROGRAM")$args
+sh -c '${limit}echo \$\$ >../pid; exec env -u NO_COLOR -u VELMORA_TRACE_OUTPUT LC_ALL=C.UTF-8$quoted "\$0" "\$@"' $(printf '%q' "$E2E_PROGRAM")$args
 code=\$?
 stty -g >../stty.after
 echo \$code >../rc.tmp && mv ../rc.tmp ../rc

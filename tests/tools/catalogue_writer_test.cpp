@@ -14,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "store/open_catalogue.h"
 #include "tool_fixture.h"
 #include "tools/encode/catalogue_builder.h"
 #include "tools/encode/catalogue_writer.h"
@@ -449,6 +450,54 @@ TEST(CatalogueWriter, AnIgnoredSignalDoesNotStopTheWrite) {
         << "after step " << static_cast<int>(step);
     EXPECT_EQ(test::Snapshot(dir.path()), Expected(fresh, CatalogueFileNames()))
         << static_cast<int>(step);
+  }
+}
+
+// DIR is resolved as the readers resolve it, through the file system: with
+// A/lnk a link to ../B/x, "A/lnk/.." is B, and a write for it replaces the
+// catalogue that a reader opens for the same argument, never A's. A ".."
+// beyond a missing directory leads nowhere yet, and is refused.
+TEST(CatalogueWriter, DirIsTheDirectoryTheReadersOpen) {
+  struct Case {
+    std::string given;
+    std::string written;  // relative to the test's directory; empty: refused
+  } const cases[] = {
+      {"A/lnk/..", "B"},
+      {"A/lnk/../", "B"},
+      {"A/lnk/../new", "B/new"},
+      {"A/lnk/../x/../new/deeper", "B/new/deeper"},
+      {"A/gone/../new", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    TempDir dir;
+    WriteNamed(Image(3), dir.path() / "A", CatalogueFileNames());
+    fs::create_directories(dir.path() / "B" / "x");
+    fs::create_directory_symlink("../B/x", dir.path() / "A" / "lnk");
+    const auto beforeA = test::Snapshot(dir.path() / "A");
+    const std::string given = (dir.path() / c.given).string();
+    std::string message;
+    const bool written = WriteCatalogue(Image(2), given, message);
+    EXPECT_EQ(test::Snapshot(dir.path() / "A"), beforeA) << "A changed";
+    if (c.written.empty()) {
+      EXPECT_FALSE(written);
+      EXPECT_NE(message.find(given), std::string::npos) << message;
+      EXPECT_FALSE(fs::exists(dir.path() / "A" / "gone"));
+      continue;
+    }
+    ASSERT_TRUE(written) << message;
+    std::map<std::string, std::string> got;
+    for (const auto& [name, bytes] : test::Snapshot(dir.path() / c.written))
+      if (name.find('/') == std::string::npos && fs::is_regular_file(dir.path() / c.written / name))
+        got["cat/" + name] = bytes;
+    auto want = Expected(Image(2), CatalogueFileNames());
+    want.erase("cat");
+    EXPECT_EQ(got, want);
+    DataFiles files;
+    std::string error;
+    ASSERT_TRUE(OpenCatalogueReadOnly(files, given, error)) << error;
+    EXPECT_EQ(files.shows.file.Size(), 2 * 18) << "the reader opens what was written";
+    CloseDataFiles(files);
   }
 }
 

@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include <term.h>
@@ -145,9 +146,10 @@ struct TerminalFrontEnd::State {
   std::deque<ScreenPoint> clicks;   // the cells of the clicks among the codes fetched
   std::chrono::steady_clock::time_point lastByte{};
 
-  // The terminal is the program's: raw, showing its screen. Not so from a
-  // suspension until it is taken back in the foreground.
-  bool held = true;
+  // The terminal is the program's: raw, showing its screen. Not so before
+  // it is first taken, nor from a suspension until it is taken back in the
+  // foreground.
+  bool held = false;
 
   int termColumns = kScreenColumns;
   int termRows = kScreenRows;
@@ -194,6 +196,21 @@ struct TerminalFrontEnd::State {
     MouseReporting(true);
     Send();
     ReadSize();
+  }
+  // Sends what leaves the terminal at the end: the mouse reports off and
+  // the screen as it last stood (a window too small keeps its notice: the
+  // screen would not fit in it).
+  void LeaveScreen() {
+    out.clear();
+    MouseReporting(false);
+    if (machine == nullptr) {
+      writer->Release(out);
+    } else if (TooSmall()) {
+      writer->LeaveNotice(out);
+    } else {
+      writer->Final(out, machine->screen, machine->console, termColumns, termRows);
+    }
+    Send();
   }
   // Gives up the terminal description after a failed start.
   void Abandon() {
@@ -459,18 +476,14 @@ void TerminalFrontEnd::Finish() {
     // as it is.
     terminal_signals::LeaveTerminal();
   } else {
-    s.out.clear();
-    s.MouseReporting(false);
-    // A window too small keeps its notice: the screen would not fit in it.
-    if (s.machine == nullptr) {
-      s.writer->Release(s.out);
-    } else if (s.TooSmall()) {
-      s.writer->LeaveNotice(s.out);
-    } else {
-      s.writer->Final(s.out, s.machine->screen, s.machine->console, s.termColumns, s.termRows);
+    try {
+      s.LeaveScreen();
+      terminal_signals::RestoreSettings();
+    } catch (const std::bad_alloc&) {
+      // No memory for the last screen: the terminal is given back as after
+      // a crash, from what was made ready for one.
+      terminal_signals::GiveBackAtFault();
     }
-    s.Send();
-    terminal_signals::RestoreSettings();
   }
   terminal_signals::Uninstall();
   s.CloseTrace();

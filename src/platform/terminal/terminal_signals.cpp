@@ -86,15 +86,7 @@ void OnSignal(int sig) {
 }
 
 void OnCrash(int sig) {
-  if (gTerminalTaken) {
-    const sig_atomic_t current = gCrashResetCurrent;
-    [[maybe_unused]] ssize_t n =
-        write(STDOUT_FILENO, gCrashResets[current], static_cast<size_t>(gCrashResetLengths[current]));
-    if (gMouseReporting) {
-      n = write(STDOUT_FILENO, kMouseReportingOff, sizeof kMouseReportingOff - 1);
-    }
-    tcsetattr(STDIN_FILENO, TCSANOW, &gSavedTermios);
-  }
+  GiveBackAtFault();
   // The handler was reset on entry: the default action ends the process.
   raise(sig);
 }
@@ -139,6 +131,18 @@ void RestoreSettings() {
 }
 
 void LeaveTerminal() { gTerminalTaken = 0; }
+
+void GiveBackAtFault() {
+  if (!gTerminalTaken) return;
+  gTerminalTaken = 0;
+  const sig_atomic_t current = gCrashResetCurrent;
+  [[maybe_unused]] ssize_t n =
+      write(STDOUT_FILENO, gCrashResets[current], static_cast<size_t>(gCrashResetLengths[current]));
+  if (gMouseReporting) {
+    n = write(STDOUT_FILENO, kMouseReportingOff, sizeof kMouseReportingOff - 1);
+  }
+  tcsetattr(STDIN_FILENO, TCSANOW, &gSavedTermios);
+}
 
 void NoteMouseReporting(bool on) { gMouseReporting = on ? 1 : 0; }
 

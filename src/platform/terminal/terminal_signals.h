@@ -21,6 +21,11 @@ void RestoreSettings();
 // The terminal is no longer the program's (in the background): a crash
 // leaves it alone.
 void LeaveTerminal();
+// Gives the terminal back as a crash does, where the program holds it: the
+// crash form sent (the cursor below the screen), the mouse reports off, the
+// settings as found. Async-signal-safe and takes no memory, for ends that
+// cannot go through the front end.
+void GiveBackAtFault();
 // Whether the terminal reports the mouse now, so that a crash switches that off.
 void NoteMouseReporting(bool on);
 // What a crash sends to give the terminal back; ANSI's forms until set.

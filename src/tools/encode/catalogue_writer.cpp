@@ -454,33 +454,46 @@ NewTarget WriteNew(const CatalogueImage& image, const fs::path& target, const fs
   return NewTarget::kWritten;
 }
 
-// Where a write goes: the directory where it really is, so that a target
-// reached through a symbolic link stays one; its parent; whether it exists.
-// False with the reason where it cannot be one.
+// Whether a "." or ".." follows the first missing part of p: the file system
+// resolves those only through directories that exist, so before any is made
+// there is no telling where they lead.
+bool DotsBeyondExisting(const fs::path& p) {
+  fs::path prefix;
+  bool missing = false;
+  for (const fs::path& part : p) {
+    prefix /= part;
+    struct stat st {};
+    if (!missing && ::stat(prefix.c_str(), &st) != 0) missing = true;
+    if (missing && (part == "." || part == "..")) return true;
+  }
+  return false;
+}
+
+// Where a write goes, resolved once as the readers' openat resolves dir:
+// through the file system, so that a ".." after a symbolic link leads to the
+// parent of the link's target, and a target reached through a link stays
+// one. Then its parent, and whether it exists. False with the reason where
+// it cannot be one.
 bool ResolveTarget(const std::string& dir, fs::path& target, fs::path& parent, bool& exists,
                    std::string& error) {
-  target = fs::path(dir).lexically_normal();
-  if (target.filename().empty()) target = target.parent_path();
   struct stat st {};
-  exists = ::stat(target.c_str(), &st) == 0;
-  if (!exists && errno == ENOTDIR) {
-    error = target.string() + ": not a directory";
+  exists = ::stat(dir.c_str(), &st) == 0;
+  const int why = exists ? 0 : errno;
+  if (why == ENOTDIR || (exists && !S_ISDIR(st.st_mode))) {
+    error = dir + ": not a directory";
     return false;
   }
-  if (!exists && errno != ENOENT) {
-    error = Failure("cannot use", target.string(), errno);
-    return false;
-  }
-  if (exists && !S_ISDIR(st.st_mode)) {
-    error = target.string() + ": not a directory";
+  if (!exists && (why != ENOENT || DotsBeyondExisting(dir))) {
+    error = Failure("cannot use", dir, why);
     return false;
   }
   std::error_code ec;
-  if (exists) target = fs::canonical(target, ec);
+  target = exists ? fs::canonical(dir, ec) : fs::weakly_canonical(dir, ec);
   if (ec) {
     error = Failure("cannot use", dir, ec.value());
     return false;
   }
+  if (target.filename().empty()) target = target.parent_path();
   parent = target.parent_path();
   if (parent.empty()) parent = ".";
   return true;
