@@ -3,6 +3,16 @@
 // put in order once when the list is chained, the page cut and the nodes'
 // memory against the heap budget.
 //
+// Memory: an entry waits in its bucket's staging chunks as its value, length,
+// a flag and its text (6 bytes beside the text). When the list is chained,
+// each bucket in turn gets one block exactly as large as its nodes (13 bytes
+// and the text, rounded up to 8); its sort records (16 bytes an entry) lie
+// in the tail of that same block, which the nodes, each at least as large as
+// a record, fill from the front only over records already read. The bucket's
+// staging is released as soon as its nodes are made, so the peak is the
+// nodes of the buckets before, the staging of those after and one bucket's
+// block: near the nodes alone when no bucket holds most of the list.
+//
 // The order is that of the original insertion, a walk along the bucket's
 // sorted chain comparing the new key with the key of each stored node: the
 // new entry goes in front of the head when its key is strictly smaller than
@@ -23,7 +33,9 @@
 //     longer than its cut key; otherwise the walk stops at once, at the node
 //     right behind the head, whose key is never smaller.
 // AddEntry notes each entry as going to the front of its run or right behind
-// the front. ChainBuckets sorts the bucket by cut key with a stable sort,
+// the front. ChainBuckets sorts the bucket by cut key, equal keys in the order
+// they came (8 bytes of the key at a time, the keys worked out from the texts
+// as they are needed),
 // which lays the runs out in order, each with its entries in the order they
 // came, and replays each run: an entry for the front pushes the old front to
 // the front of the rest of the run; an entry behind the front goes to the
@@ -37,136 +49,314 @@
 #include "picklist/pick_list.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
 #include <optional>
+#include <ostream>
 #include <set>
+#include <tuple>
+#include <utility>
 
+#include "picklist/memory_block.h"
 #include "store/text_decoding.h"
 
 namespace velmora {
+
+std::ostream& operator<<(std::ostream& out, const NodeText& text) { return out << text.view(); }
 
 namespace {
 
 enum class Mode : uint8_t { kEmpty, kTitle, kRaw, kYear, kWalk };
 
-// An entry not yet made a node; its text and cut key lie in its bucket's bytes.
-struct Entry {
-  uint64_t prefix;  // the cut key's first eight bytes, big-endian, zero past its end
-  uint32_t text;    // where the text starts
-  uint32_t key;     // where the cut key starts; in raw and year mode, the text
+char FoldCase(char c) { return static_cast<char>(UpperCaseByte(static_cast<uint8_t>(c))); }
+
+// Where a node's text starts, and the bytes a node with its text takes.
+constexpr size_t kTextAt = offsetof(PickNode, text) + offsetof(NodeText, first);
+constexpr size_t NodeBytes(size_t textLength) {
+  return (kTextAt + textLength + alignof(PickNode) - 1) & ~(alignof(PickNode) - 1);
+}
+
+// Places a node with its text at `at`.
+PickNode* PlaceNode(std::byte* at, std::string_view text, int32_t value) {
+  auto* node = new (at) PickNode;
+  node->value = value;
+  node->text.length = static_cast<uint8_t>(text.size());
+  std::memcpy(at + kTextAt, text.data(), text.size());
+  return node;
+}
+
+// The title key's parts for `text`: the words of a leading number from the
+// table and the rest of the text, upper-cased as it is read.
+struct Key {
+  std::string_view words;
+  std::string_view rest;
+  size_t length = 0;  // the key's length, cut where the mode cuts it
+  bool fold = false;
+
+  char operator[](size_t i) const {
+    return i < words.size() ? words[i] : fold ? FoldCase(rest[i - words.size()]) : rest[i - words.size()];
+  }
+  // The eight bytes from `at`, big-endian, zero past the end.
+  uint64_t Digit(size_t at) const {
+    uint64_t digit = 0;
+    for (size_t i = at; i < at + 8; ++i)
+      digit = digit << 8 | (i < length ? static_cast<uint8_t>((*this)[i]) : 0u);
+    return digit;
+  }
+  friend bool operator==(const Key& a, const Key& b) {
+    if (a.length != b.length) return false;
+    for (size_t i = 0; i < a.length; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+};
+
+// The key an entry of `text` is sorted by in `mode`: in title mode the title
+// key cut at `limit` characters, otherwise the text itself.
+Key KeyOf(std::string_view text, Mode mode, size_t limit = kNewKeyLength) {
+  if (mode != Mode::kTitle) return {{}, text, text.size(), false};
+  Key key{{}, text, 0, true};
+  if (!text.empty() && text.front() >= '0' && text.front() <= '9') {
+    // The prefixes are digits and a colon, which upper-casing leaves alone.
+    for (const TitleKeyEntry& entry : TitleKeyTable) {
+      if (!text.starts_with(entry.prefix)) continue;
+      key.words = entry.words;
+      key.rest.remove_prefix(entry.prefix.size());
+      break;
+    }
+  }
+  key.length = std::min(kMaxTextLength, key.words.size() + key.rest.size());
+  key.length = std::min(limit, key.length);
+  return key;
+}
+
+size_t BucketOf(const Key& key) {
+  const char c = key.length == 0 ? '\0' : FoldCase(key[0]);
+  return (c >= 'A' && c <= 'Z') ? static_cast<size_t>(c - 'A' + 1) : 0;
+}
+
+// An entry waiting in its bucket: value (4 bytes), text length, flags, text.
+constexpr size_t kStagedHeader = 6;
+constexpr uint8_t kBehindFront = 1;  // right behind its run's front, else in front of it
+
+struct Staged {
+  const std::byte* at;
+  int32_t Value() const {
+    int32_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+  }
+  std::string_view Text() const {
+    return {reinterpret_cast<const char*>(at) + kStagedHeader, static_cast<uint8_t>(at[4])};
+  }
+  bool BehindFront() const { return (static_cast<uint8_t>(at[5]) & kBehindFront) != 0; }
+};
+
+// A bucket's entries in the order they came, in chunks that grow to 1 MB;
+// an entry is named by its chunk and its place in it, which orders entries as
+// they came.
+class Staging {
+ public:
+  uint32_t Append(std::string_view text, int32_t value, uint8_t flags) {
+    const size_t size = kStagedHeader + text.size();
+    if (chunks_.empty() || used_.back() + size > chunks_.back().size()) NewChunk();
+    std::byte* at = chunks_.back().data() + used_.back();
+    std::memcpy(at, &value, sizeof value);
+    at[4] = static_cast<std::byte>(text.size());
+    at[5] = static_cast<std::byte>(flags);
+    std::memcpy(at + kStagedHeader, text.data(), text.size());
+    const auto ref = static_cast<uint32_t>((chunks_.size() - 1) << kChunkBits | used_.back());
+    used_.back() += size;
+    ++count_;
+    return ref;
+  }
+  Staged At(uint32_t ref) const {
+    return {chunks_[ref >> kChunkBits].data() + (ref & ((1u << kChunkBits) - 1))};
+  }
+  // Calls visit(ref, entry) for each entry, in the order they came.
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (size_t c = 0; c < chunks_.size(); ++c) {
+      for (size_t at = 0; at < used_[c];) {
+        const Staged e{chunks_[c].data() + at};
+        visit(static_cast<uint32_t>(c << kChunkBits | at), e);
+        at += kStagedHeader + e.Text().size();
+      }
+    }
+  }
+  size_t Count() const { return count_; }
+  void Clear() {
+    chunks_.clear();
+    used_.clear();
+    count_ = 0;
+  }
+
+ private:
+  static constexpr unsigned kChunkBits = 20;
+  void NewChunk() {
+    if (chunks_.size() >> (32 - kChunkBits) != 0) throw std::bad_alloc();
+    const size_t size = chunks_.size() >= 8 ? size_t{1} << kChunkBits : size_t{4096} << chunks_.size();
+    chunks_.emplace_back(size);
+    used_.push_back(0);
+  }
+
+  std::vector<MemoryBlock> chunks_;
+  std::vector<size_t> used_;
+  size_t count_ = 0;
+};
+
+// An entry of a walked bucket, in list order.
+struct Walked {
+  std::string text;
   int32_t value;
-  uint8_t textLength;
-  uint8_t keyLength;
-  bool behindFront;  // right behind its run's front, else in front of it
 };
 
 // A bucket's entries from ClearBuckets until they are chained.
 struct Bucket {
   Mode mode = Mode::kEmpty;
-  std::string bytes;           // the entries' texts and keys, so the sort reads one string
-  std::vector<Entry> entries;  // in the order they came; in list order once walked
-  uint32_t head = 0;           // the entry at the head (the smallest cut key)
-  bool headKeyLonger = false;  // its whole key is longer than its cut key
+  Staging staged;               // in the order they came, until put in order
+  std::vector<Walked> walked;   // in list order, once walked
+  size_t nodeBytes = 0;         // what the staged entries' nodes take
+  std::string headKey;          // the cut key at the head (the smallest)
+  bool headKeyLonger = false;   // its whole key is longer than its cut key
   std::set<std::string, std::less<>> years;  // the texts of a year bucket
 
-  std::string_view Text(const Entry& e) const { return {bytes.data() + e.text, e.textLength}; }
-  std::string_view Key(const Entry& e) const { return {bytes.data() + e.key, e.keyLength}; }
-  // Orders entries by cut key, most often by their prefixes alone.
-  bool Less(const Entry& a, const Entry& b) const {
-    return a.prefix != b.prefix ? a.prefix < b.prefix : Key(a) < Key(b);
-  }
-  // Empty again, keeping the room for the next list.
+  Key KeyAt(uint32_t ref) const { return KeyOf(staged.At(ref).Text(), mode); }
+  // Empty again.
   void Clear() {
     mode = Mode::kEmpty;
-    bytes.clear();
-    entries.clear();
+    staged.Clear();
+    walked.clear();
+    nodeBytes = 0;
+    headKey.clear();
     years.clear();
   }
 };
 
-// The nodes made by one ChainBuckets and their texts, both in list order: the
-// whole of one list, whose head is the first node. It goes when the list is
-// released.
-struct Built {
-  std::vector<PickNode> nodes;
-  std::string texts;
+// A staged entry in the sort: eight bytes of its key from the depth sorted
+// at, and how many of the key's bytes are left from there (9 for more than
+// eight), so that a key ordered before its own longer keys.
+struct Record {
+  uint64_t digit;
+  uint32_t ref;
+  uint32_t left;
+};
+static_assert(sizeof(Record) == 16 && NodeBytes(0) >= sizeof(Record));
+
+void SetDigit(Record& r, const Key& key, size_t depth) {
+  r.digit = key.Digit(depth);
+  r.left = static_cast<uint32_t>(std::min<size_t>(key.length - depth, 9));
+}
+
+// Sorts records whose keys agree before `depth` by their keys, equal keys in
+// the order they came.
+void SortRecords(const Bucket& bucket, Record* first, Record* last, size_t depth) {
+  std::sort(first, last, [](const Record& a, const Record& b) {
+    return std::tie(a.digit, a.left, a.ref) < std::tie(b.digit, b.left, b.ref);
+  });
+  for (Record* run = first; run != last;) {
+    Record* end = run + 1;
+    while (end != last && end->digit == run->digit && end->left == run->left) ++end;
+    if (end - run > 1 && run->left > 8) {
+      for (Record* r = run; r != end; ++r) SetDigit(*r, bucket.KeyAt(r->ref), depth + 8);
+      SortRecords(bucket, run, end, depth + 8);
+    }
+    run = end;
+  }
+}
+
+// A chain of nodes being made, and the run of equal keys at its end.
+struct Chain {
+  PickNode* first = nullptr;
+  PickNode* last = nullptr;
+  std::vector<std::pair<PickNode*, bool>> run;  // the run's nodes in the order they came
+  std::vector<PickNode*> rest;
+
+  void Append(PickNode* node) {
+    (last == nullptr ? first : last->next) = node;
+    last = node;
+  }
+  // Chains the run (see the top of the file): its front, then the rest.
+  void CloseRun() {
+    if (run.empty()) return;
+    PickNode* front = run.front().first;
+    rest.clear();
+    for (size_t k = 1; k < run.size(); ++k) {
+      PickNode* e = run[k].first;
+      if (!run[k].second) std::swap(front, e);  // the old front goes behind the new one
+      rest.push_back(e);
+    }
+    Append(front);
+    for (auto it = rest.rbegin(); it != rest.rend(); ++it) Append(*it);
+    run.clear();
+  }
 };
 
-char FoldCase(char c) { return static_cast<char>(UpperCaseByte(static_cast<uint8_t>(c))); }
-
-// Writes the title key of `text`, cut at `limit` characters, to `out`;
-// returns the whole key's length (the cut key is the shorter of the two).
-size_t WriteTitleKey(std::string_view text, char* out, size_t limit) {
-  std::string_view words;
-  if (!text.empty() && text.front() >= '0' && text.front() <= '9') {
-    // The prefixes are digits and a colon, which upper-casing leaves alone.
-    for (const TitleKeyEntry& entry : TitleKeyTable) {
-      if (!text.starts_with(entry.prefix)) continue;
-      words = entry.words;
-      text.remove_prefix(entry.prefix.size());
-      break;
-    }
+// Makes the nodes of a bucket's staged entries in list order in one block;
+// the staging is released.
+MemoryBlock StagedNodes(Bucket& bucket, Chain& chain) {
+  const size_t count = bucket.staged.Count();
+  MemoryBlock block(bucket.nodeBytes);
+  auto* records = reinterpret_cast<Record*>(block.data() + block.size() - count * sizeof(Record));
+  Record* r = records;
+  bucket.staged.ForEach([&](uint32_t ref, Staged e) {
+    r->ref = ref;
+    SetDigit(*r++, KeyOf(e.Text(), bucket.mode), 0);
+  });
+  SortRecords(bucket, records, records + count, 0);
+  std::byte* at = block.data();
+  Key previous;
+  for (size_t i = 0; i < count; ++i) {
+    const Staged e = bucket.staged.At(records[i].ref);  // read before its node covers it
+    const Key key = KeyOf(e.Text(), bucket.mode);
+    if (i > 0 && !(key == previous)) chain.CloseRun();
+    chain.run.emplace_back(PlaceNode(at, e.Text(), e.Value()), e.BehindFront());
+    at += NodeBytes(e.Text().size());
+    previous = key;
   }
-  const size_t whole = std::min(kMaxTextLength, words.size() + text.size());
-  const size_t fromWords = std::min(limit, words.size());
-  out = std::copy_n(words.data(), fromWords, out);
-  const size_t fromText = std::min(limit, whole) - fromWords;
-  for (size_t i = 0; i < fromText; ++i) out[i] = FoldCase(text[i]);
-  return whole;
+  chain.CloseRun();
+  bucket.staged.Clear();
+  return block;
 }
 
-// A key's first eight bytes as a number that orders as they do.
-uint64_t PrefixOf(std::string_view key) {
-  uint64_t prefix = 0;
-  for (size_t i = 0; i < sizeof prefix; ++i)
-    prefix = prefix << 8 | (i < key.size() ? static_cast<uint8_t>(key[i]) : 0u);
-  return prefix;
+// The nodes of a walked bucket, in its order.
+MemoryBlock WalkedNodes(const Bucket& bucket, Chain& chain) {
+  size_t bytes = 0;
+  for (const Walked& w : bucket.walked) bytes += NodeBytes(w.text.size());
+  MemoryBlock block(bytes);
+  std::byte* at = block.data();
+  for (const Walked& w : bucket.walked) {
+    chain.Append(PlaceNode(at, w.text, w.value));
+    at += NodeBytes(w.text.size());
+  }
+  return block;
 }
 
-size_t BucketOf(std::string_view key) {
-  const char c = key.empty() ? '\0' : FoldCase(key.front());
-  return (c >= 'A' && c <= 'Z') ? static_cast<size_t>(c - 'A' + 1) : 0;
-}
-
-// Sorts the bucket's entries by cut key and replays each run of equal keys
-// (see the top of the file), leaving them in list order, as a walked bucket
-// holds them.
+// Puts a staged bucket in list order, as a walked bucket holds it.
 void PutInOrder(Bucket& bucket) {
-  std::vector<Entry>& entries = bucket.entries;
-  std::vector<Entry> ordered;
-  ordered.reserve(entries.size());
-  std::stable_sort(entries.begin(), entries.end(),
-                   [&bucket](const Entry& a, const Entry& b) { return bucket.Less(a, b); });
-  std::vector<Entry> rest;  // the run behind its front, which only grows at its own front
-  for (size_t i = 0; i < entries.size();) {
-    size_t end = i + 1;
-    while (end < entries.size() && !bucket.Less(entries[i], entries[end])) ++end;
-    // The first of a run came when its key was new to the bucket: a front.
-    const Entry* front = &entries[i];
-    rest.clear();
-    for (size_t k = i + 1; k < end; ++k) {
-      const Entry* e = &entries[k];
-      if (!e->behindFront) std::swap(front, e);  // the old front goes behind the new one
-      rest.push_back(*e);
-    }
-    ordered.push_back(*front);
-    ordered.insert(ordered.end(), rest.rbegin(), rest.rend());
-    i = end;
+  std::vector<Walked> walked;
+  if (bucket.staged.Count() > 0) {
+    walked.reserve(bucket.staged.Count());
+    Chain chain;
+    const MemoryBlock block = StagedNodes(bucket, chain);
+    chain.last->next = nullptr;
+    for (const PickNode* n = chain.first; n != nullptr; n = n->next)
+      walked.push_back({std::string(n->text), n->value});
   }
-  entries = std::move(ordered);
+  bucket.Clear();
+  bucket.walked = std::move(walked);
   bucket.mode = Mode::kWalk;
-  bucket.years.clear();
 }
 
 // The walk itself, over a bucket in list order: where an entry of `key` goes,
 // the stored keys worked out afresh in the entry's mode; or nothing for a
 // year text that is already there.
 std::optional<size_t> WalkTo(const Bucket& bucket, std::string_view key, Mode mode) {
-  const std::vector<Entry>& entries = bucket.entries;
+  const std::vector<Walked>& entries = bucket.walked;
   auto stored = [&](size_t i) {
-    const std::string_view text = bucket.Text(entries[i]);
+    const std::string_view text = entries[i].text;
     return mode == Mode::kTitle ? TitleSortKey(text) : std::string(text);
   };
   const bool year = mode == Mode::kYear;
@@ -185,56 +375,56 @@ void TakeOrEnd(Heap& heap, Shell& shell, size_t size) {
 
 }  // namespace
 
+// The nodes made by one ChainBuckets, a block for each bucket: the whole of
+// one list, whose head is the first node. It goes when the list is released.
+struct Built {
+  std::vector<MemoryBlock> blocks;
+  PickNode* head = nullptr;
+  size_t budgetBytes = 0;  // what the list's nodes took of the heap budget
+};
+
 struct PickList::Index {
   std::array<Bucket, kBucketCount> buckets;
+  size_t budgetBytes = 0;  // taken by the entries waiting
   std::vector<std::unique_ptr<Built>> built;  // every list made and not yet released
 };
 
 namespace {
 
 // Files an entry into its bucket; false for a year text already there.
-// Throws bad_alloc when memory runs out, leaving no entry whose bytes are
-// missing.
+// Throws bad_alloc when memory runs out, leaving no entry half filed.
 bool File(PickList::Index& index, std::string_view text, int32_t value, Mode mode) {
-  std::string_view key = text;
-  size_t wholeKey = text.size();
+  const Key whole = KeyOf(text, mode, kMaxTextLength);
   char cut[kNewKeyLength];
+  std::string_view key = text;
   if (mode == Mode::kTitle) {
-    wholeKey = WriteTitleKey(text, cut, kNewKeyLength);
-    key = {cut, std::min(kNewKeyLength, wholeKey)};
+    const size_t length = std::min(kNewKeyLength, whole.length);
+    for (size_t i = 0; i < length; ++i) cut[i] = whole[i];
+    key = {cut, length};
   }
-  Bucket& bucket = index.buckets[mode == Mode::kYear ? 0 : BucketOf(key)];
+  Bucket& bucket = index.buckets[mode == Mode::kYear ? 0 : BucketOf(whole)];
   if (bucket.mode == Mode::kEmpty) bucket.mode = mode;
   if (bucket.mode != mode && bucket.mode != Mode::kWalk) PutInOrder(bucket);
-  std::optional<size_t> walkedTo;
   if (bucket.mode == Mode::kWalk) {
-    walkedTo = WalkTo(bucket, key, mode);
-    if (!walkedTo) return false;
-  } else if (mode == Mode::kYear && !bucket.years.emplace(text).second) {
-    return false;
+    const std::optional<size_t> to = WalkTo(bucket, key, mode);
+    if (!to) return false;
+    bucket.walked.insert(bucket.walked.begin() + static_cast<std::ptrdiff_t>(*to),
+                         {std::string(text), value});
+    return true;
   }
-  if (bucket.bytes.size() > UINT32_MAX - 2 * kMaxTextLength) throw std::bad_alloc();
-  const auto at = static_cast<uint32_t>(bucket.bytes.size());
-  bucket.bytes.append(text);
-  if (mode == Mode::kTitle) bucket.bytes.append(key);
-  std::vector<Entry>& entries = bucket.entries;
-  Entry& e = walkedTo ? *entries.emplace(entries.begin() + static_cast<std::ptrdiff_t>(*walkedTo))
-                      : entries.emplace_back();
-  e.prefix = PrefixOf(key);
-  e.text = at;
-  e.key = mode == Mode::kTitle ? static_cast<uint32_t>(at + text.size()) : at;
-  e.value = value;
-  e.textLength = static_cast<uint8_t>(text.size());
-  e.keyLength = static_cast<uint8_t>(key.size());
-  if (walkedTo) return true;
+  if (mode == Mode::kYear && !bucket.years.emplace(text).second) return false;
   // Where it lands in its run, against the head at this moment.
-  const size_t n = entries.size() - 1;
-  const bool smaller = n == 0 || bucket.Less(e, entries[bucket.head]);
-  const bool equal = !smaller && !bucket.Less(entries[bucket.head], e);
-  e.behindFront = equal && !bucket.headKeyLonger;
+  const bool first = bucket.staged.Count() == 0;
+  const bool smaller = first || key < bucket.headKey;
+  const bool equal = !smaller && key == bucket.headKey;
+  const bool behindFront = equal && !bucket.headKeyLonger;
+  std::string headKey;
+  if (smaller || (equal && bucket.headKeyLonger)) headKey = key;
+  bucket.staged.Append(text, value, behindFront ? kBehindFront : 0);
+  bucket.nodeBytes += NodeBytes(text.size());
   if (smaller || (equal && bucket.headKeyLonger)) {
-    bucket.head = static_cast<uint32_t>(n);
-    bucket.headKeyLonger = wholeKey > key.size();
+    bucket.headKey = std::move(headKey);
+    bucket.headKeyLonger = whole.length > key.size();
   }
   return true;
 }
@@ -248,44 +438,35 @@ void Add(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_
   TakeOrEnd(heap, shell, size);
   try {
     if (list.index == nullptr) list.index = std::make_unique<PickList::Index>();
-    if (!File(*list.index, text, value, mode)) heap.Give(size);
+    if (File(*list.index, text, value, mode)) list.index->budgetBytes += size;
+    else heap.Give(size);
   } catch (const std::bad_alloc&) {
     heap.Give(size);
     OutOfMemoryEnd(shell);
   }
 }
 
-// Makes the nodes of every bucket's entries, one array in list order linked
-// through all the buckets; the buckets are empty again.
+// Makes the nodes of every bucket's entries, linked in list order through
+// all the buckets, one block for each bucket; the buckets are empty again.
 void MakeNodes(PickList& list) {
   PickList::Index& index = *list.index;
-  size_t count = 0;
-  size_t textBytes = 0;
-  for (Bucket& bucket : index.buckets) {
-    if (bucket.mode != Mode::kWalk) PutInOrder(bucket);
-    count += bucket.entries.size();
-    for (const Entry& e : bucket.entries) textBytes += e.textLength;
+  auto built = std::make_unique<Built>();
+  Chain chain;
+  for (size_t b = 0; b < kBucketCount; ++b) {
+    Bucket& bucket = index.buckets[b];
+    PickNode* before = chain.last;
+    if (bucket.mode == Mode::kWalk && !bucket.walked.empty())
+      built->blocks.push_back(WalkedNodes(bucket, chain));
+    else if (bucket.mode != Mode::kWalk && bucket.staged.Count() > 0)
+      built->blocks.push_back(StagedNodes(bucket, chain));
+    list.buckets[b] = chain.last == before ? nullptr : before == nullptr ? chain.first : before->next;
+    bucket.Clear();
   }
-  if (count > 0) {
-    index.built.push_back(std::make_unique<Built>());
-    Built& built = *index.built.back();
-    built.nodes.resize(count);
-    built.texts.resize(textBytes);
-    PickNode* node = built.nodes.data();
-    char* text = built.texts.data();
-    for (size_t b = 0; b < kBucketCount; ++b) {
-      const Bucket& bucket = index.buckets[b];
-      list.buckets[b] = bucket.entries.empty() ? nullptr : node;
-      for (const Entry& e : bucket.entries) {
-        std::copy_n(bucket.bytes.data() + e.text, e.textLength, text);
-        *node = {node + 1, e.value, {text, e.textLength}};
-        ++node;
-        text += e.textLength;
-      }
-    }
-    node[-1].next = nullptr;
-  }
-  for (Bucket& bucket : index.buckets) bucket.Clear();
+  if (chain.last == nullptr) return;
+  chain.last->next = nullptr;
+  built->head = chain.first;
+  built->budgetBytes = std::exchange(index.budgetBytes, 0);
+  index.built.push_back(std::move(built));
 }
 
 }  // namespace
@@ -295,12 +476,11 @@ PickList::~PickList() = default;
 
 void FreeList(PickList& list, Heap& heap) {
   if (list.head == nullptr) return;
-  size_t bytes = 0;
-  for (const PickNode* node = list.head; node != nullptr; node = node->next)
-    bytes += NodeSize(node->text);
-  heap.Give(bytes);
-  std::erase_if(list.index->built,
-                [&list](const std::unique_ptr<Built>& b) { return b->nodes.data() == list.head; });
+  std::erase_if(list.index->built, [&](const std::unique_ptr<Built>& b) {
+    if (b->head != list.head) return false;
+    heap.Give(b->budgetBytes);
+    return true;
+  });
   list.head = nullptr;
   // The bucket heads pointed into the released chain.
   ClearBuckets(list);
@@ -309,12 +489,15 @@ void FreeList(PickList& list, Heap& heap) {
 void ClearBuckets(PickList& list) {
   list.buckets.fill(nullptr);
   if (list.index == nullptr) return;
+  list.index->budgetBytes = 0;
   for (Bucket& bucket : list.index->buckets) bucket.Clear();
 }
 
 std::string TitleSortKey(std::string_view text) {
-  char key[kMaxTextLength];
-  return std::string(key, std::min(kMaxTextLength, WriteTitleKey(text, key, kMaxTextLength)));
+  const Key key = KeyOf(text, Mode::kTitle, kMaxTextLength);
+  std::string out(key.length, '\0');
+  for (size_t i = 0; i < key.length; ++i) out[i] = key[i];
+  return out;
 }
 
 void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value,
