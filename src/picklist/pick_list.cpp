@@ -105,13 +105,14 @@ struct Key {
       digit = digit << 8 | (i < length ? static_cast<uint8_t>((*this)[i]) : 0u);
     return digit;
   }
-  friend bool operator==(const Key& a, const Key& b) {
-    if (a.length != b.length) return false;
-    for (size_t i = 0; i < a.length; ++i)
-      if (a[i] != b[i]) return false;
-    return true;
-  }
 };
+
+bool SameKey(const Key& a, const Key& b) {
+  if (a.length != b.length) return false;
+  for (size_t i = 0; i < a.length; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
 
 // The key an entry of `text` is sorted by in `mode`: in title mode the title
 // key cut at `limit` characters, otherwise the text itself.
@@ -175,6 +176,9 @@ class Staging {
   Staged At(uint32_t ref) const {
     return {chunks_[ref >> kChunkBits].data() + (ref & ((1u << kChunkBits) - 1))};
   }
+  // Asks for an entry's bytes ahead of their use: the sorted order reads the
+  // entries out of the order they lie in.
+  void Prefetch(uint32_t ref) const { __builtin_prefetch(At(ref).at); }
   // Calls visit(ref, entry) for each entry, in the order they came.
   template <typename Visit>
   void ForEach(Visit visit) const {
@@ -237,30 +241,76 @@ struct Bucket {
 
 // A staged entry in the sort: eight bytes of its key from the depth sorted
 // at, and how many of the key's bytes are left from there (9 for more than
-// eight), so that a key ordered before its own longer keys.
+// eight), so that a key goes before its own longer keys; above them, the
+// depth, the same for all the records sorted together. Once sorted, two
+// records next to each other can hold equal keys only when all of these are
+// equal and the keys end in the digit.
 struct Record {
   uint64_t digit;
   uint32_t ref;
   uint32_t left;
+
+  bool MaybeSameKey(const Record& other) const {
+    return digit == other.digit && left == other.left && (left & 0xFF) <= 8;
+  }
 };
 static_assert(sizeof(Record) == 16 && NodeBytes(0) >= sizeof(Record));
 
+// How many records ahead the entries are asked for.
+constexpr ptrdiff_t kAhead = 16;
+
 void SetDigit(Record& r, const Key& key, size_t depth) {
   r.digit = key.Digit(depth);
-  r.left = static_cast<uint32_t>(std::min<size_t>(key.length - depth, 9));
+  r.left = static_cast<uint32_t>(depth << 8 | std::min<size_t>(key.length - depth, 9));
+}
+
+bool DigitLess(const Record& a, const Record& b) {
+  return std::tie(a.digit, a.left, a.ref) < std::tie(b.digit, b.left, b.ref);
+}
+
+// Sorts records by digit, left and ref, whose digits agree before byte
+// `byte` of them: by that byte, the records of each of its values moved in
+// place to their place (no memory beside them), then each value's records
+// by the next byte; a few records are sorted by comparing.
+void SortByDigit(Record* first, Record* last, int byte) {
+  if (last - first < 64 || byte == 8) {
+    std::sort(first, last, DigitLess);
+    return;
+  }
+  const int shift = 56 - 8 * byte;
+  auto valueOf = [shift](const Record& r) { return static_cast<size_t>(r.digit >> shift & 0xFF); };
+  std::array<size_t, 256> count{};
+  for (const Record* r = first; r != last; ++r) ++count[valueOf(*r)];
+  std::array<Record*, 256> next{};  // where the next record of each value goes
+  std::array<Record*, 256> end{};
+  Record* at = first;
+  for (size_t v = 0; v < 256; ++v) {
+    next[v] = at;
+    at += count[v];
+    end[v] = at;
+  }
+  for (size_t v = 0; v < 256; ++v) {
+    while (next[v] != end[v]) {
+      const size_t w = valueOf(*next[v]);
+      if (w == v) ++next[v];
+      else std::swap(*next[v], *next[w]++);
+    }
+  }
+  for (size_t v = 0; v < 256; ++v) SortByDigit(end[v] - count[v], end[v], byte + 1);
 }
 
 // Sorts records whose keys agree before `depth` by their keys, equal keys in
 // the order they came.
 void SortRecords(const Bucket& bucket, Record* first, Record* last, size_t depth) {
-  std::sort(first, last, [](const Record& a, const Record& b) {
-    return std::tie(a.digit, a.left, a.ref) < std::tie(b.digit, b.left, b.ref);
-  });
+  SortByDigit(first, last, 0);
   for (Record* run = first; run != last;) {
     Record* end = run + 1;
     while (end != last && end->digit == run->digit && end->left == run->left) ++end;
-    if (end - run > 1 && run->left > 8) {
-      for (Record* r = run; r != end; ++r) SetDigit(*r, bucket.KeyAt(r->ref), depth + 8);
+    if (end - run > 1 && (run->left & 0xFF) > 8) {
+      for (Record* r = run; r != end; ++r) {
+        if (end - r > kAhead) bucket.staged.Prefetch(r[kAhead].ref);
+        SetDigit(*r, bucket.KeyAt(r->ref), depth + 8);
+      }
       SortRecords(bucket, run, end, depth + 8);
     }
     run = end;
@@ -307,14 +357,19 @@ MemoryBlock StagedNodes(Bucket& bucket, Chain& chain) {
   });
   SortRecords(bucket, records, records + count, 0);
   std::byte* at = block.data();
-  Key previous;
+  Record previous{};
+  std::string_view previousText;
   for (size_t i = 0; i < count; ++i) {
-    const Staged e = bucket.staged.At(records[i].ref);  // read before its node covers it
-    const Key key = KeyOf(e.Text(), bucket.mode);
-    if (i > 0 && !(key == previous)) chain.CloseRun();
+    if (i + kAhead < count) bucket.staged.Prefetch(records[i + kAhead].ref);
+    const Record record = records[i];  // read before its node covers it
+    const Staged e = bucket.staged.At(record.ref);
+    if (i > 0 && !(record.MaybeSameKey(previous) &&
+                   SameKey(KeyOf(e.Text(), bucket.mode), KeyOf(previousText, bucket.mode))))
+      chain.CloseRun();
+    previousText = e.Text();
     chain.run.emplace_back(PlaceNode(at, e.Text(), e.Value()), e.BehindFront());
     at += NodeBytes(e.Text().size());
-    previous = key;
+    previous = record;
   }
   chain.CloseRun();
   bucket.staged.Clear();
