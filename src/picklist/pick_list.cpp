@@ -264,17 +264,22 @@ void SetDigit(Record& r, const Key& key, size_t depth) {
   r.left = static_cast<uint32_t>(depth << 8 | std::min<size_t>(key.length - depth, 9));
 }
 
-bool DigitLess(const Record& a, const Record& b) {
-  return std::tie(a.digit, a.left, a.ref) < std::tie(b.digit, b.left, b.ref);
-}
+// Given as a type, so that the sort calls it inline.
+struct DigitLess {
+  bool operator()(const Record& a, const Record& b) const {
+    return std::tie(a.digit, a.left, a.ref) < std::tie(b.digit, b.left, b.ref);
+  }
+};
 
 // Sorts records by digit, left and ref, whose digits agree before byte
 // `byte` of them: by that byte, the records of each of its values moved in
 // place to their place (no memory beside them), then each value's records
 // by the next byte; a few records are sorted by comparing.
+constexpr ptrdiff_t kRadixFrom = 1024;  // fewer records are sorted by comparing
+
 void SortByDigit(Record* first, Record* last, int byte) {
-  if (last - first < 64 || byte == 8) {
-    std::sort(first, last, DigitLess);
+  if (last - first < kRadixFrom || byte == 8) {
+    std::sort(first, last, DigitLess{});
     return;
   }
   const int shift = 56 - 8 * byte;

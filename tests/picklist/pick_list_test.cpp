@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <random>
 
 #include "pick_rig.h"
@@ -346,6 +348,70 @@ TEST(PickList, MemoryOfADetachedListCountsAgainstTheNextList) {
   EXPECT_EQ(rig.EndCode([&] { rig.Add("c", 3); }), 100);
   ReinstallList(rig.list, saved, 46);
   EXPECT_EQ(Texts(rig.list.head), std::vector<std::string>{"a"});
+}
+
+// Every node holds its text behind it; each length from 0 to 255, next to
+// nodes of other lengths, comes back whole.
+TEST(PickList, TextsOfEveryLengthComeBackWhole) {
+  PickRig rig;
+  std::vector<std::string> expected;
+  for (size_t length = 0; length <= kMaxTextLength; ++length) {
+    std::string text(length, static_cast<char>('a' + length % 26));
+    if (length > 0) text.back() = static_cast<char>('0' + length % 10);
+    rig.Add(text, static_cast<int32_t>(length), kTextOrder);
+    expected.push_back(text);
+  }
+  ChainBuckets(rig.list, rig.shell);
+  std::vector<std::string> texts = Texts(rig.list.head);
+  std::sort(texts.begin(), texts.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(texts, expected);
+}
+
+// The program's whole budget to the byte, in entries of many lengths and
+// buckets: taken, chained in order and given back whole when released; the
+// same list with one entry more ends the program for too little memory.
+TEST(PickList, ListOfTheWholeBudgetIsTakenAndOneEntryMoreIsRefused) {
+  std::vector<std::string> texts;
+  for (size_t i = 0, left = Heap::kProgramBudget; left > 0; ++i) {
+    size_t length = std::min<size_t>(12 + i * 37 % 200, left - kNodeOverhead);
+    if (const size_t rest = left - length - kNodeOverhead; rest > 0 && rest < kNodeOverhead)
+      length -= kNodeOverhead;
+    std::string text = std::string(1, "AbZ9x("[i % 6]) + std::to_string(i);
+    text.resize(length, 'q');
+    texts.push_back(std::move(text));
+    left -= length + kNodeOverhead;
+  }
+  for (bool oneMore : {false, true}) {
+    SCOPED_TRACE(oneMore);
+    PickRig rig;
+    const int code = rig.EndCode([&] {
+      for (size_t i = 0; i < texts.size(); ++i) rig.Add(texts[i], static_cast<int32_t>(i));
+      if (oneMore) rig.Add("Z", -1);
+    });
+    if (oneMore) {
+      EXPECT_EQ(code, 100);
+      continue;
+    }
+    ASSERT_EQ(code, -1);
+    EXPECT_EQ(rig.machine.heap.MemAvail(), 0u);
+    ChainBuckets(rig.list, rig.shell);
+    size_t count = 0;
+    std::pair<size_t, std::string> previous;
+    for (const PickNode* n = rig.list.head; n != nullptr; n = n->next, ++count) {
+      const std::string& text = texts[static_cast<size_t>(n->value)];
+      ASSERT_EQ(n->text, text);
+      std::string key = TitleSortKey(text);
+      const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+      std::pair<size_t, std::string> at{first >= 'A' && first <= 'Z' ? first - 'A' + 1 : 0,
+                                        key.substr(0, 128)};
+      if (count > 0) ASSERT_LT(previous, at) << text;
+      previous = std::move(at);
+    }
+    EXPECT_EQ(count, texts.size());
+    FreeList(rig.list, rig.machine.heap);
+    EXPECT_EQ(rig.machine.heap.Used(), 0u);
+  }
 }
 
 }  // namespace
