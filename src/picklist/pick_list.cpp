@@ -278,6 +278,11 @@ struct DigitLess {
 constexpr ptrdiff_t kRadixFrom = 1024;  // fewer records are sorted by comparing
 
 void SortByDigit(Record* first, Record* last, int byte) {
+  if (byte == 8) {
+    // One digit: the keys that end in it go first, in order; those that go
+    // on are put in order by their next digits.
+    last = std::partition(first, last, [](const Record& r) { return (r.left & 0xFF) <= 8; });
+  }
   if (last - first < kRadixFrom || byte == 8) {
     std::sort(first, last, DigitLess{});
     return;

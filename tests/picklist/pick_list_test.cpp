@@ -137,12 +137,13 @@ TEST(AddEntry, ChainsEntriesInTheOrderOfTheWalk) {
 
 // Thousands of entries behind one shared beginning: their bucket is sorted in
 // large ranges, whose first differing key bytes lie early in, late in, and
-// past the first eight bytes of the key.
+// past the first eight bytes of the key; behind a beginning of eight, keys
+// that end with it and keys that go on share a large range.
 TEST(AddEntry, ChainsLargeBucketsInTheOrderOfTheWalk) {
   static const std::string pieces[] = {
       "",  "a", "A", "b", "z", " ", "!", "\xE9", "\xFF", "\x01", std::string(1, '\0'),
       "Kalomi", "kaLOMI", "ter", "Ter ", "2001", std::string(130, 'm')};
-  for (const std::string shared : {"The ", "2001 ", "Kalomi", "Q"}) {
+  for (const std::string shared : {"The ", "2001 ", "Kalomi", "Q", "Kalomite"}) {
     std::mt19937 rng(static_cast<unsigned>(shared.size()));
     std::uniform_int_distribution<size_t> count(0, 5), pick(0, std::size(pieces) - 1);
     PickRig rig;
@@ -405,7 +406,9 @@ TEST(PickList, ListOfTheWholeBudgetIsTakenAndOneEntryMoreIsRefused) {
       const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
       std::pair<size_t, std::string> at{first >= 'A' && first <= 'Z' ? first - 'A' + 1 : 0,
                                         key.substr(0, 128)};
-      if (count > 0) ASSERT_LT(previous, at) << text;
+      if (count > 0) {
+        ASSERT_LT(previous, at) << text;
+      }
       previous = std::move(at);
     }
     EXPECT_EQ(count, texts.size());
