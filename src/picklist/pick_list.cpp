@@ -98,6 +98,13 @@ struct Key {
   char operator[](size_t i) const {
     return i < words.size() ? words[i] : fold ? FoldCase(rest[i - words.size()]) : rest[i - words.size()];
   }
+  // The length of the key had it not been cut.
+  size_t WholeLength() const { return std::min(kMaxTextLength, words.size() + rest.size()); }
+  std::string Text() const {
+    std::string out(length, '\0');
+    for (size_t i = 0; i < length; ++i) out[i] = (*this)[i];
+    return out;
+  }
   // The eight bytes from `at`, big-endian, zero past the end.
   uint64_t Digit(size_t at) const {
     uint64_t digit = 0;
@@ -106,6 +113,17 @@ struct Key {
     return digit;
   }
 };
+
+// Below 0, 0 or above 0 as the key orders before, with or after `other`.
+int Compare(const Key& key, std::string_view other) {
+  const size_t common = std::min(key.length, other.size());
+  for (size_t i = 0; i < common; ++i) {
+    const auto a = static_cast<uint8_t>(key[i]);
+    const auto b = static_cast<uint8_t>(other[i]);
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return key.length < other.size() ? -1 : key.length > other.size() ? 1 : 0;
+}
 
 bool SameKey(const Key& a, const Key& b) {
   if (a.length != b.length) return false;
@@ -275,7 +293,7 @@ struct DigitLess {
 // `byte` of them: by that byte, the records of each of its values moved in
 // place to their place (no memory beside them), then each value's records
 // by the next byte; a few records are sorted by comparing.
-constexpr ptrdiff_t kRadixFrom = 1024;  // fewer records are sorted by comparing
+constexpr ptrdiff_t kRadixFrom = 96;  // fewer records are sorted by comparing
 
 void SortByDigit(Record* first, Record* last, int byte) {
   if (byte == 8) {
@@ -459,19 +477,12 @@ namespace {
 // Files an entry into its bucket; false for a year text already there.
 // Throws bad_alloc when memory runs out, leaving no entry half filed.
 bool File(PickList::Index& index, std::string_view text, int32_t value, Mode mode) {
-  const Key whole = KeyOf(text, mode, kMaxTextLength);
-  char cut[kNewKeyLength];
-  std::string_view key = text;
-  if (mode == Mode::kTitle) {
-    const size_t length = std::min(kNewKeyLength, whole.length);
-    for (size_t i = 0; i < length; ++i) cut[i] = whole[i];
-    key = {cut, length};
-  }
-  Bucket& bucket = index.buckets[mode == Mode::kYear ? 0 : BucketOf(whole)];
+  const Key key = KeyOf(text, mode);
+  Bucket& bucket = index.buckets[mode == Mode::kYear ? 0 : BucketOf(key)];
   if (bucket.mode == Mode::kEmpty) bucket.mode = mode;
   if (bucket.mode != mode && bucket.mode != Mode::kWalk) PutInOrder(bucket);
   if (bucket.mode == Mode::kWalk) {
-    const std::optional<size_t> to = WalkTo(bucket, key, mode);
+    const std::optional<size_t> to = WalkTo(bucket, key.Text(), mode);
     if (!to) return false;
     bucket.walked.insert(bucket.walked.begin() + static_cast<std::ptrdiff_t>(*to),
                          {std::string(text), value});
@@ -479,17 +490,15 @@ bool File(PickList::Index& index, std::string_view text, int32_t value, Mode mod
   }
   if (mode == Mode::kYear && !bucket.years.emplace(text).second) return false;
   // Where it lands in its run, against the head at this moment.
-  const bool first = bucket.staged.Count() == 0;
-  const bool smaller = first || key < bucket.headKey;
-  const bool equal = !smaller && key == bucket.headKey;
-  const bool behindFront = equal && !bucket.headKeyLonger;
-  std::string headKey;
-  if (smaller || (equal && bucket.headKeyLonger)) headKey = key;
+  const int order = bucket.staged.Count() == 0 ? -1 : Compare(key, bucket.headKey);
+  const bool behindFront = order == 0 && !bucket.headKeyLonger;
+  const bool newHead = order < 0 || (order == 0 && bucket.headKeyLonger);
+  std::string headKey = newHead ? key.Text() : std::string();
   bucket.staged.Append(text, value, behindFront ? kBehindFront : 0);
   bucket.nodeBytes += NodeBytes(text.size());
-  if (smaller || (equal && bucket.headKeyLonger)) {
+  if (newHead) {
     bucket.headKey = std::move(headKey);
-    bucket.headKeyLonger = whole.length > key.size();
+    bucket.headKeyLonger = key.WholeLength() > key.length;
   }
   return true;
 }
@@ -559,10 +568,7 @@ void ClearBuckets(PickList& list) {
 }
 
 std::string TitleSortKey(std::string_view text) {
-  const Key key = KeyOf(text, Mode::kTitle, kMaxTextLength);
-  std::string out(key.length, '\0');
-  for (size_t i = 0; i < key.length; ++i) out[i] = key[i];
-  return out;
+  return KeyOf(text, Mode::kTitle, kMaxTextLength).Text();
 }
 
 void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value,
