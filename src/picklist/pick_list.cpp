@@ -49,6 +49,7 @@
 #include "picklist/pick_list.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -87,6 +88,18 @@ PickNode* PlaceNode(std::byte* at, std::string_view text, int32_t value) {
   return node;
 }
 
+// Each of the eight bytes upper-cased as UpperCaseByte does, ASCII alone:
+// a byte below 0x80 from 'a' to 'z' loses 0x20.
+constexpr uint64_t UpperCaseEight(uint64_t bytes) {
+  constexpr uint64_t kEach = 0x0101010101010101u;
+  const uint64_t low = bytes & 0x7F * kEach;
+  const uint64_t fromA = low + (0x80 - 'a') * kEach;      // high bit: at least 'a'
+  const uint64_t pastZ = low + (0x80 - 'z' - 1) * kEach;  // high bit: beyond 'z'
+  const uint64_t small = fromA & ~pastZ & ~bytes & 0x80 * kEach;
+  return bytes - (small >> 2);
+}
+static_assert(UpperCaseEight(0x7B7A61604180FAE1u) == 0x7B5A41604180FAE1u);
+
 // The title key's parts for `text`: the words of a leading number from the
 // table and the rest of the text, upper-cased as it is read.
 struct Key {
@@ -107,6 +120,13 @@ struct Key {
   }
   // The eight bytes from `at`, big-endian, zero past the end.
   uint64_t Digit(size_t at) const {
+    if (at >= words.size() && at + 8 <= length) {
+      // Eight bytes of the text at once, upper-cased together.
+      uint64_t bytes;
+      std::memcpy(&bytes, rest.data() + (at - words.size()), sizeof bytes);
+      if (fold) bytes = UpperCaseEight(bytes);
+      return std::endian::native == std::endian::little ? __builtin_bswap64(bytes) : bytes;
+    }
     uint64_t digit = 0;
     for (size_t i = at; i < at + 8; ++i)
       digit = digit << 8 | (i < length ? static_cast<uint8_t>((*this)[i]) : 0u);
