@@ -25,7 +25,7 @@ using velmora::TextList;
 
 constexpr size_t kBudget = velmora::Heap::kProgramBudget;
 constexpr size_t kNodeOverhead = 9;  // what the budget counts beside the text
-constexpr size_t kCastPool = 20000;     // distinct linked actors
+constexpr size_t kCastPool = 12000;     // distinct linked actors, fewer than three a show
 constexpr size_t kDirectorPool = 2000;  // distinct linked directors, within 16-bit positions
 
 // A person's name: one to three of the title words, a few with an initial.
@@ -67,12 +67,16 @@ void FillUnlinked(TextList& list, size_t used, Make make) {
   }
 }
 
-// The linked part: every show gets three actors and a director of the pools.
+// The linked part: every show gets three actors and a director, each of the
+// pools linked at least once; one show in 500 is about a robot, so that a
+// search for it finds a page of them.
 void LinkPeople(CatalogueSpec& spec, const std::vector<std::string>& cast,
-                const std::vector<std::string>& directors, std::mt19937& rng) {
-  for (ShowSpec& show : spec.shows) {
-    for (int i = 0; i < 3; ++i) show.cast.push_back(cast[rng() % cast.size()]);
-    show.director = directors[rng() % directors.size()];
+                const std::vector<std::string>& directors) {
+  for (size_t s = 0; s < spec.shows.size(); ++s) {
+    ShowSpec& show = spec.shows[s];
+    for (size_t i = 0; i < 3; ++i) show.cast.push_back(cast[(3 * s + i) % cast.size()]);
+    show.director = directors[s % directors.size()];
+    if (s % 500 == 0) show.description = "A robot film.";
   }
 }
 
@@ -108,7 +112,7 @@ int main(int argc, char** argv) {
   std::mt19937 rng(1234);
   const std::vector<std::string> cast = NamePool(rng, kCastPool);
   const std::vector<std::string> directors = NamePool(rng, kDirectorPool);
-  LinkPeople(spec, cast, directors, rng);
+  LinkPeople(spec, cast, directors);
   std::vector<std::string> made;
   FillUnlinked(spec.unlinkedTitles, TitleBytes(spec),
                [&] { return velmora::bench::MakeTitle(rng, made); });
