@@ -34,10 +34,8 @@
 //     right behind the head, whose key is never smaller.
 // AddEntry notes each entry as going to the front of its run or right behind
 // the front. ChainBuckets sorts the bucket by cut key, equal keys in the order
-// they came (8 bytes of the key at a time, the keys worked out from the texts
-// as they are needed),
-// which lays the runs out in order, each with its entries in the order they
-// came, and replays each run: an entry for the front pushes the old front to
+// they came (key_sort.h), which lays the runs out in order, each with its
+// entries in the order they came, and replays each run: an entry for the front pushes the old front to
 // the front of the rest of the run; an entry behind the front goes to the
 // front of the rest. Equal keys e1, e2, e3 that are the smallest give e1, e3,
 // e2; behind a smaller head they give e3, e2, e1.
@@ -49,7 +47,7 @@
 #include "picklist/pick_list.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -57,11 +55,12 @@
 #include <optional>
 #include <ostream>
 #include <set>
-#include <tuple>
 #include <utility>
 
+#include "picklist/key_sort.h"
 #include "picklist/memory_block.h"
-#include "store/text_decoding.h"
+#include "picklist/sort_key.h"
+#include "picklist/staging.h"
 
 namespace velmora {
 
@@ -69,9 +68,14 @@ std::ostream& operator<<(std::ostream& out, const NodeText& text) { return out <
 
 namespace {
 
+using namespace pick_detail;
+
 enum class Mode : uint8_t { kEmpty, kTitle, kRaw, kYear, kWalk };
 
-char FoldCase(char c) { return static_cast<char>(UpperCaseByte(static_cast<uint8_t>(c))); }
+// The key of an entry of `text` in `mode`: cut at `limit` in title mode.
+Key KeyIn(std::string_view text, Mode mode, size_t limit = kNewKeyLength) {
+  return KeyOf(text, mode == Mode::kTitle, limit);
+}
 
 // Where a node's text starts, and the bytes a node with its text takes.
 constexpr size_t kTextAt = offsetof(PickNode, text) + offsetof(NodeText, first);
@@ -88,166 +92,10 @@ PickNode* PlaceNode(std::byte* at, std::string_view text, int32_t value) {
   return node;
 }
 
-// Each of the eight bytes upper-cased as UpperCaseByte does, ASCII alone:
-// a byte below 0x80 from 'a' to 'z' loses 0x20.
-constexpr uint64_t UpperCaseEight(uint64_t bytes) {
-  constexpr uint64_t kEach = 0x0101010101010101u;
-  const uint64_t low = bytes & 0x7F * kEach;
-  const uint64_t fromA = low + (0x80 - 'a') * kEach;      // high bit: at least 'a'
-  const uint64_t pastZ = low + (0x80 - 'z' - 1) * kEach;  // high bit: beyond 'z'
-  const uint64_t small = fromA & ~pastZ & ~bytes & 0x80 * kEach;
-  return bytes - (small >> 2);
-}
-static_assert(UpperCaseEight(0x7B7A61604180FAE1u) == 0x7B5A41604180FAE1u);
-
-// The title key's parts for `text`: the words of a leading number from the
-// table and the rest of the text, upper-cased as it is read.
-struct Key {
-  std::string_view words;
-  std::string_view rest;
-  size_t length = 0;  // the key's length, cut where the mode cuts it
-  bool fold = false;
-
-  char operator[](size_t i) const {
-    return i < words.size() ? words[i] : fold ? FoldCase(rest[i - words.size()]) : rest[i - words.size()];
-  }
-  // The length of the key had it not been cut.
-  size_t WholeLength() const { return std::min(kMaxTextLength, words.size() + rest.size()); }
-  std::string Text() const {
-    std::string out(length, '\0');
-    for (size_t i = 0; i < length; ++i) out[i] = (*this)[i];
-    return out;
-  }
-  // The eight bytes from `at`, big-endian, zero past the end.
-  uint64_t Digit(size_t at) const {
-    if (at >= words.size() && at + 8 <= length) {
-      // Eight bytes of the text at once, upper-cased together.
-      uint64_t bytes;
-      std::memcpy(&bytes, rest.data() + (at - words.size()), sizeof bytes);
-      if (fold) bytes = UpperCaseEight(bytes);
-      return std::endian::native == std::endian::little ? __builtin_bswap64(bytes) : bytes;
-    }
-    uint64_t digit = 0;
-    for (size_t i = at; i < at + 8; ++i)
-      digit = digit << 8 | (i < length ? static_cast<uint8_t>((*this)[i]) : 0u);
-    return digit;
-  }
-};
-
-// Below 0, 0 or above 0 as the key orders before, with or after `other`.
-int Compare(const Key& key, std::string_view other) {
-  const size_t common = std::min(key.length, other.size());
-  for (size_t i = 0; i < common; ++i) {
-    const auto a = static_cast<uint8_t>(key[i]);
-    const auto b = static_cast<uint8_t>(other[i]);
-    if (a != b) return a < b ? -1 : 1;
-  }
-  return key.length < other.size() ? -1 : key.length > other.size() ? 1 : 0;
-}
-
-bool SameKey(const Key& a, const Key& b) {
-  if (a.length != b.length) return false;
-  for (size_t i = 0; i < a.length; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
-// The key an entry of `text` is sorted by in `mode`: in title mode the title
-// key cut at `limit` characters, otherwise the text itself.
-Key KeyOf(std::string_view text, Mode mode, size_t limit = kNewKeyLength) {
-  if (mode != Mode::kTitle) return {{}, text, text.size(), false};
-  Key key{{}, text, 0, true};
-  if (!text.empty() && text.front() >= '0' && text.front() <= '9') {
-    // The prefixes are digits and a colon, which upper-casing leaves alone.
-    for (const TitleKeyEntry& entry : TitleKeyTable) {
-      if (!text.starts_with(entry.prefix)) continue;
-      key.words = entry.words;
-      key.rest.remove_prefix(entry.prefix.size());
-      break;
-    }
-  }
-  key.length = std::min(kMaxTextLength, key.words.size() + key.rest.size());
-  key.length = std::min(limit, key.length);
-  return key;
-}
-
 size_t BucketOf(const Key& key) {
   const char c = key.length == 0 ? '\0' : FoldCase(key[0]);
   return (c >= 'A' && c <= 'Z') ? static_cast<size_t>(c - 'A' + 1) : 0;
 }
-
-// An entry waiting in its bucket: value (4 bytes), text length, flags, text.
-constexpr size_t kStagedHeader = 6;
-constexpr uint8_t kBehindFront = 1;  // right behind its run's front, else in front of it
-
-struct Staged {
-  const std::byte* at;
-  int32_t Value() const {
-    int32_t value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-  }
-  std::string_view Text() const {
-    return {reinterpret_cast<const char*>(at) + kStagedHeader, static_cast<uint8_t>(at[4])};
-  }
-  bool BehindFront() const { return (static_cast<uint8_t>(at[5]) & kBehindFront) != 0; }
-};
-
-// A bucket's entries in the order they came, in chunks that grow to 1 MB;
-// an entry is named by its chunk and its place in it, which orders entries as
-// they came.
-class Staging {
- public:
-  uint32_t Append(std::string_view text, int32_t value, uint8_t flags) {
-    const size_t size = kStagedHeader + text.size();
-    if (chunks_.empty() || used_.back() + size > chunks_.back().size()) NewChunk();
-    std::byte* at = chunks_.back().data() + used_.back();
-    std::memcpy(at, &value, sizeof value);
-    at[4] = static_cast<std::byte>(text.size());
-    at[5] = static_cast<std::byte>(flags);
-    std::memcpy(at + kStagedHeader, text.data(), text.size());
-    const auto ref = static_cast<uint32_t>((chunks_.size() - 1) << kChunkBits | used_.back());
-    used_.back() += size;
-    ++count_;
-    return ref;
-  }
-  Staged At(uint32_t ref) const {
-    return {chunks_[ref >> kChunkBits].data() + (ref & ((1u << kChunkBits) - 1))};
-  }
-  // Asks for an entry's bytes ahead of their use: the sorted order reads the
-  // entries out of the order they lie in.
-  void Prefetch(uint32_t ref) const { __builtin_prefetch(At(ref).at); }
-  // Calls visit(ref, entry) for each entry, in the order they came.
-  template <typename Visit>
-  void ForEach(Visit visit) const {
-    for (size_t c = 0; c < chunks_.size(); ++c) {
-      for (size_t at = 0; at < used_[c];) {
-        const Staged e{chunks_[c].data() + at};
-        visit(static_cast<uint32_t>(c << kChunkBits | at), e);
-        at += kStagedHeader + e.Text().size();
-      }
-    }
-  }
-  size_t Count() const { return count_; }
-  void Clear() {
-    chunks_.clear();
-    used_.clear();
-    count_ = 0;
-  }
-
- private:
-  static constexpr unsigned kChunkBits = 20;
-  void NewChunk() {
-    if (chunks_.size() >> (32 - kChunkBits) != 0) throw std::bad_alloc();
-    const size_t size = chunks_.size() >= 8 ? size_t{1} << kChunkBits : size_t{4096} << chunks_.size();
-    chunks_.emplace_back(size);
-    used_.push_back(0);
-  }
-
-  std::vector<MemoryBlock> chunks_;
-  std::vector<size_t> used_;
-  size_t count_ = 0;
-};
 
 // An entry of a walked bucket, in list order.
 struct Walked {
@@ -265,7 +113,9 @@ struct Bucket {
   bool headKeyLonger = false;   // its whole key is longer than its cut key
   std::set<std::string, std::less<>> years;  // the texts of a year bucket
 
-  Key KeyAt(uint32_t ref) const { return KeyOf(staged.At(ref).Text(), mode); }
+  // The keys of the staged entries, for the sort.
+  Key KeyAt(uint32_t ref) const { return KeyIn(staged.At(ref).Text(), mode); }
+  void Prefetch(uint32_t ref) const { staged.Prefetch(ref); }
   // Empty again.
   void Clear() {
     mode = Mode::kEmpty;
@@ -276,94 +126,6 @@ struct Bucket {
     years.clear();
   }
 };
-
-// A staged entry in the sort: eight bytes of its key from the depth sorted
-// at, and how many of the key's bytes are left from there (9 for more than
-// eight), so that a key goes before its own longer keys; above them, the
-// depth, the same for all the records sorted together. Once sorted, two
-// records next to each other can hold equal keys only when all of these are
-// equal and the keys end in the digit.
-struct Record {
-  uint64_t digit;
-  uint32_t ref;
-  uint32_t left;
-
-  bool MaybeSameKey(const Record& other) const {
-    return digit == other.digit && left == other.left && (left & 0xFF) <= 8;
-  }
-};
-static_assert(sizeof(Record) == 16 && NodeBytes(0) >= sizeof(Record));
-
-// How many records ahead the entries are asked for.
-constexpr ptrdiff_t kAhead = 16;
-
-void SetDigit(Record& r, const Key& key, size_t depth) {
-  r.digit = key.Digit(depth);
-  r.left = static_cast<uint32_t>(depth << 8 | std::min<size_t>(key.length - depth, 9));
-}
-
-// Given as a type, so that the sort calls it inline.
-struct DigitLess {
-  bool operator()(const Record& a, const Record& b) const {
-    return std::tie(a.digit, a.left, a.ref) < std::tie(b.digit, b.left, b.ref);
-  }
-};
-
-// Sorts records by digit, left and ref, whose digits agree before byte
-// `byte` of them: by that byte, the records of each of its values moved in
-// place to their place (no memory beside them), then each value's records
-// by the next byte; a few records are sorted by comparing.
-constexpr ptrdiff_t kRadixFrom = 96;  // fewer records are sorted by comparing
-
-void SortByDigit(Record* first, Record* last, int byte) {
-  if (byte == 8) {
-    // One digit: the keys that end in it go first, in order; those that go
-    // on are put in order by their next digits.
-    last = std::partition(first, last, [](const Record& r) { return (r.left & 0xFF) <= 8; });
-  }
-  if (last - first < kRadixFrom || byte == 8) {
-    std::sort(first, last, DigitLess{});
-    return;
-  }
-  const int shift = 56 - 8 * byte;
-  auto valueOf = [shift](const Record& r) { return static_cast<size_t>(r.digit >> shift & 0xFF); };
-  std::array<size_t, 256> count{};
-  for (const Record* r = first; r != last; ++r) ++count[valueOf(*r)];
-  std::array<Record*, 256> next{};  // where the next record of each value goes
-  std::array<Record*, 256> end{};
-  Record* at = first;
-  for (size_t v = 0; v < 256; ++v) {
-    next[v] = at;
-    at += count[v];
-    end[v] = at;
-  }
-  for (size_t v = 0; v < 256; ++v) {
-    while (next[v] != end[v]) {
-      const size_t w = valueOf(*next[v]);
-      if (w == v) ++next[v];
-      else std::swap(*next[v], *next[w]++);
-    }
-  }
-  for (size_t v = 0; v < 256; ++v) SortByDigit(end[v] - count[v], end[v], byte + 1);
-}
-
-// Sorts records whose keys agree before `depth` by their keys, equal keys in
-// the order they came.
-void SortRecords(const Bucket& bucket, Record* first, Record* last, size_t depth) {
-  SortByDigit(first, last, 0);
-  for (Record* run = first; run != last;) {
-    Record* end = run + 1;
-    while (end != last && end->digit == run->digit && end->left == run->left) ++end;
-    if (end - run > 1 && (run->left & 0xFF) > 8) {
-      for (Record* r = run; r != end; ++r) {
-        if (end - r > kAhead) bucket.staged.Prefetch(r[kAhead].ref);
-        SetDigit(*r, bucket.KeyAt(r->ref), depth + 8);
-      }
-      SortRecords(bucket, run, end, depth + 8);
-    }
-    run = end;
-  }
-}
 
 // A chain of nodes being made, and the run of equal keys at its end.
 struct Chain {
@@ -401,9 +163,10 @@ MemoryBlock StagedNodes(Bucket& bucket, Chain& chain) {
   Record* r = records;
   bucket.staged.ForEach([&](uint32_t ref, Staged e) {
     r->ref = ref;
-    SetDigit(*r++, KeyOf(e.Text(), bucket.mode), 0);
+    SetDigit(*r++, KeyIn(e.Text(), bucket.mode), 0);
   });
   SortRecords(bucket, records, records + count, 0);
+  static_assert(NodeBytes(0) >= sizeof(Record), "a node covers no record not yet read");
   std::byte* at = block.data();
   Record previous{};
   std::string_view previousText;
@@ -412,7 +175,7 @@ MemoryBlock StagedNodes(Bucket& bucket, Chain& chain) {
     const Record record = records[i];  // read before its node covers it
     const Staged e = bucket.staged.At(record.ref);
     if (i > 0 && !(record.MaybeSameKey(previous) &&
-                   SameKey(KeyOf(e.Text(), bucket.mode), KeyOf(previousText, bucket.mode))))
+                   SameKey(KeyIn(e.Text(), bucket.mode), KeyIn(previousText, bucket.mode))))
       chain.CloseRun();
     previousText = e.Text();
     chain.run.emplace_back(PlaceNode(at, e.Text(), e.Value()), e.BehindFront());
@@ -497,7 +260,7 @@ namespace {
 // Files an entry into its bucket; false for a year text already there.
 // Throws bad_alloc when memory runs out, leaving no entry half filed.
 bool File(PickList::Index& index, std::string_view text, int32_t value, Mode mode) {
-  const Key key = KeyOf(text, mode);
+  const Key key = KeyIn(text, mode);
   Bucket& bucket = index.buckets[mode == Mode::kYear ? 0 : BucketOf(key)];
   if (bucket.mode == Mode::kEmpty) bucket.mode = mode;
   if (bucket.mode != mode && bucket.mode != Mode::kWalk) PutInOrder(bucket);
@@ -588,7 +351,7 @@ void ClearBuckets(PickList& list) {
 }
 
 std::string TitleSortKey(std::string_view text) {
-  return KeyOf(text, Mode::kTitle, kMaxTextLength).Text();
+  return KeyIn(text, Mode::kTitle, kMaxTextLength).Text();
 }
 
 void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value,
