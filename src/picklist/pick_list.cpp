@@ -35,10 +35,11 @@
 // AddEntry notes each entry as going to the front of its run or right behind
 // the front. ChainBuckets sorts the bucket by cut key, equal keys in the order
 // they came (key_sort.h), which lays the runs out in order, each with its
-// entries in the order they came, and replays each run: an entry for the front pushes the old front to
-// the front of the rest of the run; an entry behind the front goes to the
-// front of the rest. Equal keys e1, e2, e3 that are the smallest give e1, e3,
-// e2; behind a smaller head they give e3, e2, e1.
+// entries in the order they came, and replays each run: an entry for the
+// front pushes the old front to the front of the rest of the run; an entry
+// behind the front goes to the front of the rest. Equal keys e1, e2, e3 that
+// are the smallest give e1, e3, e2; behind a smaller head they give e3, e2,
+// e1.
 //
 // The year list drops texts already there, which its bucket keeps a set of;
 // its texts are distinct, so the same sort orders them. A bucket filled in
@@ -316,7 +317,8 @@ void MakeNodes(PickList& list) {
       built->blocks.push_back(WalkedNodes(bucket, chain));
     else if (bucket.mode != Mode::kWalk && bucket.staged.Count() > 0)
       built->blocks.push_back(StagedNodes(bucket, chain));
-    list.buckets[b] = chain.last == before ? nullptr : before == nullptr ? chain.first : before->next;
+    PickNode* first = before == nullptr ? chain.first : before->next;
+    list.buckets[b] = chain.last == before ? nullptr : first;
     bucket.Clear();
   }
   if (chain.last == nullptr) return;

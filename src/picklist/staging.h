@@ -77,7 +77,9 @@ class Staging {
   static constexpr unsigned kChunkBits = 20;
   void NewChunk() {
     if (chunks_.size() >> (32 - kChunkBits) != 0) throw std::bad_alloc();
-    const size_t size = chunks_.size() >= 8 ? size_t{1} << kChunkBits : size_t{4096} << chunks_.size();
+    // 4 KB at first, doubling up to the largest.
+    const size_t size =
+        chunks_.size() >= 8 ? size_t{1} << kChunkBits : size_t{4096} << chunks_.size();
     chunks_.emplace_back(size);
     used_.push_back(0);
   }
