@@ -6,7 +6,10 @@
 # the loader the browser runs, on a cold heap), and the title list is timed
 # beside GNU sort -f --parallel=1 on the same titles (LC_ALL=C), the runs
 # interleaved. The page cache is warm for both: the catalogue's files and the
-# titles are read once before the runs, so that the disk times neither.
+# titles are read once before the runs, so that the disk times neither. For
+# the record, the title list is then opened once more with the catalogue's
+# own files dropped from the page cache (dd iflag=nocache; no other file's
+# pages are touched).
 #
 # Goals, each printed beside its figure: the title list opens in at most
 # 0.35 times sort's time (medians), and each list's peak resident memory
@@ -70,6 +73,10 @@ for list in titles actors directors; do
   [[ $line == *met ]] || missed=1
   [[ $list == titles ]] && titleUs=$us
 done
+for f in "$work"/catalogue/*; do dd if="$f" iflag=nocache count=0 status=none; done
+read -r coldUs _ < <("$open" "$work/catalogue" titles)
+echo "title list with the catalogue out of the page cache: $(awk -v us="$coldUs" 'BEGIN {
+  printf "%.1f", us / 1000 }') ms (no goal)"
 awk -v t="$titleUs" -v s="$sortUs" -v g="$timeGoal" 'BEGIN {
   printf "title list %.1f ms, sort -f %.1f ms: %.2fx, goal at most %.2fx (%s)\n", t / 1000, s / 1000,
          t / s, g, t / s <= g ? "met" : "missed"
