@@ -40,6 +40,12 @@ cat "$work"/catalogue/* "$work/titles.txt" >/dev/null
 
 now() { echo "${EPOCHREALTIME/./}"; }
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# The median of the numbers in one string, apart by spaces.
+median_of() {
+  local values
+  read -ra values <<<"$1"
+  median "${values[@]}"
+}
 
 declare -A took entries counted base peak
 sortTimes=()
@@ -62,8 +68,9 @@ sortUs=$(median "${sortTimes[@]}")
 printf 'catalogue at the real limits, medians of %d fresh processes each\n' "$runs"
 printf '%-10s %9s %10s %10s %10s %10s %8s\n' list entries "open ms" "counted MB" "base MB" "peak MB" "goal MB"
 for list in titles actors directors; do
-  # shellcheck disable=SC2086
-  us=$(median ${took[$list]}); b=$(median ${base[$list]}); p=$(median ${peak[$list]})
+  us=$(median_of "${took[$list]}")
+  b=$(median_of "${base[$list]}")
+  p=$(median_of "${peak[$list]}")
   line=$(awk -v n="${entries[$list]}" -v us="$us" -v c="${counted[$list]}" -v b="$b" -v p="$p" \
     -v l="$list" 'BEGIN {
     goal = 2 * c / 1048576 + b / 1024
