@@ -308,6 +308,11 @@ void Add(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_
 // all the buckets, one block for each bucket; the buckets are empty again.
 void MakeNodes(PickList& list) {
   PickList::Index& index = *list.index;
+  // With no entries waiting, the bucket heads stay as they are.
+  if (std::all_of(index.buckets.begin(), index.buckets.end(), [](const Bucket& b) {
+        return b.staged.Count() == 0 && b.walked.empty();
+      }))
+    return;
   auto built = std::make_unique<Built>();
   Chain chain;
   for (size_t b = 0; b < kBucketCount; ++b) {

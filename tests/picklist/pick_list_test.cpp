@@ -160,6 +160,19 @@ TEST(AddEntry, ChainsLargeBucketsInTheOrderOfTheWalk) {
   }
 }
 
+// Chaining again with no entry added since keeps the list chained, which is
+// then released whole.
+TEST(ChainBuckets, AgainWithNoNewEntryKeepsTheList) {
+  PickRig rig;
+  rig.Add("Them", 1);
+  rig.Add("Alien", 2);
+  ChainBuckets(rig.list, rig.shell);
+  ChainBuckets(rig.list, rig.shell);
+  EXPECT_EQ(Texts(rig.list.head), (std::vector<std::string>{"Alien", "Them"}));
+  FreeList(rig.list, rig.machine.heap);
+  EXPECT_EQ(rig.machine.heap.Used(), 0u);
+}
+
 // Clearing the buckets forgets the entries added since the last chaining;
 // those added after it are chained alone.
 TEST(ClearBuckets, ForgetsEntriesNotYetChained) {
