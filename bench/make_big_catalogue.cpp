@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/encode/catalogue_builder.h"
-#include "tools/encode/catalogue_writer.h"
 #include "tools/encode/text_encoding.h"
+#include "write_catalogue.h"
 
 namespace {
 
@@ -81,17 +80,13 @@ int main(int argc, char** argv) {
     text << show.description << '\n';
     spec.shows.push_back(std::move(show));
   }
+  text.close();
+  if (!text) {
+    std::fprintf(stderr, "make_big_catalogue: cannot write %s\n", argv[2]);
+    return 1;
+  }
   velmora::CatalogueImage image;
-  velmora::BuildError error;
-  if (!velmora::BuildCatalogue(spec, image, error)) {
-    std::fprintf(stderr, "make_big_catalogue: %s\n", error.Message().c_str());
-    return 1;
-  }
-  std::string message;
-  if (!text || !velmora::WriteCatalogue(image, argv[1], message)) {
-    std::fprintf(stderr, "make_big_catalogue: %s\n", message.empty() ? argv[2] : message.c_str());
-    return 1;
-  }
+  if (!velmora::bench::BuildAndWrite(spec, argv[1], "make_big_catalogue", image)) return 1;
   std::printf("%zu shows, %zu bytes of descriptions stored, last DescStart %zu\n", kShows,
               image.descriptions.size(), image.descriptions.size() / 16 - 4);
   return 0;

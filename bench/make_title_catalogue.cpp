@@ -7,8 +7,7 @@
 #include <string>
 
 #include "title_catalogue.h"
-#include "tools/encode/catalogue_builder.h"
-#include "tools/encode/catalogue_writer.h"
+#include "write_catalogue.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -18,16 +17,7 @@ int main(int argc, char** argv) {
   const velmora::CatalogueSpec spec =
       velmora::bench::MakeTitleSpec(velmora::bench::kTitleLimitScale, 0);
   velmora::CatalogueImage image;
-  velmora::BuildError error;
-  if (!velmora::BuildCatalogue(spec, image, error)) {
-    std::fprintf(stderr, "make_title_catalogue: %s\n", error.Message().c_str());
-    return 1;
-  }
-  std::string message;
-  if (!velmora::WriteCatalogue(image, argv[1], message)) {
-    std::fprintf(stderr, "make_title_catalogue: %s\n", message.c_str());
-    return 1;
-  }
+  if (!velmora::bench::BuildAndWrite(spec, argv[1], "make_title_catalogue", image)) return 1;
   size_t titles = spec.unlinkedTitles.size();
   for (const velmora::ShowSpec& show : spec.shows) titles += 1 + show.altTitles.size();
   std::printf("%zu shows, %zu titles\n", spec.shows.size(), titles);

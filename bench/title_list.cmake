@@ -12,3 +12,13 @@ add_executable(make_title_catalogue ${CMAKE_CURRENT_SOURCE_DIR}/make_title_catal
 target_link_libraries(make_title_catalogue PRIVATE velmora_catalogue_builder)
 set_target_properties(make_title_catalogue PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/tools)
+# The catalogue at the browser's real limits (every list as long as its
+# budget holds), for scripts/bench-limits.sh.
+add_executable(make_limits_catalogue ${CMAKE_CURRENT_SOURCE_DIR}/make_limits_catalogue.cpp)
+target_link_libraries(make_limits_catalogue PRIVATE velmora_catalogue_builder)
+set_target_properties(make_limits_catalogue PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/tools)
+add_executable(limits_list_open ${CMAKE_CURRENT_SOURCE_DIR}/limits_list_open.cpp)
+target_link_libraries(limits_list_open PRIVATE velmora_picklist velmora_headless)
+set_target_properties(limits_list_open PROPERTIES
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/tools)

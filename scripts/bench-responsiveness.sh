@@ -20,6 +20,12 @@
 # the first entry of the last page (a walk through nearly the whole list),
 # until the page is sent. The goal for the go-to is at most twice the PgDn.
 #
+# Last, the catalogue at the browser's real limits (bench-limits.sh: each
+# list as long as its budget holds, 1.96 million titles): the same row and
+# the same go-to, where every key, the go-to through the whole list among
+# them, has the goal of one 60 Hz frame (16.7 ms): Down, and PgDn and the
+# go-to (see measure for what the list there cannot do).
+#
 #   scripts/bench-responsiveness.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,6 +37,7 @@ program="$build/src/app/velmora"
 tool="$build/src/tools/velmora-catalogue"
 generator="$build/bench/tools/make_big_catalogue"
 titlesGenerator="$build/bench/tools/make_title_catalogue"
+limitsGenerator="$build/bench/tools/make_limits_catalogue"
 work="$build/bench-responsiveness"
 goal=200
 
@@ -38,7 +45,7 @@ if ! command -v tmux >/dev/null; then
   echo "bench-responsiveness: tmux is not installed; skipped"
   exit 0
 fi
-for p in "$program" "$tool" "$generator" "$titlesGenerator"; do
+for p in "$program" "$tool" "$generator" "$titlesGenerator" "$limitsGenerator"; do
   if [[ ! -x $p ]]; then
     echo "bench-responsiveness: $p is not built" >&2
     exit 2
@@ -59,6 +66,12 @@ if [[ ! -f $work/titles/SHOWS.DAT || $titlesGenerator -nt $work/titles/SHOWS.DAT
   rm -rf "$work/titles"
   "$titlesGenerator" "$work/titles" >/dev/null
 fi
+
+if [[ ! -f $work/limits/SHOWS.DAT || $limitsGenerator -nt $work/limits/SHOWS.DAT ]]; then
+  rm -rf "$work/limits"
+  "$limitsGenerator" "$work/limits" "$work/limits-titles.txt" >/dev/null
+fi
+frame=16700  # microseconds
 
 export LC_ALL=C.UTF-8
 reader=""
@@ -118,6 +131,8 @@ measured() {
 # The median of the numbers given.
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ms() { awk -v us="$1" 'BEGIN { printf "%.1f", us / 1000 }'; }
+# The median in milliseconds, or "-" for none.
+median_ms() { if (($# == 0)); then echo -; else ms "$(median "$@")"; fi; }
 
 # search TEXT SCREEN KEY: types TEXT at the search prompt, measures the Enter
 # that starts the search until SCREEN shows (FIRST, LAST as for step), then
@@ -161,9 +176,12 @@ end_session() {
   reader=""
 }
 
-# measure NAME DIR HIT_TEXT MISS_TEXT: one row of the table.
+# measure NAME DIR HIT_TEXT MISS_TEXT [ALL]: one row of the table; with ALL
+# "no", the keys on the list alone. At the real limits the title list takes
+# the whole budget: a search, which keeps it, ends with "Not enough memory",
+# and the second page holds titles of no show, which open nothing.
 measure() {
-  local name=$1 dir=$2 hit=$3 miss=$4 i
+  local name=$1 dir=$2 hit=$3 miss=$4 all=${5:-yes} i
   start_session "$name" "$dir"
 
   local downBytes=0 keyTimes=()
@@ -176,16 +194,20 @@ measure() {
   step PgDn
   measured
   local pgdnBytes=$BYTES
-  step Enter
-  wait_screen " Title    : "
-  measured
-  local detailBytes=$BYTES
-  tm send-keys -t bench x
-  wait_screen "[Title]"
-  settle
+  local detailBytes=-
+  if [[ $all == yes ]]; then
+    step Enter
+    wait_screen " Title    : "
+    measured
+    detailBytes=$BYTES
+    tm send-keys -t bench x
+    wait_screen "[Title]"
+    settle
+  fi
 
   local hitTimes=() missTimes=() hitWork=() missWork=()
   for ((i = 0; i < runs; ++i)); do
+    [[ $all == yes ]] || break
     search "$hit" "<RETURN TO PREVIOUS LIST>" Enter
     hitTimes+=("$LAST")
     hitWork+=($((LAST - FIRST)))
@@ -195,11 +217,12 @@ measure() {
   done
   end_session
 
-  printf '%-6s %6d %6d %6d %7d %7s %7s %6s %7s %6s\n' "$name" $(($(stat -c %s "$dir/SHOWS.DAT") / 18)) \
-    "$downBytes" "$pgdnBytes" "$detailBytes" "$(ms "$(median "${keyTimes[@]}")")" \
-    "$(ms "$(median "${hitTimes[@]}")")" "$(ms "$(median "${hitWork[@]}")")" \
-    "$(ms "$(median "${missTimes[@]}")")" "$(ms "$(median "${missWork[@]}")")"
+  printf '%-6s %6d %6d %6d %7s %7s %7s %6s %7s %6s\n' "$name" $(($(stat -c %s "$dir/SHOWS.DAT") / 18)) \
+    "$downBytes" "$pgdnBytes" "$detailBytes" "$(median_ms "${keyTimes[@]}")" \
+    "$(median_ms "${hitTimes[@]}")" "$(median_ms "${hitWork[@]}")" \
+    "$(median_ms "${missTimes[@]}")" "$(median_ms "${missWork[@]}")"
   [[ $downBytes -lt $goal ]] || DOWN_MISSED=1
+  if [[ $name == limits && $(median "${keyTimes[@]}") -gt $frame ]]; then FRAME_MISSED=1; fi
 }
 
 # The text of the first cell of the page on screen, as typed at a prompt
@@ -211,9 +234,10 @@ first_cell() {
   echo "${line%"${line##*[! ]}"}"
 }
 
-# measure_goto NAME DIR: the go-to against PgDn on the title list.
+# measure_goto NAME DIR [frame]: the go-to against PgDn on the title list;
+# with "frame", each against one frame instead.
 measure_goto() {
-  local name=$1 dir=$2 i text
+  local name=$1 dir=$2 goalKind=${3:-} i text
   start_session "$name" "$dir"
   tm send-keys -t bench PgUp
   settle
@@ -246,7 +270,14 @@ measure_goto() {
   local pgdn goto
   pgdn=$(median "${pgdnTimes[@]}")
   goto=$(median "${gotoTimes[@]}")
-  echo "go-to '$text' on the title list at the format's limits ($name), median of $runs:"
+  echo "go-to '$text' on the title list at the limits ($name), median of $runs:"
+  if [[ $goalKind == frame ]]; then
+    awk -v p="$pgdn" -v g="$goto" -v f="$frame" 'BEGIN {
+      printf "PgDn %.1f ms, go-to %.1f ms: goal at most %.1f ms each (%s)\n", p / 1000, g / 1000,
+             f / 1000, p <= f && g <= f ? "met" : "missed" }'
+    [[ $pgdn -le $frame && $goto -le $frame ]] || FRAME_MISSED=1
+    return
+  fi
   awk -v p="$pgdn" -v g="$goto" -v pb="$pgdnBytes" -v gb="$gotoBytes" 'BEGIN {
     printf "PgDn %.1f ms (%d bytes), go-to %.1f ms (%d bytes): %.2fx, goal at most 2x (%s)\n",
            p / 1000, pb, g / 1000, gb, g / p, g <= 2 * p ? "met" : "missed" }'
@@ -255,14 +286,22 @@ measure_goto() {
 
 DOWN_MISSED=0
 GOTO_MISSED=0
+FRAME_MISSED=0
 echo "responsiveness in tmux 80x25: bytes sent; milliseconds, median of $runs:"
 printf '%-6s %6s %6s %6s %7s %7s %7s %6s %7s %6s\n' "" shows Down PgDn detail "key ms" "hit ms" "(box)" "miss ms" "(box)"
 measure demo "$work/demo" "robot" "xylophone quartet"
 measure big "$work/big" "robot" "xylophone quartet"
+measure limits "$work/limits" "robot" "xylophone quartet" no
 measure_goto titles "$work/titles"
+measure_goto limits "$work/limits" frame
 if [[ $DOWN_MISSED == 0 ]]; then
   echo "a highlight move: under $goal bytes (goal met)"
 else
   echo "a highlight move: $goal bytes or more (goal missed)"
 fi
-[[ $DOWN_MISSED == 0 && $GOTO_MISSED == 0 ]]
+if [[ $FRAME_MISSED == 0 ]]; then
+  echo "every key at the real limits within $(ms "$frame") ms (goal met)"
+else
+  echo "a key at the real limits took more than $(ms "$frame") ms (goal missed)"
+fi
+[[ $DOWN_MISSED == 0 && $GOTO_MISSED == 0 && $FRAME_MISSED == 0 ]]

@@ -3,6 +3,16 @@
 // put in order once when the list is chained, the page cut and the nodes'
 // memory against the heap budget.
 //
+// Memory: an entry waits in its bucket's staging chunks as its value, length,
+// a flag and its text (6 bytes beside the text). When the list is chained,
+// each bucket in turn gets one block exactly as large as its nodes (13 bytes
+// and the text, rounded up to 8); its sort records (16 bytes an entry) lie
+// in the tail of that same block, which the nodes, each at least as large as
+// a record, fill from the front only over records already read. The bucket's
+// staging is released as soon as its nodes are made, so the peak is the
+// nodes of the buckets before, the staging of those after and one bucket's
+// block: near the nodes alone when no bucket holds most of the list.
+//
 // The order is that of the original insertion, a walk along the bucket's
 // sorted chain comparing the new key with the key of each stored node: the
 // new entry goes in front of the head when its key is strictly smaller than
@@ -23,12 +33,13 @@
 //     longer than its cut key; otherwise the walk stops at once, at the node
 //     right behind the head, whose key is never smaller.
 // AddEntry notes each entry as going to the front of its run or right behind
-// the front. ChainBuckets sorts the bucket by cut key with a stable sort,
-// which lays the runs out in order, each with its entries in the order they
-// came, and replays each run: an entry for the front pushes the old front to
-// the front of the rest of the run; an entry behind the front goes to the
-// front of the rest. Equal keys e1, e2, e3 that are the smallest give e1, e3,
-// e2; behind a smaller head they give e3, e2, e1.
+// the front. ChainBuckets sorts the bucket by cut key, equal keys in the order
+// they came (key_sort.h), which lays the runs out in order, each with its
+// entries in the order they came, and replays each run: an entry for the
+// front pushes the old front to the front of the rest of the run; an entry
+// behind the front goes to the front of the rest. Equal keys e1, e2, e3 that
+// are the smallest give e1, e3, e2; behind a smaller head they give e3, e2,
+// e1.
 //
 // The year list drops texts already there, which its bucket keeps a set of;
 // its texts are distinct, so the same sort orders them. A bucket filled in
@@ -37,136 +48,182 @@
 #include "picklist/pick_list.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
 #include <optional>
+#include <ostream>
 #include <set>
+#include <utility>
 
-#include "store/text_decoding.h"
+#include "picklist/key_sort.h"
+#include "picklist/memory_block.h"
+#include "picklist/sort_key.h"
+#include "picklist/staging.h"
 
 namespace velmora {
 
+std::ostream& operator<<(std::ostream& out, const NodeText& text) { return out << text.view(); }
+
 namespace {
+
+using namespace pick_detail;
 
 enum class Mode : uint8_t { kEmpty, kTitle, kRaw, kYear, kWalk };
 
-// An entry not yet made a node; its text and cut key lie in its bucket's bytes.
-struct Entry {
-  uint64_t prefix;  // the cut key's first eight bytes, big-endian, zero past its end
-  uint32_t text;    // where the text starts
-  uint32_t key;     // where the cut key starts; in raw and year mode, the text
+// The key of an entry of `text` in `mode`: cut at `limit` in title mode.
+Key KeyIn(std::string_view text, Mode mode, size_t limit = kNewKeyLength) {
+  return KeyOf(text, mode == Mode::kTitle, limit);
+}
+
+// Where a node's text starts, and the bytes a node with its text takes.
+constexpr size_t kTextAt = offsetof(PickNode, text) + offsetof(NodeText, first);
+constexpr size_t NodeBytes(size_t textLength) {
+  return (kTextAt + textLength + alignof(PickNode) - 1) & ~(alignof(PickNode) - 1);
+}
+
+// Places a node with its text at `at`.
+PickNode* PlaceNode(std::byte* at, std::string_view text, int32_t value) {
+  auto* node = new (at) PickNode;
+  node->value = value;
+  node->text.length = static_cast<uint8_t>(text.size());
+  std::memcpy(at + kTextAt, text.data(), text.size());
+  return node;
+}
+
+size_t BucketOf(const Key& key) {
+  const char c = key.length == 0 ? '\0' : FoldCase(key[0]);
+  return (c >= 'A' && c <= 'Z') ? static_cast<size_t>(c - 'A' + 1) : 0;
+}
+
+// An entry of a walked bucket, in list order.
+struct Walked {
+  std::string text;
   int32_t value;
-  uint8_t textLength;
-  uint8_t keyLength;
-  bool behindFront;  // right behind its run's front, else in front of it
 };
 
 // A bucket's entries from ClearBuckets until they are chained.
 struct Bucket {
   Mode mode = Mode::kEmpty;
-  std::string bytes;           // the entries' texts and keys, so the sort reads one string
-  std::vector<Entry> entries;  // in the order they came; in list order once walked
-  uint32_t head = 0;           // the entry at the head (the smallest cut key)
-  bool headKeyLonger = false;  // its whole key is longer than its cut key
+  Staging staged;               // in the order they came, until put in order
+  std::vector<Walked> walked;   // in list order, once walked
+  size_t nodeBytes = 0;         // what the staged entries' nodes take
+  std::string headKey;          // the cut key at the head (the smallest)
+  bool headKeyLonger = false;   // its whole key is longer than its cut key
   std::set<std::string, std::less<>> years;  // the texts of a year bucket
 
-  std::string_view Text(const Entry& e) const { return {bytes.data() + e.text, e.textLength}; }
-  std::string_view Key(const Entry& e) const { return {bytes.data() + e.key, e.keyLength}; }
-  // Orders entries by cut key, most often by their prefixes alone.
-  bool Less(const Entry& a, const Entry& b) const {
-    return a.prefix != b.prefix ? a.prefix < b.prefix : Key(a) < Key(b);
-  }
-  // Empty again, keeping the room for the next list.
+  // The keys of the staged entries, for the sort.
+  Key KeyAt(uint32_t ref) const { return KeyIn(staged.At(ref).Text(), mode); }
+  void Prefetch(uint32_t ref) const { staged.Prefetch(ref); }
+  // Empty again.
   void Clear() {
     mode = Mode::kEmpty;
-    bytes.clear();
-    entries.clear();
+    staged.Clear();
+    walked.clear();
+    nodeBytes = 0;
+    headKey.clear();
     years.clear();
   }
 };
 
-// The nodes made by one ChainBuckets and their texts, both in list order: the
-// whole of one list, whose head is the first node. It goes when the list is
-// released.
-struct Built {
-  std::vector<PickNode> nodes;
-  std::string texts;
+// A chain of nodes being made, and the run of equal keys at its end.
+struct Chain {
+  PickNode* first = nullptr;
+  PickNode* last = nullptr;
+  std::vector<std::pair<PickNode*, bool>> run;  // the run's nodes in the order they came
+  std::vector<PickNode*> rest;
+
+  void Append(PickNode* node) {
+    (last == nullptr ? first : last->next) = node;
+    last = node;
+  }
+  // Chains the run (see the top of the file): its front, then the rest.
+  void CloseRun() {
+    if (run.empty()) return;
+    PickNode* front = run.front().first;
+    rest.clear();
+    for (size_t k = 1; k < run.size(); ++k) {
+      PickNode* e = run[k].first;
+      if (!run[k].second) std::swap(front, e);  // the old front goes behind the new one
+      rest.push_back(e);
+    }
+    Append(front);
+    for (auto it = rest.rbegin(); it != rest.rend(); ++it) Append(*it);
+    run.clear();
+  }
 };
 
-char FoldCase(char c) { return static_cast<char>(UpperCaseByte(static_cast<uint8_t>(c))); }
-
-// Writes the title key of `text`, cut at `limit` characters, to `out`;
-// returns the whole key's length (the cut key is the shorter of the two).
-size_t WriteTitleKey(std::string_view text, char* out, size_t limit) {
-  std::string_view words;
-  if (!text.empty() && text.front() >= '0' && text.front() <= '9') {
-    // The prefixes are digits and a colon, which upper-casing leaves alone.
-    for (const TitleKeyEntry& entry : TitleKeyTable) {
-      if (!text.starts_with(entry.prefix)) continue;
-      words = entry.words;
-      text.remove_prefix(entry.prefix.size());
-      break;
-    }
+// Makes the nodes of a bucket's staged entries in list order in one block;
+// the staging is released.
+MemoryBlock StagedNodes(Bucket& bucket, Chain& chain) {
+  const size_t count = bucket.staged.Count();
+  MemoryBlock block(bucket.nodeBytes);
+  auto* records = reinterpret_cast<Record*>(block.data() + block.size() - count * sizeof(Record));
+  Record* r = records;
+  bucket.staged.ForEach([&](uint32_t ref, Staged e) {
+    r->ref = ref;
+    SetDigit(*r++, KeyIn(e.Text(), bucket.mode), 0);
+  });
+  SortRecords(bucket, records, records + count, 0);
+  static_assert(NodeBytes(0) >= sizeof(Record), "a node covers no record not yet read");
+  std::byte* at = block.data();
+  Record previous{};
+  std::string_view previousText;
+  for (size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) bucket.staged.Prefetch(records[i + kAhead].ref);
+    const Record record = records[i];  // read before its node covers it
+    const Staged e = bucket.staged.At(record.ref);
+    if (i > 0 && !(record.MaybeSameKey(previous) &&
+                   SameKey(KeyIn(e.Text(), bucket.mode), KeyIn(previousText, bucket.mode))))
+      chain.CloseRun();
+    previousText = e.Text();
+    chain.run.emplace_back(PlaceNode(at, e.Text(), e.Value()), e.BehindFront());
+    at += NodeBytes(e.Text().size());
+    previous = record;
   }
-  const size_t whole = std::min(kMaxTextLength, words.size() + text.size());
-  const size_t fromWords = std::min(limit, words.size());
-  out = std::copy_n(words.data(), fromWords, out);
-  const size_t fromText = std::min(limit, whole) - fromWords;
-  for (size_t i = 0; i < fromText; ++i) out[i] = FoldCase(text[i]);
-  return whole;
+  chain.CloseRun();
+  bucket.staged.Clear();
+  return block;
 }
 
-// A key's first eight bytes as a number that orders as they do.
-uint64_t PrefixOf(std::string_view key) {
-  uint64_t prefix = 0;
-  for (size_t i = 0; i < sizeof prefix; ++i)
-    prefix = prefix << 8 | (i < key.size() ? static_cast<uint8_t>(key[i]) : 0u);
-  return prefix;
+// The nodes of a walked bucket, in its order.
+MemoryBlock WalkedNodes(const Bucket& bucket, Chain& chain) {
+  size_t bytes = 0;
+  for (const Walked& w : bucket.walked) bytes += NodeBytes(w.text.size());
+  MemoryBlock block(bytes);
+  std::byte* at = block.data();
+  for (const Walked& w : bucket.walked) {
+    chain.Append(PlaceNode(at, w.text, w.value));
+    at += NodeBytes(w.text.size());
+  }
+  return block;
 }
 
-size_t BucketOf(std::string_view key) {
-  const char c = key.empty() ? '\0' : FoldCase(key.front());
-  return (c >= 'A' && c <= 'Z') ? static_cast<size_t>(c - 'A' + 1) : 0;
-}
-
-// Sorts the bucket's entries by cut key and replays each run of equal keys
-// (see the top of the file), leaving them in list order, as a walked bucket
-// holds them.
+// Puts a staged bucket in list order, as a walked bucket holds it.
 void PutInOrder(Bucket& bucket) {
-  std::vector<Entry>& entries = bucket.entries;
-  std::vector<Entry> ordered;
-  ordered.reserve(entries.size());
-  std::stable_sort(entries.begin(), entries.end(),
-                   [&bucket](const Entry& a, const Entry& b) { return bucket.Less(a, b); });
-  std::vector<Entry> rest;  // the run behind its front, which only grows at its own front
-  for (size_t i = 0; i < entries.size();) {
-    size_t end = i + 1;
-    while (end < entries.size() && !bucket.Less(entries[i], entries[end])) ++end;
-    // The first of a run came when its key was new to the bucket: a front.
-    const Entry* front = &entries[i];
-    rest.clear();
-    for (size_t k = i + 1; k < end; ++k) {
-      const Entry* e = &entries[k];
-      if (!e->behindFront) std::swap(front, e);  // the old front goes behind the new one
-      rest.push_back(*e);
-    }
-    ordered.push_back(*front);
-    ordered.insert(ordered.end(), rest.rbegin(), rest.rend());
-    i = end;
+  std::vector<Walked> walked;
+  if (bucket.staged.Count() > 0) {
+    walked.reserve(bucket.staged.Count());
+    Chain chain;
+    const MemoryBlock block = StagedNodes(bucket, chain);
+    chain.last->next = nullptr;
+    for (const PickNode* n = chain.first; n != nullptr; n = n->next)
+      walked.push_back({std::string(n->text), n->value});
   }
-  entries = std::move(ordered);
+  bucket.Clear();
+  bucket.walked = std::move(walked);
   bucket.mode = Mode::kWalk;
-  bucket.years.clear();
 }
 
 // The walk itself, over a bucket in list order: where an entry of `key` goes,
 // the stored keys worked out afresh in the entry's mode; or nothing for a
 // year text that is already there.
 std::optional<size_t> WalkTo(const Bucket& bucket, std::string_view key, Mode mode) {
-  const std::vector<Entry>& entries = bucket.entries;
+  const std::vector<Walked>& entries = bucket.walked;
   auto stored = [&](size_t i) {
-    const std::string_view text = bucket.Text(entries[i]);
+    const std::string_view text = entries[i].text;
     return mode == Mode::kTitle ? TitleSortKey(text) : std::string(text);
   };
   const bool year = mode == Mode::kYear;
@@ -185,56 +242,47 @@ void TakeOrEnd(Heap& heap, Shell& shell, size_t size) {
 
 }  // namespace
 
+// The nodes made by one ChainBuckets, a block for each bucket: the whole of
+// one list, whose head is the first node. It goes when the list is released.
+struct Built {
+  std::vector<MemoryBlock> blocks;
+  PickNode* head = nullptr;
+  size_t budgetBytes = 0;  // what the list's nodes took of the heap budget
+};
+
 struct PickList::Index {
   std::array<Bucket, kBucketCount> buckets;
+  size_t budgetBytes = 0;  // taken by the entries waiting
   std::vector<std::unique_ptr<Built>> built;  // every list made and not yet released
 };
 
 namespace {
 
 // Files an entry into its bucket; false for a year text already there.
-// Throws bad_alloc when memory runs out, leaving no entry whose bytes are
-// missing.
+// Throws bad_alloc when memory runs out, leaving no entry half filed.
 bool File(PickList::Index& index, std::string_view text, int32_t value, Mode mode) {
-  std::string_view key = text;
-  size_t wholeKey = text.size();
-  char cut[kNewKeyLength];
-  if (mode == Mode::kTitle) {
-    wholeKey = WriteTitleKey(text, cut, kNewKeyLength);
-    key = {cut, std::min(kNewKeyLength, wholeKey)};
-  }
+  const Key key = KeyIn(text, mode);
   Bucket& bucket = index.buckets[mode == Mode::kYear ? 0 : BucketOf(key)];
   if (bucket.mode == Mode::kEmpty) bucket.mode = mode;
   if (bucket.mode != mode && bucket.mode != Mode::kWalk) PutInOrder(bucket);
-  std::optional<size_t> walkedTo;
   if (bucket.mode == Mode::kWalk) {
-    walkedTo = WalkTo(bucket, key, mode);
-    if (!walkedTo) return false;
-  } else if (mode == Mode::kYear && !bucket.years.emplace(text).second) {
-    return false;
+    const std::optional<size_t> to = WalkTo(bucket, key.Text(), mode);
+    if (!to) return false;
+    bucket.walked.insert(bucket.walked.begin() + static_cast<std::ptrdiff_t>(*to),
+                         {std::string(text), value});
+    return true;
   }
-  if (bucket.bytes.size() > UINT32_MAX - 2 * kMaxTextLength) throw std::bad_alloc();
-  const auto at = static_cast<uint32_t>(bucket.bytes.size());
-  bucket.bytes.append(text);
-  if (mode == Mode::kTitle) bucket.bytes.append(key);
-  std::vector<Entry>& entries = bucket.entries;
-  Entry& e = walkedTo ? *entries.emplace(entries.begin() + static_cast<std::ptrdiff_t>(*walkedTo))
-                      : entries.emplace_back();
-  e.prefix = PrefixOf(key);
-  e.text = at;
-  e.key = mode == Mode::kTitle ? static_cast<uint32_t>(at + text.size()) : at;
-  e.value = value;
-  e.textLength = static_cast<uint8_t>(text.size());
-  e.keyLength = static_cast<uint8_t>(key.size());
-  if (walkedTo) return true;
+  if (mode == Mode::kYear && !bucket.years.emplace(text).second) return false;
   // Where it lands in its run, against the head at this moment.
-  const size_t n = entries.size() - 1;
-  const bool smaller = n == 0 || bucket.Less(e, entries[bucket.head]);
-  const bool equal = !smaller && !bucket.Less(entries[bucket.head], e);
-  e.behindFront = equal && !bucket.headKeyLonger;
-  if (smaller || (equal && bucket.headKeyLonger)) {
-    bucket.head = static_cast<uint32_t>(n);
-    bucket.headKeyLonger = wholeKey > key.size();
+  const int order = bucket.staged.Count() == 0 ? -1 : Compare(key, bucket.headKey);
+  const bool behindFront = order == 0 && !bucket.headKeyLonger;
+  const bool newHead = order < 0 || (order == 0 && bucket.headKeyLonger);
+  std::string headKey = newHead ? key.Text() : std::string();
+  bucket.staged.Append(text, value, behindFront ? kBehindFront : 0);
+  bucket.nodeBytes += NodeBytes(text.size());
+  if (newHead) {
+    bucket.headKey = std::move(headKey);
+    bucket.headKeyLonger = key.WholeLength() > key.length;
   }
   return true;
 }
@@ -248,44 +296,41 @@ void Add(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_
   TakeOrEnd(heap, shell, size);
   try {
     if (list.index == nullptr) list.index = std::make_unique<PickList::Index>();
-    if (!File(*list.index, text, value, mode)) heap.Give(size);
+    if (File(*list.index, text, value, mode)) list.index->budgetBytes += size;
+    else heap.Give(size);
   } catch (const std::bad_alloc&) {
     heap.Give(size);
     OutOfMemoryEnd(shell);
   }
 }
 
-// Makes the nodes of every bucket's entries, one array in list order linked
-// through all the buckets; the buckets are empty again.
+// Makes the nodes of every bucket's entries, linked in list order through
+// all the buckets, one block for each bucket; the buckets are empty again.
 void MakeNodes(PickList& list) {
   PickList::Index& index = *list.index;
-  size_t count = 0;
-  size_t textBytes = 0;
-  for (Bucket& bucket : index.buckets) {
-    if (bucket.mode != Mode::kWalk) PutInOrder(bucket);
-    count += bucket.entries.size();
-    for (const Entry& e : bucket.entries) textBytes += e.textLength;
+  // With no entries waiting, the bucket heads stay as they are.
+  if (std::all_of(index.buckets.begin(), index.buckets.end(), [](const Bucket& b) {
+        return b.staged.Count() == 0 && b.walked.empty();
+      }))
+    return;
+  auto built = std::make_unique<Built>();
+  Chain chain;
+  for (size_t b = 0; b < kBucketCount; ++b) {
+    Bucket& bucket = index.buckets[b];
+    PickNode* before = chain.last;
+    if (bucket.mode == Mode::kWalk && !bucket.walked.empty())
+      built->blocks.push_back(WalkedNodes(bucket, chain));
+    else if (bucket.mode != Mode::kWalk && bucket.staged.Count() > 0)
+      built->blocks.push_back(StagedNodes(bucket, chain));
+    PickNode* first = before == nullptr ? chain.first : before->next;
+    list.buckets[b] = chain.last == before ? nullptr : first;
+    bucket.Clear();
   }
-  if (count > 0) {
-    index.built.push_back(std::make_unique<Built>());
-    Built& built = *index.built.back();
-    built.nodes.resize(count);
-    built.texts.resize(textBytes);
-    PickNode* node = built.nodes.data();
-    char* text = built.texts.data();
-    for (size_t b = 0; b < kBucketCount; ++b) {
-      const Bucket& bucket = index.buckets[b];
-      list.buckets[b] = bucket.entries.empty() ? nullptr : node;
-      for (const Entry& e : bucket.entries) {
-        std::copy_n(bucket.bytes.data() + e.text, e.textLength, text);
-        *node = {node + 1, e.value, {text, e.textLength}};
-        ++node;
-        text += e.textLength;
-      }
-    }
-    node[-1].next = nullptr;
-  }
-  for (Bucket& bucket : index.buckets) bucket.Clear();
+  if (chain.last == nullptr) return;
+  chain.last->next = nullptr;
+  built->head = chain.first;
+  built->budgetBytes = std::exchange(index.budgetBytes, 0);
+  index.built.push_back(std::move(built));
 }
 
 }  // namespace
@@ -295,12 +340,11 @@ PickList::~PickList() = default;
 
 void FreeList(PickList& list, Heap& heap) {
   if (list.head == nullptr) return;
-  size_t bytes = 0;
-  for (const PickNode* node = list.head; node != nullptr; node = node->next)
-    bytes += NodeSize(node->text);
-  heap.Give(bytes);
-  std::erase_if(list.index->built,
-                [&list](const std::unique_ptr<Built>& b) { return b->nodes.data() == list.head; });
+  std::erase_if(list.index->built, [&](const std::unique_ptr<Built>& b) {
+    if (b->head != list.head) return false;
+    heap.Give(b->budgetBytes);
+    return true;
+  });
   list.head = nullptr;
   // The bucket heads pointed into the released chain.
   ClearBuckets(list);
@@ -309,12 +353,12 @@ void FreeList(PickList& list, Heap& heap) {
 void ClearBuckets(PickList& list) {
   list.buckets.fill(nullptr);
   if (list.index == nullptr) return;
+  list.index->budgetBytes = 0;
   for (Bucket& bucket : list.index->buckets) bucket.Clear();
 }
 
 std::string TitleSortKey(std::string_view text) {
-  char key[kMaxTextLength];
-  return std::string(key, std::min(kMaxTextLength, WriteTitleKey(text, key, kMaxTextLength)));
+  return KeyIn(text, Mode::kTitle, kMaxTextLength).Text();
 }
 
 void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value,

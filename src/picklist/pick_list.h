@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,10 +18,36 @@
 
 namespace velmora {
 
+// A node's text, code page 437, 0 to 255 bytes: its length, then the text
+// itself in the node's own memory, from `first` on past the node's end (the
+// list places each node in a block with room for its text behind it). It
+// reads as a string_view.
+struct NodeText {
+  uint8_t length = 0;
+  char first[3] = {};
+
+  std::string_view view() const { return {reinterpret_cast<const char*>(this) + 1, length}; }
+  operator std::string_view() const { return view(); }
+  size_t size() const { return length; }
+  bool empty() const { return length == 0; }
+  const char* data() const { return view().data(); }
+  std::string_view substr(size_t pos, size_t count = std::string_view::npos) const {
+    return view().substr(pos, count);
+  }
+  friend bool operator==(const NodeText& a, std::string_view b) { return a.view() == b; }
+  friend std::ostream& operator<<(std::ostream& out, const NodeText& text);
+};
+
+// A node lives where the list placed it, its text behind it, so it is never
+// copied.
 struct PickNode {
+  PickNode() = default;
+  PickNode(const PickNode&) = delete;
+  PickNode& operator=(const PickNode&) = delete;
+
   PickNode* next = nullptr;
   int32_t value = 0;
-  std::string_view text;  // code page 437, 0 to 255 bytes, owned by the list
+  NodeText text;
 };
 
 inline constexpr int kBucketCount = 27;  // the other bucket, then 'A' to 'Z'

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <random>
 
 #include "pick_rig.h"
@@ -135,12 +137,13 @@ TEST(AddEntry, ChainsEntriesInTheOrderOfTheWalk) {
 
 // Thousands of entries behind one shared beginning: their bucket is sorted in
 // large ranges, whose first differing key bytes lie early in, late in, and
-// past the first eight bytes of the key.
+// past the first eight bytes of the key; behind a beginning of eight, keys
+// that end with it and keys that go on share a large range.
 TEST(AddEntry, ChainsLargeBucketsInTheOrderOfTheWalk) {
   static const std::string pieces[] = {
       "",  "a", "A", "b", "z", " ", "!", "\xE9", "\xFF", "\x01", std::string(1, '\0'),
       "Kalomi", "kaLOMI", "ter", "Ter ", "2001", std::string(130, 'm')};
-  for (const std::string shared : {"The ", "2001 ", "Kalomi", "Q"}) {
+  for (const std::string shared : {"The ", "2001 ", "Kalomi", "Q", "Kalomite"}) {
     std::mt19937 rng(static_cast<unsigned>(shared.size()));
     std::uniform_int_distribution<size_t> count(0, 5), pick(0, std::size(pieces) - 1);
     PickRig rig;
@@ -155,6 +158,19 @@ TEST(AddEntry, ChainsLargeBucketsInTheOrderOfTheWalk) {
     ChainBuckets(rig.list, rig.shell);
     EXPECT_EQ(Entries(rig.list.head), oracle.Chained()) << shared;
   }
+}
+
+// Chaining again with no entry added since keeps the list chained, which is
+// then released whole.
+TEST(ChainBuckets, AgainWithNoNewEntryKeepsTheList) {
+  PickRig rig;
+  rig.Add("Them", 1);
+  rig.Add("Alien", 2);
+  ChainBuckets(rig.list, rig.shell);
+  ChainBuckets(rig.list, rig.shell);
+  EXPECT_EQ(Texts(rig.list.head), (std::vector<std::string>{"Alien", "Them"}));
+  FreeList(rig.list, rig.machine.heap);
+  EXPECT_EQ(rig.machine.heap.Used(), 0u);
 }
 
 // Clearing the buckets forgets the entries added since the last chaining;
@@ -346,6 +362,72 @@ TEST(PickList, MemoryOfADetachedListCountsAgainstTheNextList) {
   EXPECT_EQ(rig.EndCode([&] { rig.Add("c", 3); }), 100);
   ReinstallList(rig.list, saved, 46);
   EXPECT_EQ(Texts(rig.list.head), std::vector<std::string>{"a"});
+}
+
+// Every node holds its text behind it; each length from 0 to 255, next to
+// nodes of other lengths, comes back whole.
+TEST(PickList, TextsOfEveryLengthComeBackWhole) {
+  PickRig rig;
+  std::vector<std::string> expected;
+  for (size_t length = 0; length <= kMaxTextLength; ++length) {
+    std::string text(length, static_cast<char>('a' + length % 26));
+    if (length > 0) text.back() = static_cast<char>('0' + length % 10);
+    rig.Add(text, static_cast<int32_t>(length), kTextOrder);
+    expected.push_back(text);
+  }
+  ChainBuckets(rig.list, rig.shell);
+  std::vector<std::string> texts = Texts(rig.list.head);
+  std::sort(texts.begin(), texts.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(texts, expected);
+}
+
+// The program's whole budget to the byte, in entries of many lengths and
+// buckets: taken, chained in order and given back whole when released; the
+// same list with one entry more ends the program for too little memory.
+TEST(PickList, ListOfTheWholeBudgetIsTakenAndOneEntryMoreIsRefused) {
+  std::vector<std::string> texts;
+  for (size_t i = 0, left = Heap::kProgramBudget; left > 0; ++i) {
+    size_t length = std::min<size_t>(12 + i * 37 % 200, left - kNodeOverhead);
+    if (const size_t rest = left - length - kNodeOverhead; rest > 0 && rest < kNodeOverhead)
+      length -= kNodeOverhead;
+    std::string text = std::string(1, "AbZ9x("[i % 6]) + std::to_string(i);
+    text.resize(length, 'q');
+    texts.push_back(std::move(text));
+    left -= length + kNodeOverhead;
+  }
+  for (bool oneMore : {false, true}) {
+    SCOPED_TRACE(oneMore);
+    PickRig rig;
+    const int code = rig.EndCode([&] {
+      for (size_t i = 0; i < texts.size(); ++i) rig.Add(texts[i], static_cast<int32_t>(i));
+      if (oneMore) rig.Add("Z", -1);
+    });
+    if (oneMore) {
+      EXPECT_EQ(code, 100);
+      continue;
+    }
+    ASSERT_EQ(code, -1);
+    EXPECT_EQ(rig.machine.heap.MemAvail(), 0u);
+    ChainBuckets(rig.list, rig.shell);
+    size_t count = 0;
+    std::pair<size_t, std::string> previous;
+    for (const PickNode* n = rig.list.head; n != nullptr; n = n->next, ++count) {
+      const std::string& text = texts[static_cast<size_t>(n->value)];
+      ASSERT_EQ(n->text, text);
+      std::string key = TitleSortKey(text);
+      const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+      std::pair<size_t, std::string> at{first >= 'A' && first <= 'Z' ? first - 'A' + 1 : 0,
+                                        key.substr(0, 128)};
+      if (count > 0) {
+        ASSERT_LT(previous, at) << text;
+      }
+      previous = std::move(at);
+    }
+    EXPECT_EQ(count, texts.size());
+    FreeList(rig.list, rig.machine.heap);
+    EXPECT_EQ(rig.machine.heap.Used(), 0u);
+  }
 }
 
 }  // namespace
