@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: MIT
+// The CSV form of a catalogue: a table of films, one header row and one film
+// a row, read by `velmora-catalogue build` and written by `dump --csv`.
+//
+// Design. The layer is four steps, each its own file, so that the film rules
+// stay those of the JSON source:
+//   csv_decoder   bytes in a named encoding (ICU's converter) to UTF-8;
+//   csv_parser    UTF-8 bytes to rows of cells, streamed: bytes are fed as
+//                 they are read and each row is handed on when complete, so
+//                 memory holds one row; the first malformed byte ends the
+//                 read with its line and column;
+//   csv_columns   the header's names to the JSON keys of a film;
+//   csv_film      one row to the JSON object of one film, lists split and
+//                 numbers read, with where each value stood, for the rules of
+//                 tools/json to check and convert as they do a JSON film.
+// csv_cells holds the list and number syntax of a cell; csv_writer writes
+// the table back.
+//
+// The syntax read is RFC 4180, with what spreadsheets write besides: the
+// separator is a comma, a semicolon or a tab, whichever the header row holds
+// most of outside quotes (a comma when it holds none); lines end in CRLF, LF
+// or a lone CR; a cell in double quotes holds separators, line breaks and
+// doubled quotes. A UTF-8 byte-order mark before the header is dropped.
+// Refused, each by its line and column (columns count characters from 1):
+// bytes that are not UTF-8, a NUL byte (at once, so that an endless source of
+// them is not read on), a quote inside an unquoted cell, text after a closing
+// quote, a quoted cell that never ends, a cell of more than kMostCellBytes, a
+// row of more than kMostCells cells, and a row with more non-empty cells than
+// the header has headings. Empty cells at the end of the header and beyond
+// its last heading in a row are dropped, and so are the empty rows at the end
+// of the table: spreadsheet programs leave them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+struct CsvCell {
+  std::string text;   // UTF-8, as the cell holds it after unquoting
+  size_t line = 0;    // where the cell starts, from 1
+  size_t column = 0;  // in characters, from 1
+};
+
+// One row: the header is row 0, the films are rows 1 on. A row's line is
+// where it starts; it differs from its number once a cell has held a line
+// break. A row holds at most as many cells as the header has headings; fewer
+// when the row ends early (the rest are empty).
+struct CsvRow {
+  std::vector<CsvCell> cells;
+  size_t line = 0;
+  size_t number = 0;
+};
+
+// Where the input is malformed and why.
+struct CsvError {
+  size_t line = 0;
+  size_t column = 0;
+  std::string reason;
+  std::string Message() const;  // "line L, column C: reason"
+};
+
+class CsvParser {
+ public:
+  static constexpr size_t kMostCellBytes = size_t{1} << 20;
+  static constexpr size_t kMostCells = 16384;
+
+  // Called with each row in turn, the header first; the row may be taken
+  // apart (it is cleared afterwards).
+  using RowSink = std::function<void(CsvRow& row)>;
+  explicit CsvParser(RowSink sink);
+
+  // False once the input is malformed (Error() says where); nothing more is
+  // read after that.
+  bool Feed(std::string_view bytes);
+  // The end of the input: the last row, and the check that nothing is left
+  // open. False for malformed input, or one without a header row.
+  bool Finish();
+
+  char Separator() const { return separator_; }  // 0 until the header is known
+  bool HadByteOrderMark() const { return bom_; }
+  const CsvError& Error() const { return error_; }
+
+ private:
+  enum class State : uint8_t { kCellStart, kUnquoted, kQuoted, kQuoteInQuoted };
+  bool StartWithHeader();
+  bool Run(std::string_view bytes);
+  bool Byte(unsigned char c);
+  bool CheckUtf8(unsigned char c);
+  bool Token(char c);
+  void StartCell();
+  bool EndCell();
+  bool EndRow();
+  bool EndHeader();
+  bool EndDataRow();
+  void FlushEmptyRows();
+  bool Fail(size_t line, size_t column, std::string reason);
+
+  RowSink sink_;
+  std::string pending_;  // the start of the input while the header is read
+  char separator_ = 0;
+  bool bom_ = false;
+  bool failed_ = false;
+  State state_ = State::kCellStart;
+  // Position of the byte being read.
+  size_t line_ = 1, column_ = 0;
+  bool afterCr_ = false;
+  // UTF-8 of the character being read: continuation bytes still wanted, and
+  // the range the next one must be in.
+  int utf8Need_ = 0;
+  unsigned char utf8Low_ = 0x80, utf8High_ = 0xBF;
+  size_t quoteLine_ = 0, quoteColumn_ = 0;
+  CsvRow row_;
+  bool rowOpen_ = false;
+  size_t headings_ = 0;    // the header's width, once read
+  size_t rows_ = 0;        // rows handed on, the header included
+  std::vector<size_t> emptyRows_;  // lines of the empty rows not yet handed on
+  CsvError error_;
+};
+
+}  // namespace velmora
