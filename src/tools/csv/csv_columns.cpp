@@ -2,6 +2,8 @@
 // The table of column names and the matching of a header row against it.
 #include "tools/csv/csv_columns.h"
 
+#include "tools/encode/build_report.h"
+
 namespace velmora {
 
 const std::array<CsvFieldNames, kCsvFields>& CsvFieldTable() {
@@ -60,7 +62,8 @@ bool FindField(std::string_view heading, CsvField& field) {
   return false;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// A heading as a message shows it: printable, and cut when long.
+std::string Quoted(std::string_view text) { return "\"" + ShownText(text) + "\""; }
 
 }  // namespace
 

@@ -50,7 +50,7 @@ struct CsvColumn {
 // A problem of the header: the heading's place, and why.
 struct CsvHeaderNote {
   size_t line = 0, column = 0;
-  std::string reason;  // UTF-8 as written, not yet made printable
+  std::string reason;  // printable UTF-8, headings cut as ShownText cuts them
 };
 
 struct CsvHeader {

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tools/encode/build_report.h"
+
 namespace velmora {
 
 struct CsvDecoder::Converter {
@@ -54,7 +56,7 @@ bool CsvDecoder::Open(const std::string& encoding, std::string& reason) {
   auto converter = std::make_unique<Converter>();
   converter->ucnv = ucnv_open(encoding.c_str(), &status);
   if (U_FAILURE(status) || converter->ucnv == nullptr) {
-    reason = "unknown encoding \"" + encoding + "\"";
+    reason = "unknown encoding \"" + ShownText(encoding) + "\"";
     return false;
   }
   ucnv_setToUCallBack(converter->ucnv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
@@ -84,7 +86,7 @@ bool CsvDecoder::Decode(std::string_view bytes, bool last, std::string& out, std
     reason = "line " + std::to_string(line_) + ": " +
              (status == U_TRUNCATED_CHAR_FOUND ? "the input ends inside a character"
                                                : Hex(bad, length) + " is no character") +
-             " in " + name_;
+             " in " + ShownText(name_);
     return false;
   }
 }

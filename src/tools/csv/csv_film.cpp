@@ -106,9 +106,16 @@ CsvFilm FilmFromRow(const CsvRow& row, const CsvHeader& header, char separator) 
   film.line = row.line;
   film.number = row.number;
   RowReader reader(film, separator);
-  for (size_t i = 0; i < row.cells.size() && i < header.columns.size(); ++i) {
+  for (size_t i = 0; i < header.columns.size(); ++i) {
     const CsvColumn& column = header.columns[i];
-    if (column.known && !row.cells[i].text.empty()) reader.Cell(column, row.cells[i]);
+    // A row that ends early has empty cells after its last, which stand
+    // where it ends.
+    const CsvCell missing{{}, row.line, 0};
+    const CsvCell& cell = i < row.cells.size() ? row.cells[i] : missing;
+    // An empty title is a title, as a catalogue may hold one; any other
+    // empty cell leaves its field out.
+    if (column.known && (!cell.text.empty() || column.field == CsvField::kTitle))
+      reader.Cell(column, cell);
   }
   reader.Finish();
   return film;

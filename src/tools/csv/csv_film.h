@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // One row of a table of films as the JSON object of one film, for the film
 // rules of the JSON source to read: each known column's cell under its key,
-// an empty cell left out as JSON leaves out an optional key.
+// an empty cell left out as JSON leaves out an optional key (but for the
+// title, which may be empty, and so is given wherever its column is).
 //   title, description   the cell as a string
 //   genre, rating        the cell as a string; digits alone as a number (a
 //                        code beyond the table, as dump writes it)
@@ -27,7 +28,7 @@ namespace velmora {
 
 // Where a film's value stood: the cell's place and its column's heading.
 struct CsvPlace {
-  size_t line = 0, column = 0;
+  size_t line = 0, column = 0;  // column 0: the row ended before the cell
   std::string heading;
 };
 

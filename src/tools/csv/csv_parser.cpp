@@ -110,13 +110,17 @@ bool CsvParser::Byte(unsigned char c) {
 
 bool CsvParser::CheckUtf8(unsigned char c) {
   if (utf8Need_ > 0) {
-    if (c < utf8Low_ || c > utf8High_) return Fail(line_, column_, NotUtf8(c));
+    // The character is malformed from its first byte on.
+    if (c < utf8Low_ || c > utf8High_) return Fail(leadLine_, leadColumn_, NotUtf8(lead_));
     --utf8Need_;
     utf8Low_ = 0x80;
     utf8High_ = 0xBF;
     return true;
   }
   if (c < 0x80) return true;
+  lead_ = c;
+  leadLine_ = line_;
+  leadColumn_ = column_;
   if (c >= 0xC2 && c <= 0xDF) {
     utf8Need_ = 1;
   } else if (c >= 0xE0 && c <= 0xEF) {
@@ -253,7 +257,8 @@ bool CsvParser::Finish() {
     if (pending_.empty()) return Fail(1, 1, "empty: the first row must name the columns");
     if (!StartWithHeader()) return false;
   }
-  if (utf8Need_ > 0) return Fail(line_, column_, "the input ends inside a UTF-8 character");
+  if (utf8Need_ > 0)
+    return Fail(leadLine_, leadColumn_, "the input ends inside a UTF-8 character");
   if (state_ == State::kQuoted)
     return Fail(quoteLine_, quoteColumn_, "a quoted cell that is never closed");
   // A row that ends in a separator ends in an empty cell.

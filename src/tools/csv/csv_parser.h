@@ -113,6 +113,8 @@ class CsvParser {
   // the range the next one must be in.
   int utf8Need_ = 0;
   unsigned char utf8Low_ = 0x80, utf8High_ = 0xBF;
+  unsigned char lead_ = 0;  // the character's first byte, and where it stands
+  size_t leadLine_ = 0, leadColumn_ = 0;
   size_t quoteLine_ = 0, quoteColumn_ = 0;
   CsvRow row_;
   bool rowOpen_ = false;
