@@ -105,6 +105,12 @@ TEST(CsvParser, TheSeparatorIsTheOneTheHeaderHoldsMostOfOutsideQuotes) {
   EXPECT_EQ(Parse("title\n1,2\n").separator, ',');
   EXPECT_EQ(Parse("a;b\tc;d\n").separator, ';');
   EXPECT_EQ(Parse("a\tb\tc,d\n").separator, '\t');
+  // Told from the header before a NUL byte, wherever the pieces fed end.
+  for (size_t chunk : {std::string_view::npos, size_t{2}}) {
+    const Parsed p = Parse(std::string_view("a\t\"b\0\",,,\n", 10), chunk);
+    EXPECT_EQ(p.separator, '\t');
+    EXPECT_NE(p.error.reason.find("NUL"), std::string::npos) << p.error.Message();
+  }
   // A quoted header cell with a line break is one header row.
   const Parsed p = Parse("\"ti\ntle\";year\nA;1\n");
   ASSERT_TRUE(p.ok) << p.error.Message();

@@ -3,6 +3,7 @@
 // machine over the bytes that checks UTF-8 and keeps each cell's place.
 #include "tools/csv/csv_parser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -80,7 +81,10 @@ bool CsvParser::StartWithHeader() {
     bom_ = true;
     text.remove_prefix(kBom.size());
   }
-  separator_ = CountedSeparator(text.substr(0, HeaderEnd(text)));
+  // Counted only as far as the header can be had however the input is cut
+  // into pieces: to its end, a NUL byte or the most the header is held for.
+  separator_ = CountedSeparator(
+      text.substr(0, std::min({HeaderEnd(text), text.find('\0'), kMostCellBytes + 1})));
   const std::string held = std::move(pending_);
   pending_.clear();
   return Run(std::string_view(held).substr(bom_ ? kBom.size() : 0));
