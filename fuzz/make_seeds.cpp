@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fuzz_input.h"
 #include "key_input.h"
+#include "tools/csv/csv_writer.h"
 #include "tools/encode/catalogue_builder.h"
 #include "tools/json/catalogue_json.h"
 
@@ -111,7 +113,20 @@ int main(int argc, char** argv) {
   const std::filesystem::path store = std::filesystem::path(argv[1]) / "fuzz_store";
   const std::filesystem::path sources = std::filesystem::path(argv[1]) / "fuzz_build";
   const std::filesystem::path keys = std::filesystem::path(argv[1]) / "fuzz_keys";
-  for (const auto& dir : {store, sources, keys}) std::filesystem::create_directories(dir);
+  const std::filesystem::path tables = std::filesystem::path(argv[1]) / "fuzz_csv";
+  for (const auto& dir : {store, sources, keys, tables}) std::filesystem::create_directories(dir);
+  int t = 0;
+  for (const CatalogueSpec& spec : {Small(), Many()}) {
+    std::ostringstream out;
+    velmora::CsvFilmWriter writer(out, t == 0);
+    for (const ShowSpec& show : spec.shows) writer.Show(show);
+    const std::string csv = out.str();
+    // The first byte: pieces of 64 bytes, or of 5 in windows-1252.
+    for (char how : {'\x3F', '\x84'})
+      for (size_t size : {csv.size(), csv.size() / 2})
+        std::ofstream(tables / ("seed-" + std::to_string(t++)), std::ios::binary)
+            << how << csv.substr(0, size);
+  }
   int k = 0;
   for (const KeyInput& in : KeySeeds()) {
     std::ofstream(keys / ("seed-" + std::to_string(k++)), std::ios::binary)
