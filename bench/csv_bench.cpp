@@ -154,8 +154,8 @@ class Keeper : public benchmark::ConsoleReporter {
 
 // The medians side by side; false when CSV misses the goal anywhere.
 bool Compare(Keeper& keeper) {
-  std::printf("\n%-8s %8s %10s %12s %12s %7s %6s %14s\n", "scale", "films", "CSV MB",
-              "JSON films", "CSV films", "ratio", "goal", "JSON w/ rules");
+  std::printf("\n%-8s %8s %8s %8s %12s %12s %7s %6s %14s\n", "scale", "films", "JSON MB",
+              "CSV MB", "JSON films", "CSV films", "ratio", "goal", "JSON w/ rules");
   bool met = true;
   for (int64_t scale : kScales) {
     const double json = keeper.times["BM_JsonFilms"][scale];
@@ -167,10 +167,11 @@ bool Compare(Keeper& keeper) {
     }
     const double ratio = csv / json;
     met = met && ratio <= kGoal;
-    std::printf("%-8lld %8zu %10.1f %9.1f ms %9.1f ms %7.2f %6.1f %11.1f ms %s\n",
-                static_cast<long long>(scale), SourcesOf(scale).films,
-                static_cast<double>(SourcesOf(scale).csv.size()) / 1e6, json, csv, ratio, kGoal,
-                rules, ratio <= kGoal ? "" : "MISSED");
+    const Sources& s = SourcesOf(scale);
+    std::printf("%-8lld %8zu %8.1f %8.1f %9.1f ms %9.1f ms %7.2f %6.1f %11.1f ms %s\n",
+                static_cast<long long>(scale), s.films, static_cast<double>(s.json.size()) / 1e6,
+                static_cast<double>(s.csv.size()) / 1e6, json, csv, ratio, kGoal, rules,
+                ratio <= kGoal ? "" : "MISSED");
   }
   return met;
 }

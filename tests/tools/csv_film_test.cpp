@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include "tool_fixture.h"
@@ -92,6 +93,24 @@ TEST(CsvColumns, HeadingsAreMatchedInAnyCaseWithoutSpacesUnderscoresOrHyphens) {
       EXPECT_EQ(CsvFieldKey(header.columns[0].field), c.key) << c.heading;
     }
   }
+}
+
+TEST(CsvColumns, EveryNameInTheTableIsItsOwnFieldsAlone) {
+  std::map<std::string, std::string> fieldOf;
+  for (const CsvFieldNames& names : CsvFieldTable()) {
+    std::vector<std::string_view> all = names.also;
+    all.push_back(names.key);
+    for (std::string_view name : all) {
+      const auto [at, fresh] = fieldOf.emplace(MatchedHeading(name), std::string(names.key));
+      EXPECT_TRUE(fresh) << name << " is both " << at->second << " and " << names.key;
+      CsvRow row;
+      row.cells.push_back({std::string(name), 1, 1});
+      const CsvHeader header = ReadHeader(row);
+      ASSERT_TRUE(header.columns[0].known) << name;
+      EXPECT_EQ(CsvFieldKey(header.columns[0].field), names.key) << name;
+    }
+  }
+  EXPECT_EQ(CsvColumnNameLines()[9], "cast: Actors, Actor, Starring, Cast Members");
 }
 
 TEST(CsvColumns, AColumnGivenTwiceIsRefusedAndAnUnknownOneWarned) {

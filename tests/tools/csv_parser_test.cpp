@@ -105,6 +105,14 @@ TEST(CsvParser, TheSeparatorIsTheOneTheHeaderHoldsMostOfOutsideQuotes) {
   EXPECT_EQ(Parse("title\n1,2\n").separator, ',');
   EXPECT_EQ(Parse("a;b\tc;d\n").separator, ';');
   EXPECT_EQ(Parse("a\tb\tc,d\n").separator, '\t');
+  // Named in a line of its own before the header, as Excel may write it.
+  const Parsed named = Parse("\xEF\xBB\xBFsep=,\r\na;b;c,d\r\nx;y,z\r\n", 1);
+  ASSERT_TRUE(named.ok) << named.error.Message();
+  EXPECT_EQ(named.separator, ',');
+  EXPECT_EQ(Texts(named), (std::vector<std::vector<std::string>>{{"a;b;c", "d"}, {"x;y", "z"}}));
+  ASSERT_EQ(named.rows.size(), 2u);
+  EXPECT_EQ(named.rows[1].line, 3u);
+  EXPECT_EQ(named.rows[1].number, 1u);
   // Told from the header before a NUL byte, wherever the pieces fed end.
   for (size_t chunk : {std::string_view::npos, size_t{2}}) {
     const Parsed p = Parse(std::string_view("a\t\"b\0\",,,\n", 10), chunk);

@@ -38,6 +38,17 @@ std::string_view CsvFieldKey(CsvField field) {
   return CsvFieldTable()[static_cast<size_t>(field)].key;
 }
 
+std::vector<std::string> CsvColumnNameLines() {
+  std::vector<std::string> lines;
+  for (const CsvFieldNames& names : CsvFieldTable()) {
+    std::string line = std::string(names.key) + ":";
+    for (size_t i = 0; i < names.also.size(); ++i)
+      line += std::string(i == 0 ? " " : ", ") + std::string(names.also[i]);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 std::string MatchedHeading(std::string_view heading) {
   std::string out;
   for (char c : heading) {

@@ -32,6 +32,9 @@ struct CsvFieldNames {
 // The one table of the names a column may have, for the documents too.
 const std::array<CsvFieldNames, kCsvFields>& CsvFieldTable();
 std::string_view CsvFieldKey(CsvField field);
+// The table as the documents list it, a line a field: "cast: Actors, Actor,
+// Starring, Cast Members".
+std::vector<std::string> CsvColumnNameLines();
 
 // A heading in the form it is matched in: ASCII letters in lower case,
 // spaces, '_' and '-' left out ("Alt Titles", "alt_titles" and "altTitles"

@@ -83,8 +83,12 @@ bool CsvParser::StartWithHeader() {
   }
   // Counted only as far as the header can be had however the input is cut
   // into pieces: to its end, a NUL byte or the most the header is held for.
-  separator_ = CountedSeparator(
-      text.substr(0, std::min({HeaderEnd(text), text.find('\0'), kMostCellBytes + 1})));
+  const std::string_view header =
+      text.substr(0, std::min({HeaderEnd(text), text.find('\0'), kMostCellBytes + 1}));
+  // Excel may write the separator as a line of its own before the header.
+  directive_ = header.size() == 5 && header.starts_with("sep=") &&
+               std::string_view(kSeparators, 3).find(header[4]) != std::string_view::npos;
+  separator_ = directive_ ? header[4] : CountedSeparator(header);
   const std::string held = std::move(pending_);
   pending_.clear();
   return Run(std::string_view(held).substr(bom_ ? kBom.size() : 0));
@@ -215,7 +219,8 @@ bool CsvParser::EndCell() {
 }
 
 bool CsvParser::EndRow() {
-  const bool ok = rows_ == 0 ? EndHeader() : EndDataRow();
+  const bool ok = directive_ ? true : rows_ == 0 ? EndHeader() : EndDataRow();
+  directive_ = false;
   row_.cells.clear();
   rowOpen_ = false;
   return ok;

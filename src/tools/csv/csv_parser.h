@@ -20,7 +20,9 @@
 // separator is a comma, a semicolon or a tab, whichever the header row holds
 // most of outside quotes (a comma when it holds none); lines end in CRLF, LF
 // or a lone CR; a cell in double quotes holds separators, line breaks and
-// doubled quotes. A UTF-8 byte-order mark before the header is dropped.
+// doubled quotes. A UTF-8 byte-order mark before the header is dropped, and
+// so is a line "sep=;" (or "sep=," or "sep=" and a tab) before it, which
+// names the separator as Excel writes it.
 // Refused, each by its line and column (columns count characters from 1):
 // bytes that are not UTF-8, a NUL byte (at once, so that an endless source of
 // them is not read on), a quote inside an unquoted cell, text after a closing
@@ -104,6 +106,7 @@ class CsvParser {
   std::string pending_;  // the start of the input while the header is read
   char separator_ = 0;
   bool bom_ = false;
+  bool directive_ = false;  // the first line is "sep=" and the separator
   bool failed_ = false;
   State state_ = State::kCellStart;
   // Position of the byte being read.
