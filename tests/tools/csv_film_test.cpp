@@ -232,6 +232,23 @@ TEST(CsvFilm, ANamedEncodingIsReadThroughTheConverter) {
   ASSERT_TRUE(wide.ok) << wide.problem;
   ASSERT_EQ(wide.films.size(), 1u);
   EXPECT_EQ(wide.films[0].object["title"], "\xC3\xA9");
+  // A character of two UTF-16 units where the converter's buffer of 4096
+  // fills between them, whole and fed in pieces.
+  std::string units = std::string("\xFF\xFEt\0i\0t\0l\0e\0\n\0", 14);
+  for (int i = 0; i < 4089; ++i) units += std::string("a\0", 2);
+  units += std::string("\x3D\xD8\x00\xDE\n\0", 6);  // U+1F600
+  const std::string want = std::string(4089, 'a') + "\xF0\x9F\x98\x80";
+  EXPECT_TRUE(ReadTable(units, "UTF-16").films.at(0).object["title"] == want);
+  for (size_t cut : {size_t{8193}, size_t{8194}, size_t{8195}}) {
+    Table t;
+    CsvTableReader reader([&](const CsvHeader&) {}, [&](CsvFilm& f) { t.films.push_back(f); });
+    std::string reason;
+    ASSERT_TRUE(reader.Decode("UTF-16", reason));
+    ASSERT_TRUE(reader.Feed(std::string_view(units).substr(0, cut)) &&
+                reader.Feed(std::string_view(units).substr(cut)) && reader.Finish())
+        << reader.Problem();
+    EXPECT_TRUE(t.films.at(0).object["title"] == want) << cut;
+  }
   // A byte the encoding lacks, by its line; a name the converter lacks.
   const Table ascii = ReadTable("title\nA\nB\x80\n", "US-ASCII");
   EXPECT_FALSE(ascii.ok);

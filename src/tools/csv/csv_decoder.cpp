@@ -4,6 +4,7 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
+#include <unicode/utf16.h>
 #include <unicode/ustring.h>
 
 #include <algorithm>
@@ -64,6 +65,7 @@ bool CsvDecoder::Open(const std::string& encoding, std::string& reason) {
   converter_ = std::move(converter);
   name_ = encoding;
   line_ = 1;
+  lead_ = 0;
   return true;
 }
 
@@ -72,20 +74,29 @@ bool CsvDecoder::Decode(std::string_view bytes, bool last, std::string& out, std
   const char* source = bytes.data();
   const char* end = source + bytes.size();
   for (;;) {
-    UChar* target = buffer;
+    // The first half of a pair of UTF-16 units that the last pass ended
+    // with goes in front of the second.
+    size_t held = 0;
+    if (lead_ != 0) buffer[held++] = lead_;
+    lead_ = 0;
+    UChar* target = buffer + held;
     UErrorCode status = U_ZERO_ERROR;
     ucnv_toUnicode(converter_->ucnv, &target, buffer + std::size(buffer), &source, end, nullptr,
                    last, &status);
-    AppendUtf8(buffer, static_cast<int32_t>(target - buffer), out, line_);
-    if (status == U_BUFFER_OVERFLOW_ERROR) continue;
+    int32_t length = static_cast<int32_t>(target - buffer);
+    const bool done = status != U_BUFFER_OVERFLOW_ERROR;
+    if (length > 0 && U16_IS_LEAD(buffer[length - 1]) && !(done && last))
+      lead_ = buffer[--length];
+    AppendUtf8(buffer, length, out, line_);
+    if (!done) continue;
     if (U_SUCCESS(status)) return true;
     char bad[32];
-    int8_t length = sizeof bad;
+    int8_t badLength = sizeof bad;
     UErrorCode ignored = U_ZERO_ERROR;
-    ucnv_getInvalidChars(converter_->ucnv, bad, &length, &ignored);
+    ucnv_getInvalidChars(converter_->ucnv, bad, &badLength, &ignored);
     reason = "line " + std::to_string(line_) + ": " +
              (status == U_TRUNCATED_CHAR_FOUND ? "the input ends inside a character"
-                                               : Hex(bad, length) + " is no character") +
+                                               : Hex(bad, badLength) + " is no character") +
              " in " + ShownText(name_);
     return false;
   }

@@ -31,6 +31,9 @@ class CsvDecoder {
   std::unique_ptr<Converter> converter_;
   std::string name_;
   size_t line_ = 1;  // of the UTF-8 written so far
+  // A first UTF-16 unit of a pair whose second the converter has not yet
+  // given; 0 for none.
+  char16_t lead_ = 0;
 };
 
 }  // namespace velmora
