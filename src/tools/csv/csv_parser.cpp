@@ -240,7 +240,8 @@ bool CsvParser::EndDataRow() {
   // Empty rows wait until a row with cells follows them, so that those at
   // the end are dropped.
   if (EmptyRow(row_)) {
-    emptyRows_.push_back(row_.line);
+    if (emptyRows_ == 0) firstEmptyLine_ = row_.line;
+    ++emptyRows_;
     return true;
   }
   FlushEmptyRows();
@@ -251,13 +252,13 @@ bool CsvParser::EndDataRow() {
 
 void CsvParser::FlushEmptyRows() {
   CsvRow empty;
-  for (size_t line : emptyRows_) {
+  for (size_t i = 0; i < emptyRows_; ++i) {
     empty.cells.clear();
-    empty.line = line;
+    empty.line = firstEmptyLine_ + i;
     empty.number = rows_++;
     sink_(empty);
   }
-  emptyRows_.clear();
+  emptyRows_ = 0;
 }
 
 bool CsvParser::Finish() {
@@ -274,7 +275,7 @@ bool CsvParser::Finish() {
   if (rowOpen_ && state_ == State::kCellStart) StartCell();
   if (rowOpen_ && !(EndCell() && EndRow())) return false;
   if (rows_ == 0) return Fail(1, 1, "empty: the first row must name the columns");
-  emptyRows_.clear();
+  emptyRows_ = 0;
   return true;
 }
 

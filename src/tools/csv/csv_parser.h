@@ -123,7 +123,9 @@ class CsvParser {
   bool rowOpen_ = false;
   size_t headings_ = 0;    // the header's width, once read
   size_t rows_ = 0;        // rows handed on, the header included
-  std::vector<size_t> emptyRows_;  // lines of the empty rows not yet handed on
+  // The empty rows not yet handed on: an empty cell holds no line break, so
+  // they stand on lines one after another.
+  size_t emptyRows_ = 0, firstEmptyLine_ = 0;
   CsvError error_;
 };
 
