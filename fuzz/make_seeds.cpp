@@ -68,6 +68,26 @@ CatalogueSpec Many() {
   return spec;
 }
 
+// Tables as people's files have them, one of each dialect and of each
+// refusal; the first byte tells fuzz_csv how to feed them (pieces of 1 to
+// 64 bytes, and in its top bit windows-1252).
+const std::vector<std::string>& CsvSeeds() {
+  static const std::vector<std::string> seeds = {
+      "\x3Ftitle;year;genre;rating;stars;cast;description\r\n"
+      "Le Voyage;1902;Fantasy;NR;3,5;\"M\xc3\xa9li\xc3\xa8s, Georges; Bernon, Bleuette\";"
+      "\"Six astronomers\r\nfly to the \"\"Moon\"\".\"\r\n;;;;;;\r\n",
+      "\x01Title\tYear\tGenre\tCertification\tRunning Time\tDirectors\tAlt Titles\n"
+      "Metropolis\t1927\tDrama\tNR\t153\tLang, Fritz; Other, A.\t\\-; Metropolis II\n"
+      "AC\\\\DC\t1970\t12\t255\t\t\tsalt \\; pepper\n\n",
+      "\x3F\xef\xbb\xbfsep=,\r\ntitle,year,genre,rating,Notes,,\r\n"
+      "\"Them!\",1954,Giant Monster,NR,x,,\r\n",
+      "\x90title,year,genre,rating\nTh\xe9me,1960,Drama,G\n",
+      "\x02title,year\n\"open,1\nab\"c,2\n\"a\"b,3\n",
+      "\x3Ftitle,director,coDirectors,Director\n\"A\",\"X; Y\",Z,W\n",
+  };
+  return seeds;
+}
+
 using velmora::fuzz::KeyChunk;
 using velmora::fuzz::KeyInput;
 
@@ -116,6 +136,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path tables = std::filesystem::path(argv[1]) / "fuzz_csv";
   for (const auto& dir : {store, sources, keys, tables}) std::filesystem::create_directories(dir);
   int t = 0;
+  for (const std::string& seed : CsvSeeds())
+    std::ofstream(tables / ("seed-" + std::to_string(t++)), std::ios::binary) << seed;
   for (const CatalogueSpec& spec : {Small(), Many()}) {
     std::ostringstream out;
     velmora::CsvFilmWriter writer(out, t == 0);

@@ -4,8 +4,8 @@
 # FUZZ_SECONDS (default 60) from a seed corpus of its own (catalogues made by
 # the catalogue builder for the store; the same catalogues as JSON, and the
 # hand-written sources in fuzz/seeds/build, for build's source; the same as
-# CSV, and the hand-written tables of each dialect in fuzz/seeds/csv, for the
-# CSV source; key and mouse bytes for the key decoder). FUZZ_TARGETS picks some of them (default all).
+# CSV, and tables of each dialect, for the CSV source; key and mouse bytes
+# for the key decoder). FUZZ_TARGETS picks some of them (default all).
 # Crashes are left in BUILD_DIR/fuzz-artifacts.
 set -euo pipefail
 
@@ -30,7 +30,6 @@ rm -rf "$seeds"
 mkdir -p "$artifacts"
 "$build/fuzz/fuzz_make_seeds" "$seeds"
 cp "$root"/fuzz/seeds/build/* "$seeds/fuzz_build/"
-cp "$root"/fuzz/seeds/csv/* "$seeds/fuzz_csv/"
 
 for target in "${targets[@]}"; do
   # A JSON source takes more bytes than a catalogue to reach its deeper
