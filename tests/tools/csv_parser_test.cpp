@@ -119,10 +119,13 @@ TEST(CsvParser, TheSeparatorIsTheOneTheHeaderHoldsMostOfOutsideQuotes) {
     EXPECT_EQ(p.separator, '\t');
     EXPECT_NE(p.error.reason.find("NUL"), std::string::npos) << p.error.Message();
   }
-  // A quoted header cell with a line break is one header row.
-  const Parsed p = Parse("\"ti\ntle\";year\nA;1\n");
-  ASSERT_TRUE(p.ok) << p.error.Message();
-  EXPECT_EQ(Texts(p), (std::vector<std::vector<std::string>>{{"ti\ntle", "year"}, {"A", "1"}}));
+  // A quoted header cell with a line break is one header row, however it
+  // is cut into pieces.
+  for (size_t chunk : {std::string_view::npos, size_t{1}, size_t{4}}) {
+    const Parsed p = Parse("\"ti\ntle\";year\nA;1\n", chunk);
+    ASSERT_TRUE(p.ok) << p.error.Message();
+    EXPECT_EQ(Texts(p), (std::vector<std::vector<std::string>>{{"ti\ntle", "year"}, {"A", "1"}}));
+  }
 }
 
 TEST(CsvParser, MalformedInputIsNamedByLineAndColumn) {

@@ -14,9 +14,9 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr char kSeparators[] = {',', ';', '\t'};
 
 // Where the header row ends in `text` (the index of its line end), or npos
-// while it may go on.
-size_t HeaderEnd(std::string_view text) {
-  bool quoted = false;
+// while it may go on; `quoted` tells whether the text starts in quotes, and
+// at npos whether it ends in them.
+size_t HeaderEnd(std::string_view text, bool& quoted) {
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '"') quoted = !quoted;
     if (!quoted && (text[i] == '\n' || text[i] == '\r')) return i;
@@ -66,10 +66,13 @@ bool CsvParser::Feed(std::string_view bytes) {
   if (failed_) return false;
   if (separator_ != 0) return Run(bytes);
   // The header is taken whole first, to tell the separator; a header that
-  // never ends is held no longer than a cell may be.
-  // A NUL byte is refused at once.
+  // never ends is held no longer than a cell may be, and a NUL byte is
+  // refused at once. The bytes held are looked through once: the look goes
+  // on from where the last piece ended.
   pending_.append(bytes);
-  if (HeaderEnd(pending_) == std::string_view::npos && pending_.size() <= kMostCellBytes &&
+  const size_t end = HeaderEnd(std::string_view(pending_).substr(scanned_), scanQuoted_);
+  scanned_ = pending_.size();
+  if (end == std::string_view::npos && pending_.size() <= kMostCellBytes &&
       bytes.find('\0') == std::string_view::npos)
     return true;
   return StartWithHeader();
@@ -83,8 +86,9 @@ bool CsvParser::StartWithHeader() {
   }
   // Counted only as far as the header can be had however the input is cut
   // into pieces: to its end, a NUL byte or the most the header is held for.
+  bool quoted = false;
   const std::string_view header =
-      text.substr(0, std::min({HeaderEnd(text), text.find('\0'), kMostCellBytes + 1}));
+      text.substr(0, std::min({HeaderEnd(text, quoted), text.find('\0'), kMostCellBytes + 1}));
   // Excel may write the separator as a line of its own before the header.
   directive_ = header.size() == 5 && header.starts_with("sep=") &&
                std::string_view(kSeparators, 3).find(header[4]) != std::string_view::npos;

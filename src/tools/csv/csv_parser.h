@@ -104,6 +104,8 @@ class CsvParser {
 
   RowSink sink_;
   std::string pending_;  // the start of the input while the header is read
+  size_t scanned_ = 0;   // how much of it has been looked through for its end
+  bool scanQuoted_ = false;
   char separator_ = 0;
   bool bom_ = false;
   bool directive_ = false;  // the first line is "sep=" and the separator
