@@ -1,20 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The CSV form of a catalogue: a table of films, one header row and one film
-// a row, read by `velmora-catalogue build` and written by `dump --csv`.
-//
-// Design. The layer is four steps, each its own file, so that the film rules
-// stay those of the JSON source:
-//   csv_decoder   bytes in a named encoding (ICU's converter) to UTF-8;
-//   csv_parser    UTF-8 bytes to rows of cells, streamed: bytes are fed as
-//                 they are read and each row is handed on when complete, so
-//                 memory holds one row; the first malformed byte ends the
-//                 read with its line and column;
-//   csv_columns   the header's names to the JSON keys of a film;
-//   csv_film      one row to the JSON object of one film, lists split and
-//                 numbers read, with where each value stood, for the rules of
-//                 tools/json to check and convert as they do a JSON film.
-// csv_cells holds the list and number syntax of a cell; csv_writer writes
-// the table back.
+// The streamed reader of CSV text: rows of cells, each with its place.
 //
 // The syntax read is RFC 4180, with what spreadsheets write besides: the
 // separator is a comma, a semicolon or a tab, whichever the header row holds
