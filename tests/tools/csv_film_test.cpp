@@ -216,6 +216,12 @@ TEST(CsvFilm, WhatTheWriterWritesTheJsonRulesReadBackTheSame) {
   odd.shows[1].cast = {""};
   odd.shows[1].altTitles = {"", ""};
   ExpectRoundTrip(odd, true);
+  // A cast cell of megabytes, as the format lets a film have.
+  CatalogueSpec large;
+  large.shows.emplace_back().title = "Crowd";
+  for (int i = 0; i < 5000; ++i)
+    large.shows[0].cast.push_back(std::string(240, 'x') + ", " + std::to_string(i));
+  ExpectRoundTrip(large, false);
   std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/data/demo.json", std::ios::binary);
   const Rules demo = ByJsonRules(std::string(std::istreambuf_iterator<char>(in), {}));
   ASSERT_EQ(demo.result, SourceRead::kRead) << demo.refusals;

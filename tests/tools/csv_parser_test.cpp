@@ -194,18 +194,21 @@ TEST(CsvParser, AnEndlessSourceIsRefusedAtItsFirstNulOrOverlongCell) {
     EXPECT_FALSE(parser.Finish());
   }
   // Endless text without a line end: the header is held no longer than a
-  // cell may be.
-  CsvParser parser([](CsvRow&) {});
-  const std::string block(65536, 'a');
-  bool ok = true;
-  size_t fed = 0;
-  while (ok && fed < 4 * CsvParser::kMostCellBytes) {
-    ok = parser.Feed(block);
-    fed += block.size();
+  // cell may be (here 64 KiB), and a cell grows no longer than that.
+  constexpr size_t kMost = 65536;
+  for (std::string_view start : {"", "title\n\"", "title\n"}) {
+    CsvParser parser([](CsvRow&) {}, kMost);
+    const std::string block(4096, 'a');
+    bool ok = parser.Feed(start);
+    size_t fed = 0;
+    while (ok && fed < 4 * kMost) {
+      ok = parser.Feed(block);
+      fed += block.size();
+    }
+    EXPECT_FALSE(ok) << start;
+    EXPECT_LE(fed, kMost + block.size());
+    EXPECT_EQ(parser.Error().reason, "a cell of more than 65536 bytes");
   }
-  EXPECT_FALSE(ok);
-  EXPECT_LE(fed, CsvParser::kMostCellBytes + block.size());
-  EXPECT_NE(parser.Error().reason.find("a cell of more than"), std::string::npos);
 }
 
 TEST(CsvParser, LineBreaksInQuotedCellsAreKeptAsWrittenAndCounted) {

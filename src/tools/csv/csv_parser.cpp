@@ -60,7 +60,8 @@ std::string CsvError::Message() const {
   return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + reason;
 }
 
-CsvParser::CsvParser(RowSink sink) : sink_(std::move(sink)) {}
+CsvParser::CsvParser(RowSink sink, size_t mostCellBytes)
+    : sink_(std::move(sink)), mostCellBytes_(mostCellBytes) {}
 
 bool CsvParser::Feed(std::string_view bytes) {
   if (failed_) return false;
@@ -72,7 +73,7 @@ bool CsvParser::Feed(std::string_view bytes) {
   pending_.append(bytes);
   const size_t end = HeaderEnd(std::string_view(pending_).substr(scanned_), scanQuoted_);
   scanned_ = pending_.size();
-  if (end == std::string_view::npos && pending_.size() <= kMostCellBytes &&
+  if (end == std::string_view::npos && pending_.size() <= mostCellBytes_ &&
       bytes.find('\0') == std::string_view::npos)
     return true;
   return StartWithHeader();
@@ -88,7 +89,7 @@ bool CsvParser::StartWithHeader() {
   // into pieces: to its end, a NUL byte or the most the header is held for.
   bool quoted = false;
   const std::string_view header =
-      text.substr(0, std::min({HeaderEnd(text, quoted), text.find('\0'), kMostCellBytes + 1}));
+      text.substr(0, std::min({HeaderEnd(text, quoted), text.find('\0'), mostCellBytes_ + 1}));
   // Excel may write the separator as a line of its own before the header.
   directive_ = header.size() == 5 && header.starts_with("sep=") &&
                std::string_view(kSeparators, 3).find(header[4]) != std::string_view::npos;
@@ -189,9 +190,9 @@ bool CsvParser::Token(char c) {
       break;
   }
   std::string& text = row_.cells.back().text;
-  if (text.size() == kMostCellBytes)
+  if (text.size() == mostCellBytes_)
     return Fail(row_.cells.back().line, row_.cells.back().column,
-                "a cell of more than " + std::to_string(kMostCellBytes) + " bytes");
+                "a cell of more than " + std::to_string(mostCellBytes_) + " bytes");
   text.push_back(c);
   return true;
 }

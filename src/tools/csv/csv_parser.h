@@ -53,13 +53,15 @@ struct CsvError {
 
 class CsvParser {
  public:
-  static constexpr size_t kMostCellBytes = size_t{1} << 20;
+  // A cell holds at most this many bytes: room for a cast of a million
+  // names, and a bound on a source that is one endless cell.
+  static constexpr size_t kMostCellBytes = size_t{256} << 20;
   static constexpr size_t kMostCells = 16384;
 
   // Called with each row in turn, the header first; the row may be taken
   // apart (it is cleared afterwards).
   using RowSink = std::function<void(CsvRow& row)>;
-  explicit CsvParser(RowSink sink);
+  explicit CsvParser(RowSink sink, size_t mostCellBytes = kMostCellBytes);
 
   // False once the input is malformed (Error() says where); nothing more is
   // read after that.
@@ -88,6 +90,7 @@ class CsvParser {
   bool Fail(size_t line, size_t column, std::string reason);
 
   RowSink sink_;
+  size_t mostCellBytes_;
   std::string pending_;  // the start of the input while the header is read
   size_t scanned_ = 0;   // how much of it has been looked through for its end
   bool scanQuoted_ = false;
