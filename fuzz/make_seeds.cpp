@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fuzz_input.h"
 #include "key_input.h"
+#include "tools/csv/csv_writer.h"
 #include "tools/encode/catalogue_builder.h"
 #include "tools/json/catalogue_json.h"
 
@@ -66,6 +68,26 @@ CatalogueSpec Many() {
   return spec;
 }
 
+// Tables as people's files have them, one of each dialect and of each
+// refusal; the first byte tells fuzz_csv how to feed them (pieces of 1 to
+// 64 bytes, and in its top bit windows-1252).
+const std::vector<std::string>& CsvSeeds() {
+  static const std::vector<std::string> seeds = {
+      "\x3Ftitle;year;genre;rating;stars;cast;description\r\n"
+      "Le Voyage;1902;Fantasy;NR;3,5;\"M\xc3\xa9li\xc3\xa8s, Georges; Bernon, Bleuette\";"
+      "\"Six astronomers\r\nfly to the \"\"Moon\"\".\"\r\n;;;;;;\r\n",
+      "\x01Title\tYear\tGenre\tCertification\tRunning Time\tDirectors\tAlt Titles\n"
+      "Metropolis\t1927\tDrama\tNR\t153\tLang, Fritz; Other, A.\t\\-; Metropolis II\n"
+      "AC\\\\DC\t1970\t12\t255\t\t\tsalt \\; pepper\n\n",
+      "\x3F\xef\xbb\xbfsep=,\r\ntitle,year,genre,rating,Notes,,\r\n"
+      "\"Them!\",1954,Giant Monster,NR,x,,\r\n",
+      "\x90title,year,genre,rating\nTh\xe9me,1960,Drama,G\n",
+      "\x02title,year\n\"open,1\nab\"c,2\n\"a\"b,3\n",
+      "\x3Ftitle,director,coDirectors,Director\n\"A\",\"X; Y\",Z,W\n",
+  };
+  return seeds;
+}
+
 using velmora::fuzz::KeyChunk;
 using velmora::fuzz::KeyInput;
 
@@ -111,7 +133,22 @@ int main(int argc, char** argv) {
   const std::filesystem::path store = std::filesystem::path(argv[1]) / "fuzz_store";
   const std::filesystem::path sources = std::filesystem::path(argv[1]) / "fuzz_build";
   const std::filesystem::path keys = std::filesystem::path(argv[1]) / "fuzz_keys";
-  for (const auto& dir : {store, sources, keys}) std::filesystem::create_directories(dir);
+  const std::filesystem::path tables = std::filesystem::path(argv[1]) / "fuzz_csv";
+  for (const auto& dir : {store, sources, keys, tables}) std::filesystem::create_directories(dir);
+  int t = 0;
+  for (const std::string& seed : CsvSeeds())
+    std::ofstream(tables / ("seed-" + std::to_string(t++)), std::ios::binary) << seed;
+  for (const CatalogueSpec& spec : {Small(), Many()}) {
+    std::ostringstream out;
+    velmora::CsvFilmWriter writer(out, t == 0);
+    for (const ShowSpec& show : spec.shows) writer.Show(show);
+    const std::string csv = out.str();
+    // The first byte: pieces of 64 bytes, or of 5 in windows-1252.
+    for (char how : {'\x3F', '\x84'})
+      for (size_t size : {csv.size(), csv.size() / 2})
+        std::ofstream(tables / ("seed-" + std::to_string(t++)), std::ios::binary)
+            << how << csv.substr(0, size);
+  }
   int k = 0;
   for (const KeyInput& in : KeySeeds()) {
     std::ofstream(keys / ("seed-" + std::to_string(k++)), std::ios::binary)

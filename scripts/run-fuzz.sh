@@ -3,8 +3,9 @@
 # Builds the libFuzzer targets with clang into BUILD_DIR and runs each for
 # FUZZ_SECONDS (default 60) from a seed corpus of its own (catalogues made by
 # the catalogue builder for the store; the same catalogues as JSON, and the
-# hand-written sources in fuzz/seeds/build, for build's source; key and mouse
-# bytes for the key decoder). FUZZ_TARGETS picks some of them (default all).
+# hand-written sources in fuzz/seeds/build, for build's source; the same as
+# CSV, and tables of each dialect, for the CSV source; key and mouse bytes
+# for the key decoder). FUZZ_TARGETS picks some of them (default all).
 # Crashes are left in BUILD_DIR/fuzz-artifacts.
 set -euo pipefail
 
@@ -15,7 +16,7 @@ fi
 build=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${FUZZ_SECONDS:-60}
-read -r -a targets <<<"${FUZZ_TARGETS:-fuzz_store fuzz_build fuzz_keys}"
+read -r -a targets <<<"${FUZZ_TARGETS:-fuzz_store fuzz_build fuzz_csv fuzz_keys}"
 
 "$root/scripts/ensure-deps.sh" --fuzz
 
@@ -35,6 +36,7 @@ for target in "${targets[@]}"; do
   # checks, and the dictionary gives the fuzzer its keys and odd values.
   case $target in
     fuzz_build) options=(-max_len=16384 -dict="$root/fuzz/json.dict") ;;
+    fuzz_csv) options=(-max_len=16384 -dict="$root/fuzz/csv.dict") ;;
     *) options=(-max_len=8192) ;;
   esac
   corpus="$build/fuzz-corpus/$target"
