@@ -401,10 +401,11 @@ TEST(CatalogueJson, TextIsNormalisedAndTransliteratedOnRequest) {
       if (!c.changed || transliterate) {
         ASSERT_EQ(r.result, SourceRead::kRead) << r.All();
         const ShowSpec& s = r.spec.shows[0];
-        const std::string& got = std::string(c.field) == "title"      ? s.title
-                                 : std::string(c.field) == "director" ? s.director
-                                 : std::string(c.field) == "cast"     ? s.cast.at(0)
-                                                                      : s.description;
+        ASSERT_EQ(s.cast.size(), std::string(c.field) == "cast" ? 1u : 0u);
+        const std::string got(std::string(c.field) == "title"      ? s.title
+                              : std::string(c.field) == "director" ? s.director
+                              : std::string(c.field) == "cast"     ? s.cast[0]
+                                                                   : s.description);
         EXPECT_EQ(got, c.stored);
         EXPECT_EQ(r.warnings.size(), c.changed ? 1u : 0u) << r.All();
         if (c.changed) {

@@ -160,15 +160,21 @@ class Reader {
     Convert(field, 0, *value, kind, out);
   }
 
-  void Texts(const char* field, TextKind kind, std::vector<std::string>& out) {
+  // A refused text is kept as an empty one, so that the others keep their
+  // places.
+  void Texts(const char* field, TextKind kind, TextList& out) {
     const Json* value = Find(field);
     if (value == nullptr) return;
     if (!value->is_array()) {
       Refuse(field, 0, "must be an array of strings");
       return;
     }
-    out.resize(value->size());
-    for (size_t i = 0; i < value->size(); ++i) Convert(field, i + 1, (*value)[i], kind, out[i]);
+    std::string converted;
+    for (size_t i = 0; i < value->size(); ++i) {
+      converted.clear();
+      Convert(field, i + 1, (*value)[i], kind, converted);
+      out.push_back(converted);
+    }
   }
 
   // A list whose strings were kept out of the document as it was parsed.
@@ -513,7 +519,7 @@ void CatalogueJsonWriter::Item(const std::string& json) {
 }
 
 void CatalogueJsonWriter::Show(const ShowSpec& show) {
-  auto from = [](const std::vector<std::string>& names) {
+  auto from = [](const TextList& names) {
     return [&names, i = size_t{0}](std::string& name) mutable {
       if (i == names.size()) return false;
       name = names[i++];
