@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "tools/encode/catalogue_builder.h"
+#include "tools/encode/source_text.h"
 #include "tools/json/json_number.h"
 #include "tools/encode/text_encoding.h"
 
@@ -48,31 +49,6 @@ class TrackedChar {
  private:
   const char* at_;
   const char** furthest_;
-};
-
-// Line and column, from 1, of byte positions given in increasing order; the
-// column counts characters. Walks the text once however many are asked.
-class Places {
- public:
-  explicit Places(std::string_view text) : text_(text) {}
-  std::string Of(size_t at) {
-    at = std::min(at, text_.size());
-    if (at < at_) *this = Places(text_);
-    for (; at_ < at; ++at_) {
-      const auto b = static_cast<uint8_t>(text_[at_]);
-      if (b == '\n') {
-        ++line_;
-        column_ = 1;
-      } else if ((b & 0xC0) != 0x80) {
-        ++column_;
-      }
-    }
-    return "line " + std::to_string(line_) + ", column " + std::to_string(column_);
-  }
-
- private:
-  std::string_view text_;
-  size_t at_ = 0, line_ = 1, column_ = 1;
 };
 
 // The library's message without its own prefix and place, and with the
@@ -263,7 +239,7 @@ class DocumentBuilder {
   std::string_view text_;
   const char* const& furthest_;
   ParsedSource& out_;
-  Places places_;
+  SourcePlaces places_;
   std::vector<Level> levels_;
   std::string problem_;
   const FilmStream* films_;
@@ -281,14 +257,14 @@ bool ParseSource(std::string_view text, ParsedSource& parsed, std::string& probl
   if (!ok) {
     problem = builder.problem();
     if (problem.empty())
-      problem = Places(text).Of(static_cast<size_t>(furthest - text.data())) + ": not valid JSON";
+      problem = SourcePlaces(text).Of(static_cast<size_t>(furthest - text.data())) + ": not valid JSON";
     return false;
   }
   // The library takes a NUL byte for the end of the text: whatever stands
   // from there on is refused, as any other byte after the document is.
   const size_t end = static_cast<size_t>(furthest - text.data());
   if (end < text.size() || (end > 0 && text[end - 1] == '\0')) {
-    problem = Places(text).Of(end > 0 ? end - 1 : 0) +
+    problem = SourcePlaces(text).Of(end > 0 ? end - 1 : 0) +
               ": not valid JSON: bytes after the end of the document";
     return false;
   }
