@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs every benchmark of a build: each Google Benchmark program in
-# BUILD/bench, then the description search against grep, the responsiveness
+# BUILD/bench, then the description search against grep, the build beside
+# jq, the responsiveness
 # and the output sent to the terminal.
 #
 #   scripts/run-benchmarks.sh [BUILD_DIR]
@@ -18,6 +19,7 @@ echo "== title list against the sequential pass"
 "$here/bench-title-list.sh" "$build" || status=1
 echo "== description search"
 "$here/bench-search.sh" "$build" || status=1
+echo "== build beside jq"; "$here/bench-build.sh" "$build" || status=1
 echo "== responsiveness"; "$here/bench-responsiveness.sh" "$build" || status=1
 echo "== output to the terminal"; "$here/bench-output.sh" "$build" || status=1
 exit "$status"
