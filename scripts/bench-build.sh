@@ -14,9 +14,11 @@
 #            the source; dump and build again at most 2 times `jq .` on
 #            the dump
 #   short*   peak memory at most 4 times the source plus 50 MB
-# Each figure is the fastest of RUNS runs (memory: the highest).
+# Each figure is the fastest of RUNS runs (memory: the highest). With
+# BEFORE set to another velmora-catalogue (an earlier build), its build of
+# each source is measured in the same run and shown beside, for the record.
 #
-#   scripts/bench-build.sh [BUILD_DIR] [RUNS]
+#   [BEFORE=OTHER_TOOL] scripts/bench-build.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-3}
@@ -124,6 +126,10 @@ for name in big short1 short2 short16; do
   read -r jq_s jq_kb < <(measure jq . "$file")
   printf '%s: source %s MB; build %s s, %s MB; jq . %s s, %s MB\n' "$name" \
     "$(megabytes "$size_kb")" "$build_s" "$(megabytes "$build_kb")" "$jq_s" "$(megabytes "$jq_kb")"
+  if [[ -n ${BEFORE:-} ]]; then
+    read -r before_s before_kb < <(measure "$BEFORE" build "$file" "$work/cat-$name")
+    printf '  before (%s): build %s s, %s MB\n' "$BEFORE" "$before_s" "$(megabytes "$before_kb")"
+  fi
   if [[ $name == big ]]; then
     verdict "build time / jq . time" "$(ratio "$build_s" "$jq_s")" 1.0
     verdict "build peak memory / source" "$(ratio "$build_kb" "$size_kb")" 3.0

@@ -2,8 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Runs every benchmark of a build: each Google Benchmark program in
 # BUILD/bench, then the description search against grep, the build beside
-# jq, the responsiveness
-# and the output sent to the terminal.
+# jq, the responsiveness and the output sent to the terminal.
 #
 #   scripts/run-benchmarks.sh [BUILD_DIR]
 set -euo pipefail
