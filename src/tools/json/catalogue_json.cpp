@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "store/show_tables.h"
+#include "tools/json/field_rules.h"
 #include "tools/json/json_source.h"
 #include "tools/json/text_conversion.h"
 #include "tools/encode/text_encoding.h"
@@ -37,14 +38,6 @@ std::string Listed(const char* const (&names)[N]) {
   std::string out;
   for (size_t i = 0; i < N; ++i)
     out += std::string(i == 0 ? "" : i + 1 == N ? " and " : ", ") + names[i];
-  return out;
-}
-
-template <size_t N>
-std::string Listed(const std::array<std::string_view, N>& names) {
-  std::string out;
-  for (size_t i = 0; i < N; ++i)
-    out += std::string(i == 0 ? "" : ", ") + "\"" + std::string(names[i]) + "\"";
   return out;
 }
 
@@ -92,17 +85,17 @@ void AddDuplicateNotes(const ParsedSource& parsed, size_t first,
   }
 }
 
-// Reads the fields of one object, each once, and knows where it is for the
-// report; a field that cannot be read is refused and the others are still
-// read.
+// Reads the fields of one object, each once, as JSON gives them, and has
+// the rules of the fields make them into the catalogue's values; a field
+// that cannot be read is refused and the others are still read.
 class Reader {
  public:
   Reader(const Json& object, int film, BuildReport& report, const SourceOptions& options,
          TitleCollisions* titles = nullptr)
-      : object_(object), film_(film), report_(report), options_(options), titles_(titles) {}
+      : object_(object), rules_(film, report, options, titles) {}
 
   void Refuse(const std::string& field, size_t entry, const std::string& reason) {
-    report_.Refuse({film_, field, entry, reason});
+    rules_.Refuse(field, entry, reason);
   }
 
   // Refuses fields that nothing reads: a misspelt name would otherwise lose
@@ -129,26 +122,7 @@ class Reader {
       Refuse(field, entry, "must be a string");
       return false;
     }
-    return ConvertText(field, entry, value.get_ref<const std::string&>(), kind, out);
-  }
-
-  bool ConvertText(const char* field, size_t entry, std::string_view value, TextKind kind,
-                   std::string& out) {
-    ConvertedText text;
-    std::string refusal;
-    // What the builder would refuse of the text itself is found here too, so
-    // that one run names it beside the source's other problems.
-    if (!velmora::ConvertText(value, kind, options_.transliterate, text, refusal) ||
-        !CanStore(text.stored, kind, refusal)) {
-      Refuse(field, entry, refusal);
-      return false;
-    }
-    out = std::move(text.stored);
-    if (text.transliterated)
-      report_.Warn({film_, field, entry, "written as \"" + ShownText(Cp437ToUtf8(out)) + "\""});
-    if (titles_ != nullptr && kind == TextKind::kTitle && film_ > 0)
-      titles_->Add(film_, field, entry, value, out, text.transliterated);
-    return true;
+    return rules_.Text(field, entry, value.get_ref<const std::string&>(), kind, out);
   }
 
   void Text(const char* field, bool required, TextKind kind, std::string& out) {
@@ -190,7 +164,7 @@ class Reader {
     for (size_t i = 0; i < streamed.isText.size(); ++i) {
       converted.clear();
       if (streamed.isText[i])
-        ConvertText(field, i + 1, streamed.texts[text++], kind, converted);
+        rules_.Text(field, i + 1, streamed.texts[text++], kind, converted);
       else
         Convert(field, i + 1, (*value)[other++], kind, converted);
       out.push_back(converted);
@@ -229,18 +203,10 @@ class Reader {
       if (required) Refuse(field, 0, "missing");
       return;
     }
-    const uint64_t most = std::numeric_limits<T>::max();
-    const std::optional<double> whole = WholeNumber(*value);
-    if (!whole)
-      Refuse(field, 0, "must be a whole number");
-    else if (*whole < 0 || *whole > static_cast<double>(most))
-      Refuse(field, 0, ShownText(value->dump()) + " is not 0 to " + std::to_string(most));
-    else
-      out = static_cast<T>(*whole);
+    rules_.Whole(field, WholeNumber(*value), value->dump(), out);
   }
 
-  // A name of its table, or a code 0 to 255: a code beyond the table is kept
-  // as it is, as a damaged or foreign catalogue may hold it.
+  // A name of its table, or a code 0 to 255.
   template <size_t N>
   void Code(const char* field, const std::array<std::string_view, N>& table, uint8_t& out) {
     const Json* value = Find(field);
@@ -248,27 +214,11 @@ class Reader {
       Refuse(field, 0, "missing");
       return;
     }
-    const std::string list = "one of " + Listed(table) + ", or a number 0 to 255";
-    if (value->is_string()) {
-      for (size_t i = 0; i < N; ++i) {
-        if (table[i] == value->get_ref<const std::string&>()) {
-          out = static_cast<uint8_t>(i);
-          return;
-        }
-      }
-      Refuse(field, 0,
-             "unknown " + std::string(field) + " " +
-                 ShownText(value->dump(-1, ' ', false, Json::error_handler_t::replace)) + ": " +
-                 list);
-      return;
-    }
-    const std::optional<double> whole = WholeNumber(*value);
-    if (whole && *whole >= 0 && *whole <= 255)
-      out = static_cast<uint8_t>(*whole);
-    else if (whole)
-      Refuse(field, 0, ShownText(value->dump()) + " is not " + list);
+    if (value->is_string())
+      rules_.CodeNamed(field, table, value->get_ref<const std::string&>(),
+                       value->dump(-1, ' ', false, Json::error_handler_t::replace), out);
     else
-      Refuse(field, 0, "must be " + list);
+      rules_.CodeNumbered(field, table, WholeNumber(*value), value->dump(), out);
   }
 
   void Stars(uint8_t& out) {
@@ -278,22 +228,12 @@ class Reader {
       Refuse("stars", 0, "must be a number");
       return;
     }
-    double stars = value->get<double>();
-    double tenths = std::round(stars * 10);
-    if (!(tenths >= 0 && tenths <= 255))
-      Refuse("stars", 0, ShownText(value->dump()) + " is not 0.0 to 25.5");
-    else if (std::fabs(stars * 10 - tenths) > 1e-6)
-      Refuse("stars", 0, ShownText(value->dump()) + " is not a whole number of tenths");
-    else
-      out = static_cast<uint8_t>(tenths);
+    rules_.Stars(value->get<double>(), value->dump(), out);
   }
 
  private:
   const Json& object_;
-  int film_;
-  BuildReport& report_;
-  const SourceOptions& options_;
-  TitleCollisions* titles_;  // where a film's titles are noted, if anywhere
+  FieldRules rules_;
 };
 
 void ReadShow(const Json& object, int film, ShowSpec& show, BuildReport& report,
