@@ -9,11 +9,12 @@
 #   short1   2,000 films of 3,000 one-letter cast names each, compact
 #   short2   the same with two-letter names
 #   short16  the same with 16-character names from a pool of 100,000
+#   onefilm  one film of 6,000,000 one-letter cast names
 # Goals:
 #   big      build at most 1.0 times `jq .`, peak memory at most 3 times
 #            the source; dump and build again at most 2 times `jq .` on
 #            the dump
-#   short*   peak memory at most 4 times the source plus 50 MB
+#   others   peak memory at most 4 times the source plus 50 MB
 # Each figure is the fastest of RUNS runs (memory: the highest). With
 # BEFORE set to another velmora-catalogue (an earlier build), its build of
 # each source is measured in the same run and shown beside, for the record.
@@ -59,10 +60,10 @@ make_big() {
   }'
 }
 
-# 2,000 films of 3,000 cast names of `width` characters each, compact; the
-# names cycle through a pool of `pool` names.
+# `films` films of `names` cast names of `width` characters each, compact;
+# the names cycle through a pool of `pool` names.
 make_short() {
-  awk -v width="$1" -v pool="$2" 'BEGIN {
+  awk -v width="$1" -v pool="$2" -v films="${3:-2000}" -v cast="${4:-3000}" 'BEGIN {
     letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
     for (i = 0; i < pool; i++) {
       name = ""; v = i
@@ -70,11 +71,11 @@ make_short() {
       names[i] = "\"" name "\""
     }
     printf "{\"shows\":["
-    for (f = 0; f < 2000; f++) {
+    for (f = 0; f < films; f++) {
       printf "%s{\"title\":\"F%d\",\"year\":1970,\"genre\":0,\"rating\":0,\"cast\":[", f ? "," : "", f
-      line = names[(f * 3000) % pool]
-      for (c = 1; c < 3000; c++) line = line "," names[(f * 3000 + c) % pool]
-      printf "%s]}", line
+      printf "%s", names[(f * cast) % pool]
+      for (c = 1; c < cast; c++) printf ",%s", names[(f * cast + c) % pool]
+      printf "]}"
     }
     printf "]}\n"
   }'
@@ -88,6 +89,7 @@ source_of() {
       short1) make_short 1 52 >"$file" ;;
       short2) make_short 2 2704 >"$file" ;;
       short16) make_short 16 100000 >"$file" ;;
+      onefilm) make_short 1 52 1 6000000 >"$file" ;;
     esac
   fi
   echo "$file"
@@ -118,7 +120,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'
 megabytes() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
 echo "== build beside jq . (fastest of $runs; memory the highest)"
-for name in big short1 short2 short16; do
+for name in big short1 short2 short16 onefilm; do
   file=$(source_of "$name")
   size_kb=$(( $(stat -c %s "$file") / 1024 ))
   rm -rf "$work/cat-$name"; mkdir -p "$work/cat-$name"

@@ -327,6 +327,37 @@ TEST(CatalogueJson, FilmsAndListsReadAsTheyComeKeepTheirPlaces) {
   ASSERT_EQ(r.spec.shows.size(), 2u);
   EXPECT_EQ(r.spec.shows[1].title, "Two");
   EXPECT_EQ(r.spec.unlinkedActors, (std::vector<std::string>{"Doe, Jo", ""}));
+  // A film's lists are its own: none is taken from the film before, and a
+  // second list under one key replaces the first (and is refused there).
+  r = ReadJson(R"({"shows": [
+    {"title": "One", "year": 1, "genre": "Drama", "rating": "G", "cast": ["A", "B"],
+     "altTitles": ["Uno"], "director": "D", "coDirectors": ["E"]},
+    {"title": "Two", "year": 2, "genre": "Drama", "rating": "G"},
+    {"title": "Three", "year": 3, "genre": "Drama", "rating": "G", "altTitles": [null, "Drei"],
+     "cast": [["C"], "D", null]},
+    {"title": "Four", "year": 4, "genre": "Drama", "rating": "G", "cast": ["F"], "cast": ["G", 1],
+     "altTitles": [null, null, "x"]}]})");
+  EXPECT_EQ(r.refusals,
+            (std::vector<std::string>{
+                "film 3 \"Three\": field \"cast\", entry 1: must be a string",
+                "film 3 \"Three\": field \"cast\", entry 3: must be a string",
+                "film 4 \"Four\": field \"cast\": duplicate key \"cast\" at line 7, column 82",
+                "film 4 \"Four\": field \"altTitles\": 3 alternate titles, at most 2 fit",
+                "film 4 \"Four\": field \"cast\", entry 2: must be a string",
+            }))
+      << r.All();
+  r = ReadJson(R"({"shows": [
+    {"title": "One", "year": 1, "genre": "Drama", "rating": "G", "cast": ["A", "B"],
+     "altTitles": ["Uno"], "director": "D", "coDirectors": ["E"]},
+    {"title": "Two", "year": 2, "genre": "Drama", "rating": "G"},
+    {"title": "Three", "year": 3, "genre": "Drama", "rating": "G", "altTitles": [null, "Drei"]}]})");
+  ASSERT_EQ(r.result, SourceRead::kRead) << r.All();
+  EXPECT_EQ(r.spec.shows[0].cast, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(r.spec.shows[0].coDirectors, (std::vector<std::string>{"E"}));
+  EXPECT_TRUE(r.spec.shows[1].cast.empty() && r.spec.shows[1].altTitles.empty() &&
+              r.spec.shows[1].coDirectors.empty());
+  EXPECT_TRUE(r.spec.shows[2].secondAltTitleOnly);
+  EXPECT_EQ(r.spec.shows[2].altTitles, (std::vector<std::string>{"Drei"}));
   // Films beyond what fits are counted, not read.
   std::string many = R"({"shows": [)";
   for (int i = 0; i < 65537; ++i) many += std::string(i == 0 ? "" : ",") + R"({"title": 1})";

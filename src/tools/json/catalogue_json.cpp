@@ -134,24 +134,9 @@ class Reader {
     Convert(field, 0, *value, kind, out);
   }
 
-  // A refused text is kept as an empty one, so that the others keep their
+  // A list whose strings were kept out of the document as it was parsed,
+  // each refused text kept as an empty one, so that the others keep their
   // places.
-  void Texts(const char* field, TextKind kind, TextList& out) {
-    const Json* value = Find(field);
-    if (value == nullptr) return;
-    if (!value->is_array()) {
-      Refuse(field, 0, "must be an array of strings");
-      return;
-    }
-    std::string converted;
-    for (size_t i = 0; i < value->size(); ++i) {
-      converted.clear();
-      Convert(field, i + 1, (*value)[i], kind, converted);
-      out.push_back(converted);
-    }
-  }
-
-  // A list whose strings were kept out of the document as it was parsed.
   void Texts(const char* field, TextKind kind, const StreamedTexts& streamed, TextList& out) {
     const Json* value = Find(field);
     if (value == nullptr) return;
@@ -159,41 +144,39 @@ class Reader {
       Refuse(field, 0, "must be an array of strings");
       return;
     }
-    size_t text = 0, other = 0;
     std::string converted;
-    for (size_t i = 0; i < streamed.isText.size(); ++i) {
+    EachElement(*value, streamed, [&](size_t i, const Json* other, std::string_view text) {
       converted.clear();
-      if (streamed.isText[i])
-        rules_.Text(field, i + 1, streamed.texts[text++], kind, converted);
-      else
-        Convert(field, i + 1, (*value)[other++], kind, converted);
+      ListText(field, i, other, text, kind, converted);
       out.push_back(converted);
-    }
+    });
   }
 
   // Up to two titles; a null first one stands for none before a second.
-  void AltTitles(ShowSpec& show) {
+  void AltTitles(ShowSpec& show, const StreamedTexts& streamed) {
     const Json* value = Find("altTitles");
     if (value == nullptr) return;
     if (!value->is_array()) {
       Refuse("altTitles", 0, "must be an array of at most two strings");
       return;
     }
-    if (value->size() > 2) {
-      Refuse("altTitles", 0, std::to_string(value->size()) + " alternate titles, at most 2 fit");
+    const size_t n = streamed.isText.size();
+    if (n > 2) {
+      Refuse("altTitles", 0, std::to_string(n) + " alternate titles, at most 2 fit");
       return;
     }
-    show.secondAltTitleOnly = value->size() == 2 && (*value)[0].is_null();
-    for (size_t i = show.secondAltTitleOnly ? 1 : 0; i < value->size(); ++i) {
-      std::string title;
-      if ((*value)[i].is_null()) {
-        Refuse("altTitles", i + 1,
-               "null stands only for a missing first alternate before a second");
-        continue;
+    EachElement(*value, streamed, [&](size_t i, const Json* other, std::string_view text) {
+      const bool null = other != nullptr && other->is_null();
+      if (i == 1 && null && n == 2) {
+        show.secondAltTitleOnly = true;
+        return;
       }
-      if (Convert("altTitles", i + 1, (*value)[i], TextKind::kTitle, title))
+      std::string title;
+      if (null)
+        Refuse("altTitles", i, "null stands only for a missing first alternate before a second");
+      else if (ListText("altTitles", i, other, text, TextKind::kTitle, title))
         show.altTitles.push_back(std::move(title));
-    }
+    });
   }
 
   template <typename T>
@@ -232,13 +215,33 @@ class Reader {
   }
 
  private:
+  // Each element of a streamed list in turn, from 1: a string as its text,
+  // anything else as the document's element (the array holds those alone).
+  template <typename Visit>
+  static void EachElement(const Json& array, const StreamedTexts& streamed, Visit visit) {
+    size_t text = 0, other = 0;
+    for (size_t i = 0; i < streamed.isText.size(); ++i) {
+      if (streamed.isText[i])
+        visit(i + 1, nullptr, streamed.texts[text++]);
+      else
+        visit(i + 1, &array[other++], std::string_view());
+    }
+  }
+
+  bool ListText(const char* field, size_t entry, const Json* other, std::string_view text,
+                TextKind kind, std::string& out) {
+    return other == nullptr ? rules_.Text(field, entry, text, kind, out)
+                            : Convert(field, entry, *other, kind, out);
+  }
+
   const Json& object_;
   FieldRules rules_;
 };
 
+// The film's lists are those streamed from it (ParsedSource::filmLists).
 void ReadShow(const Json& object, int film, ShowSpec& show, BuildReport& report,
               const SourceOptions& options, const std::vector<SourceNote>& duplicates,
-              TitleCollisions* titles) {
+              TitleCollisions* titles, const StreamedTexts (&lists)[3]) {
   auto title = object.is_object() ? object.find("title") : object.end();
   report.NameFilm(film,
                   title != object.end() && title->is_string() ? title->get<std::string>() : "");
@@ -249,14 +252,14 @@ void ReadShow(const Json& object, int film, ShowSpec& show, BuildReport& report,
   Reader r(object, film, report, options, titles);
   r.OnlyKnown(kFilmFields, "a film");
   r.Text("title", true, TextKind::kTitle, show.title);
-  r.AltTitles(show);
+  r.AltTitles(show, lists[0]);
   r.Whole("year", true, show.year);
   r.Code("genre", GenreTable, show.genre);
   r.Code("rating", RatingTable, show.rating);
   r.Stars(show.stars);
   r.Whole("runtime", false, show.runtime);
   r.Text("director", false, TextKind::kName, show.director);
-  r.Texts("coDirectors", TextKind::kName, show.coDirectors);
+  r.Texts("coDirectors", TextKind::kName, lists[1], show.coDirectors);
   if (!show.coDirectors.empty() && show.director.empty()) {
     // Missing or empty, rather than refused above.
     const Json* director = r.Find("director");
@@ -265,7 +268,7 @@ void ReadShow(const Json& object, int film, ShowSpec& show, BuildReport& report,
       r.Refuse("coDirectors", 0,
                "co-directors without a director: the first is named in \"director\"");
   }
-  r.Texts("cast", TextKind::kName, show.cast);
+  r.Texts("cast", TextKind::kName, lists[2], show.cast);
   r.Text("description", false, TextKind::kDescription, show.description);
 }
 
@@ -331,7 +334,7 @@ class FilmsRead {
     auto found = duplicates_.find(n);
     ReadShow(film, n, films_.emplace_back(), report_, options_,
              found == duplicates_.end() ? none : found->second,
-             options_.transliterate ? collisions_.get() : nullptr);
+             options_.transliterate ? collisions_.get() : nullptr, parsed_.filmLists);
     collisions_->Report(report_);
   }
   // A second "shows" array replaces the first.

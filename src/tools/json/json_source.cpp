@@ -139,6 +139,22 @@ class DocumentBuilder {
 
   size_t Here() const { return static_cast<size_t>(furthest_ - text_.data()); }
 
+  // A film of the streamed "shows" array begins at the next value.
+  bool InStreamedFilms() const { return levels_.size() == 2 && levels_[1].films; }
+
+  // Where the strings of the array under `key` go, if it is one of `keys`:
+  // emptied, as a second array under a key replaces the first in an object.
+  template <size_t N>
+  static StreamedTexts* Streamed(const char* const (&keys)[N], StreamedTexts (&lists)[N],
+                                 const std::string& key) {
+    for (size_t k = 0; k < N; ++k)
+      if (key == keys[k]) {
+        lists[k] = StreamedTexts{};
+        return &lists[k];
+      }
+    return nullptr;
+  }
+
   // A value without children: the parse goes on.
   bool Added(Json value) {
     Add(std::move(value));
@@ -176,12 +192,12 @@ class DocumentBuilder {
     }
     StreamedTexts* streamed = nullptr;
     bool films = false;
+    if (InStreamedFilms() && container.is_object())
+      for (StreamedTexts& list : out_.filmLists) list = StreamedTexts{};
+    if (levels_.size() == 3 && levels_[1].films && container.is_array())
+      streamed = Streamed(kStreamedFilmKeys, out_.filmLists, levels_[2].key);
     if (levels_.size() == 1 && levels_[0].node->is_object() && container.is_array()) {
-      for (size_t k = 0; k < std::size(ParsedSource::kStreamedKeys); ++k)
-        if (levels_[0].key == ParsedSource::kStreamedKeys[k]) {
-          streamed = &out_.streamed[k];
-          *streamed = StreamedTexts{};  // a second one replaces the first, as in an object
-        }
+      streamed = Streamed(ParsedSource::kStreamedKeys, out_.streamed, levels_[0].key);
       if (films_ != nullptr && levels_[0].key == "shows") {
         films = true;
         if (out_.filmsStreamed) films_->restart();

@@ -34,6 +34,11 @@ struct StreamedTexts {
   std::vector<bool> isText;
 };
 
+// The lists of a film whose strings are streamed the same way while the film
+// is parsed, so that a film of millions of names costs little more than
+// their bytes; they hold the film's own until the next begins.
+inline constexpr const char* kStreamedFilmKeys[] = {"altTitles", "coDirectors", "cast"};
+
 // Called with each element of the catalogue's "shows" array as soon as it
 // is complete, and its index; the element is dropped from the document
 // afterwards, so that the document never holds more than one film.
@@ -51,6 +56,9 @@ struct ParsedSource {
                                                   "unlinkedDirectors"};
   nlohmann::json document;
   StreamedTexts streamed[3];
+  // The film's lists, in the order of kStreamedFilmKeys, while its films are
+  // streamed.
+  StreamedTexts filmLists[3];
   // Elements the "shows" array had, each handed to the FilmStream and gone
   // from the document's array; the count of the last such array.
   size_t films = 0;
