@@ -160,7 +160,7 @@ class Reader {
       Refuse("altTitles", 0, "must be an array of at most two strings");
       return;
     }
-    const size_t n = streamed.isText.size();
+    const size_t n = streamed.kinds.size();
     if (n > 2) {
       Refuse("altTitles", 0, std::to_string(n) + " alternate titles, at most 2 fit");
       return;
@@ -216,15 +216,21 @@ class Reader {
 
  private:
   // Each element of a streamed list in turn, from 1: a string as its text,
-  // anything else as the document's element (the array holds those alone).
+  // a container as the document's element (the array holds those alone),
+  // any other value as one of its kind.
   template <typename Visit>
   static void EachElement(const Json& array, const StreamedTexts& streamed, Visit visit) {
-    size_t text = 0, other = 0;
-    for (size_t i = 0; i < streamed.isText.size(); ++i) {
-      if (streamed.isText[i])
-        visit(i + 1, nullptr, streamed.texts[text++]);
-      else
-        visit(i + 1, &array[other++], std::string_view());
+    static const Json null(nullptr), other(false);
+    size_t text = 0, container = 0;
+    for (size_t i = 0; i < streamed.kinds.size(); ++i) {
+      switch (streamed.kinds[i]) {
+        case StreamedTexts::kText: visit(i + 1, nullptr, streamed.texts[text++]); break;
+        case StreamedTexts::kNull: visit(i + 1, &null, std::string_view()); break;
+        case StreamedTexts::kOtherValue: visit(i + 1, &other, std::string_view()); break;
+        case StreamedTexts::kContainer:
+          visit(i + 1, &array[container++], std::string_view());
+          break;
+      }
     }
   }
 

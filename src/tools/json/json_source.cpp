@@ -92,7 +92,7 @@ class DocumentBuilder {
   bool string(std::string& v) {
     if (StreamedTexts* list = levels_.empty() ? nullptr : levels_.back().streamed) {
       list->texts.push_back(v);
-      list->isText.push_back(true);
+      list->kinds.push_back(StreamedTexts::kText);
       ++levels_.back().count;
       return true;
     }
@@ -167,7 +167,15 @@ class DocumentBuilder {
       return &out_.document;
     }
     Level& level = levels_.back();
-    if (level.streamed != nullptr) level.streamed->isText.push_back(false);
+    if (level.streamed != nullptr) {
+      if (!value.is_structured()) {
+        level.streamed->kinds.push_back(value.is_null() ? StreamedTexts::kNull
+                                                        : StreamedTexts::kOtherValue);
+        ++level.count;
+        return nullptr;
+      }
+      level.streamed->kinds.push_back(StreamedTexts::kContainer);
+    }
     if (level.node->is_array()) {
       ++level.count;
       level.node->push_back(std::move(value));

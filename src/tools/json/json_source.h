@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -26,12 +27,14 @@ struct DuplicateKey {
 
 // The elements of one of the top-level lists of texts, kept out of the
 // document so that a list of millions of texts costs little more than their
-// bytes: the strings as written (UTF-8) in `texts`; any element that is no
-// string in the document's array under the key, in its order; `isText` tells
-// for each element in turn where it is.
+// bytes: the strings as written (UTF-8) in `texts`; a container in the
+// document's array under the key, in its order (its insides may hold
+// problems of their own); of any other value only its kind, which is all a
+// refusal of it says. `kinds` tells each element's in turn.
 struct StreamedTexts {
+  enum Kind : uint8_t { kText, kNull, kOtherValue, kContainer };
   TextList texts;
-  std::vector<bool> isText;
+  std::vector<Kind> kinds;
 };
 
 // The lists of a film whose strings are streamed the same way while the film
