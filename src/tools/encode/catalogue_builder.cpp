@@ -46,23 +46,17 @@ int64_t AppendEntry(std::string& file, std::string_view stored) {
   return pos;
 }
 
-// A file of name entries, each distinct name stored once. Names linked
-// again are found through an open hash table of the distinct ones, which
-// costs a few bytes a name beside the name itself.
+// A file of name entries, each distinct name stored once; names linked
+// again are found through the set of the distinct ones.
 class NameFile {
  public:
   std::string bytes = kTextFileHeader;
   size_t listBytes = 0;  // what the browser's list of the names takes
 
   int64_t Add(std::string_view name) {
-    if (2 * (names_.size() + 1) > slots_.size()) Grow();
-    size_t slot = SlotOf(name);
-    if (slots_[slot] != 0) return positions_[slots_[slot] - 1];
-    const int64_t pos = Append(name);
-    names_.push_back(name);
-    positions_.push_back(pos);
-    slots_[slot] = names_.size();
-    return pos;
+    const auto [n, added] = names_.Insert(name);
+    if (added) positions_.push_back(Append(name));
+    return positions_[n];
   }
   void AddUnlinked(std::string_view name) { Append(name); }
 
@@ -71,21 +65,9 @@ class NameFile {
     listBytes += NodeSize(name);
     return AppendEntry(bytes, Scramble(CompressName(name)));
   }
-  // The slot that holds the name, or the empty one where it would go.
-  size_t SlotOf(std::string_view name) const {
-    const size_t mask = slots_.size() - 1;
-    size_t slot = std::hash<std::string_view>{}(name) & mask;
-    while (slots_[slot] != 0 && names_[slots_[slot] - 1] != name) slot = (slot + 1) & mask;
-    return slot;
-  }
-  void Grow() {
-    slots_.assign(std::max<size_t>(64, 2 * slots_.size()), 0);
-    for (size_t n = 0; n < names_.size(); ++n) slots_[SlotOf(names_[n])] = n + 1;
-  }
 
-  TextList names_;                  // the distinct names linked, as given
-  std::vector<int64_t> positions_;  // the TextPos of each
-  std::vector<size_t> slots_;       // a power of two of them, at most half used: 1 + a name's number, or 0
+  TextSet names_;                   // the distinct names linked, as given
+  std::vector<int64_t> positions_;  // the TextPos of each, by its number
 };
 
 // The show being built: its spec, its number from 1 for the report and from

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -117,5 +118,38 @@ class BasicTextList {
 };
 
 using TextList = BasicTextList<uint32_t>;
+
+// Distinct texts, each numbered from 0 in the order it first came, and
+// found again through an open hash table: a few bytes a text beside the
+// text itself.
+class TextSet {
+ public:
+  // The text's number, and whether it is new.
+  std::pair<size_t, bool> Insert(std::string_view text) {
+    if (2 * (texts_.size() + 1) > slots_.size()) Grow();
+    const size_t slot = SlotOf(text);
+    if (slots_[slot] != 0) return {slots_[slot] - 1, false};
+    texts_.push_back(text);
+    slots_[slot] = texts_.size();
+    return {texts_.size() - 1, true};
+  }
+  size_t size() const { return texts_.size(); }
+
+ private:
+  // The slot that holds the text, or the empty one where it would go.
+  size_t SlotOf(std::string_view text) const {
+    const size_t mask = slots_.size() - 1;
+    size_t slot = std::hash<std::string_view>{}(text) & mask;
+    while (slots_[slot] != 0 && texts_[slots_[slot] - 1] != text) slot = (slot + 1) & mask;
+    return slot;
+  }
+  void Grow() {
+    slots_.assign(std::max<size_t>(16, 2 * slots_.size()), 0);
+    for (size_t n = 0; n < texts_.size(); ++n) slots_[SlotOf(texts_[n])] = n + 1;
+  }
+
+  TextList texts_;
+  std::vector<size_t> slots_;  // a power of two of them, at most half used: 1 + a number, or 0
+};
 
 }  // namespace velmora
