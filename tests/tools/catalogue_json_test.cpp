@@ -288,6 +288,25 @@ TEST(CatalogueJson, ADuplicateKeyIsRefusedWithItsPlace) {
                             "film 1 \"\": duplicate key \"a\" at line 1, column 22",
                         }))
       << r.All();
+  // Inside values that nothing reads but their kind, at any depth; the same
+  // key in two objects side by side is none.
+  r = ReadJson(R"({"shows": [{"title": "T", "year": 1, "genre": 0, "rating": 0,
+    "x": [{"k": 1}, {"k": 1, "j": {"z": [{"y": 1, "y": 2}]}, "k": 2}], "title": {"a": [], "a": 1}}],
+    "extra": {"e": {"g": 1, "g": 2}}})");
+  EXPECT_EQ(r.refusals,
+            (std::vector<std::string>{
+                "field \"extra\": duplicate key \"g\" at line 3, column 29",
+                "field \"extra\": unknown field (a catalogue has shows, unlinkedTitles, "
+                "unlinkedActors and unlinkedDirectors)",
+                "film 1 \"\": field \"x\", entry 2: duplicate key \"y\" at line 2, column 51",
+                "film 1 \"\": field \"x\", entry 2: duplicate key \"k\" at line 2, column 62",
+                "film 1 \"\": field \"title\": duplicate key \"title\" at line 2, column 72",
+                "film 1 \"\": field \"title\": duplicate key \"a\" at line 2, column 91",
+                "film 1 \"\": field \"x\": unknown field (a film has title, altTitles, year, genre, "
+                "rating, stars, runtime, director, coDirectors, cast and description)",
+                "film 1 \"\": field \"title\": must be a string",
+            }))
+      << r.All();
   // The last "shows" would win, and the films of the first are never read:
   // their duplicate keys are refused all the same.
   r = ReadJson(R"({"shows": [{"title": "T", "title": "U"}], "shows": []})");

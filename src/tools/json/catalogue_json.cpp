@@ -145,7 +145,7 @@ class Reader {
       return;
     }
     std::string converted;
-    EachElement(*value, streamed, [&](size_t i, const Json* other, std::string_view text) {
+    EachElement(streamed, [&](size_t i, const Json* other, std::string_view text) {
       converted.clear();
       ListText(field, i, other, text, kind, converted);
       out.push_back(converted);
@@ -165,7 +165,7 @@ class Reader {
       Refuse("altTitles", 0, std::to_string(n) + " alternate titles, at most 2 fit");
       return;
     }
-    EachElement(*value, streamed, [&](size_t i, const Json* other, std::string_view text) {
+    EachElement(streamed, [&](size_t i, const Json* other, std::string_view text) {
       const bool null = other != nullptr && other->is_null();
       if (i == 1 && null && n == 2) {
         show.secondAltTitleOnly = true;
@@ -216,21 +216,17 @@ class Reader {
 
  private:
   // Each element of a streamed list in turn, from 1: a string as its text,
-  // a container as the document's element (the array holds those alone),
-  // any other value as one of its kind.
+  // any other value as one of its kind, which is all that is said of it.
   template <typename Visit>
-  static void EachElement(const Json& array, const StreamedTexts& streamed, Visit visit) {
+  static void EachElement(const StreamedTexts& streamed, Visit visit) {
     static const Json null(nullptr), other(false);
-    size_t text = 0, container = 0;
+    size_t text = 0;
     for (size_t i = 0; i < streamed.kinds.size(); ++i) {
-      switch (streamed.kinds[i]) {
-        case StreamedTexts::kText: visit(i + 1, nullptr, streamed.texts[text++]); break;
-        case StreamedTexts::kNull: visit(i + 1, &null, std::string_view()); break;
-        case StreamedTexts::kOtherValue: visit(i + 1, &other, std::string_view()); break;
-        case StreamedTexts::kContainer:
-          visit(i + 1, &array[container++], std::string_view());
-          break;
-      }
+      if (streamed.kinds[i] == StreamedTexts::kText)
+        visit(i + 1, nullptr, streamed.texts[text++]);
+      else
+        visit(i + 1, streamed.kinds[i] == StreamedTexts::kNull ? &null : &other,
+              std::string_view());
     }
   }
 

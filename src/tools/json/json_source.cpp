@@ -107,7 +107,8 @@ class DocumentBuilder {
 
   bool key(std::string& k) {
     Level& level = levels_.back();
-    if (level.node->contains(k)) Duplicate(k);
+    if (level.node != nullptr ? level.node->contains(k) : !level.keys.Insert(k).second)
+      Duplicate(k);
     level.key = std::move(k);
     return true;
   }
@@ -130,11 +131,13 @@ class DocumentBuilder {
 
  private:
   struct Level {
-    Json* node;
+    Json* node;       // none for a container whose insides nothing reads
     std::string key;  // for an object: the key of the value that comes next
     StreamedTexts* streamed = nullptr;  // for a streamed list: where its texts go
     bool films = false;                 // the streamed "shows" array
+    bool array = false;                 // an array, else an object
     size_t count = 0;                   // for an array: the elements it has had
+    TextSet keys;                       // for an object without a node: its keys so far
   };
 
   size_t Here() const { return static_cast<size_t>(furthest_ - text_.data()); }
@@ -167,14 +170,16 @@ class DocumentBuilder {
       return &out_.document;
     }
     Level& level = levels_.back();
+    if (level.node == nullptr) {
+      ++level.count;
+      return nullptr;
+    }
     if (level.streamed != nullptr) {
-      if (!value.is_structured()) {
-        level.streamed->kinds.push_back(value.is_null() ? StreamedTexts::kNull
-                                                        : StreamedTexts::kOtherValue);
-        ++level.count;
-        return nullptr;
-      }
-      level.streamed->kinds.push_back(StreamedTexts::kContainer);
+      level.streamed->kinds.push_back(value.is_null()         ? StreamedTexts::kNull
+                                      : value.is_structured() ? StreamedTexts::kContainer
+                                                              : StreamedTexts::kOtherValue);
+      ++level.count;
+      return nullptr;
     }
     if (level.node->is_array()) {
       ++level.count;
@@ -213,8 +218,13 @@ class DocumentBuilder {
         out_.films = 0;
       }
     }
+    // Of the films, their lists and the catalogue's, the insides are read;
+    // of any other container only its kind, so its insides are not kept.
+    const bool read = films_ == nullptr || levels_.empty() || films || streamed != nullptr ||
+                      InStreamedFilms();
+    const bool array = container.is_array();
     Json* node = Add(std::move(container));
-    levels_.push_back(Level{node, {}, streamed, films});
+    levels_.push_back(Level{read ? node : nullptr, {}, streamed, films, array, 0, {}});
     return true;
   }
 
@@ -249,8 +259,7 @@ class DocumentBuilder {
     if (out_.duplicateCount++ >= ParsedSource::kKeptDuplicates) return;
     DuplicateKey d;
     for (size_t i = 0; i + 1 < levels_.size(); ++i) {
-      const Json& node = *levels_[i].node;
-      if (node.is_array())
+      if (levels_[i].array)
         d.path.push_back(levels_[i].count - 1);
       else
         d.path.push_back(levels_[i].key);

@@ -27,10 +27,9 @@ struct DuplicateKey {
 
 // The elements of one of the top-level lists of texts, kept out of the
 // document so that a list of millions of texts costs little more than their
-// bytes: the strings as written (UTF-8) in `texts`; a container in the
-// document's array under the key, in its order (its insides may hold
-// problems of their own); of any other value only its kind, which is all a
-// refusal of it says. `kinds` tells each element's in turn.
+// bytes: the strings as written (UTF-8) in `texts`; of any other value only
+// its kind, which is all a refusal of it says. `kinds` tells each element's
+// in turn; the document's array under the key stays empty.
 struct StreamedTexts {
   enum Kind : uint8_t { kText, kNull, kOtherValue, kContainer };
   TextList texts;
