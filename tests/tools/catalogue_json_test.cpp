@@ -307,6 +307,24 @@ TEST(CatalogueJson, ADuplicateKeyIsRefusedWithItsPlace) {
                 "film 1 \"\": field \"title\": must be a string",
             }))
       << r.All();
+  // Fields of other names are refused in the order of their names, each
+  // once, a repeated one also as a duplicate.
+  r = ReadJson(R"({"zz": 1, "shows": [{"zeta": [1], "title": "T", "alpha": {"b": 1}, "year": 1,
+    "genre": 0, "rating": 0, "zeta": 2, "Zeta": 3}], "aa": {}})");
+  const std::string film = " (a film has title, altTitles, year, genre, rating, stars, runtime, "
+                           "director, coDirectors, cast and description)";
+  const std::string catalogue =
+      " (a catalogue has shows, unlinkedTitles, unlinkedActors and unlinkedDirectors)";
+  EXPECT_EQ(r.refusals, (std::vector<std::string>{
+                            "field \"aa\": unknown field" + catalogue,
+                            "field \"zz\": unknown field" + catalogue,
+                            "film 1 \"T\": field \"zeta\": duplicate key \"zeta\" at line 2, "
+                            "column 30",
+                            "film 1 \"T\": field \"Zeta\": unknown field" + film,
+                            "film 1 \"T\": field \"alpha\": unknown field" + film,
+                            "film 1 \"T\": field \"zeta\": unknown field" + film,
+                        }))
+      << r.All();
   // The last "shows" would win, and the films of the first are never read:
   // their duplicate keys are refused all the same.
   r = ReadJson(R"({"shows": [{"title": "T", "title": "U"}], "shows": []})");

@@ -134,6 +134,7 @@ class TextSet {
     return {texts_.size() - 1, true};
   }
   size_t size() const { return texts_.size(); }
+  std::string_view operator[](size_t n) const { return texts_[n]; }
 
  private:
   // The slot that holds the text, or the empty one where it would go.

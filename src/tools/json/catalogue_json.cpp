@@ -2,6 +2,7 @@
 // Reading and writing the JSON form of a catalogue.
 #include "tools/json/catalogue_json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -26,12 +27,6 @@ using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 
 constexpr size_t kMostFilms = static_cast<size_t>(kMaxShows);
-
-constexpr const char* kFilmFields[] = {"title",  "altTitles", "year",        "genre",
-                                       "rating", "stars",     "runtime",     "director",
-                                       "coDirectors", "cast", "description"};
-constexpr const char* kCatalogueFields[] = {"shows", "unlinkedTitles", "unlinkedActors",
-                                            "unlinkedDirectors"};
 
 template <size_t N>
 std::string Listed(const char* const (&names)[N]) {
@@ -99,16 +94,17 @@ class Reader {
   }
 
   // Refuses fields that nothing reads: a misspelt name would otherwise lose
-  // its value without a word.
+  // its value without a word. The parse kept their keys out of the
+  // document: refused in the order of their names, as the document's object
+  // keeps its keys.
   template <size_t N>
-  void OnlyKnown(const char* const (&known)[N], const char* what) {
-    for (const auto& item : object_.items()) {
-      bool found = false;
-      for (const char* k : known) found = found || item.key() == k;
-      if (!found)
-        Refuse(KeyName(item.key()), 0,
-               std::string("unknown field (") + what + " has " + Listed(known) + ")");
-    }
+  void OnlyKnown(const char* const (&known)[N], const char* what, const TextSet& unknown) {
+    std::vector<size_t> order(unknown.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return unknown[a] < unknown[b]; });
+    const std::string reason = std::string("unknown field (") + what + " has " + Listed(known) + ")";
+    for (size_t i : order) Refuse(KeyName(std::string(unknown[i])), 0, reason);
   }
 
   const Json* Find(const char* field) const {
@@ -240,10 +236,12 @@ class Reader {
   FieldRules rules_;
 };
 
-// The film's lists are those streamed from it (ParsedSource::filmLists).
+// The film's lists are those streamed from it (ParsedSource::filmLists), and
+// so are the keys of other names.
 void ReadShow(const Json& object, int film, ShowSpec& show, BuildReport& report,
               const SourceOptions& options, const std::vector<SourceNote>& duplicates,
-              TitleCollisions* titles, const StreamedTexts (&lists)[3]) {
+              TitleCollisions* titles, const StreamedTexts (&lists)[3],
+              const TextSet& unknownKeys) {
   auto title = object.is_object() ? object.find("title") : object.end();
   report.NameFilm(film,
                   title != object.end() && title->is_string() ? title->get<std::string>() : "");
@@ -252,7 +250,7 @@ void ReadShow(const Json& object, int film, ShowSpec& show, BuildReport& report,
   for (const SourceNote& note : duplicates) report.Refuse(note);
   if (!object.is_object()) return;
   Reader r(object, film, report, options, titles);
-  r.OnlyKnown(kFilmFields, "a film");
+  r.OnlyKnown(kFilmFields, "a film", unknownKeys);
   r.Text("title", true, TextKind::kTitle, show.title);
   r.AltTitles(show, lists[0]);
   r.Whole("year", true, show.year);
@@ -336,7 +334,8 @@ class FilmsRead {
     auto found = duplicates_.find(n);
     ReadShow(film, n, films_.emplace_back(), report_, options_,
              found == duplicates_.end() ? none : found->second,
-             options_.transliterate ? collisions_.get() : nullptr, parsed_.filmLists);
+             options_.transliterate ? collisions_.get() : nullptr, parsed_.filmLists,
+             parsed_.unknownFilmKeys);
     collisions_->Report(report_);
   }
   // A second "shows" array replaces the first.
@@ -374,7 +373,7 @@ void RefuseCatalogueDuplicates(const ParsedSource& parsed,
 void ReadCatalogue(const ParsedSource& parsed, FilmsRead& films, BuildReport& report,
                    const SourceOptions& options, CatalogueSpec& out) {
   Reader top(parsed.document, 0, report, options);
-  top.OnlyKnown(kCatalogueFields, "a catalogue");
+  top.OnlyKnown(kCatalogueFields, "a catalogue", parsed.unknownCatalogueKeys);
   const Json* shows = top.Find("shows");
   if (shows == nullptr) {
     top.Refuse("shows", 0, "missing");

@@ -4,6 +4,7 @@
 // document built here.
 #include "tools/json/json_source.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -107,8 +108,13 @@ class DocumentBuilder {
 
   bool key(std::string& k) {
     Level& level = levels_.back();
-    if (level.node != nullptr ? level.node->contains(k) : !level.keys.Insert(k).second)
-      Duplicate(k);
+    level.unknownValue = level.unknown != nullptr && !Known(level.known, k);
+    bool again;
+    if (level.unknownValue)
+      again = !level.unknown->Insert(k).second;
+    else
+      again = level.node != nullptr ? level.node->contains(k) : !level.keys.Insert(k).second;
+    if (again) Duplicate(k);
     level.key = std::move(k);
     return true;
   }
@@ -138,7 +144,17 @@ class DocumentBuilder {
     bool array = false;                 // an array, else an object
     size_t count = 0;                   // for an array: the elements it has had
     TextSet keys;                       // for an object without a node: its keys so far
+    // For the catalogue and a film: its fields, and where the keys of other
+    // names go instead of the document; whether the value that comes next
+    // is under such a key.
+    const std::vector<std::string_view>* known = nullptr;
+    TextSet* unknown = nullptr;
+    bool unknownValue = false;
   };
+
+  static bool Known(const std::vector<std::string_view>* known, std::string_view key) {
+    return std::find(known->begin(), known->end(), key) != known->end();
+  }
 
   size_t Here() const { return static_cast<size_t>(furthest_ - text_.data()); }
 
@@ -170,7 +186,7 @@ class DocumentBuilder {
       return &out_.document;
     }
     Level& level = levels_.back();
-    if (level.node == nullptr) {
+    if (level.node == nullptr || level.unknownValue) {
       ++level.count;
       return nullptr;
     }
@@ -223,8 +239,19 @@ class DocumentBuilder {
     const bool read = films_ == nullptr || levels_.empty() || films || streamed != nullptr ||
                       InStreamedFilms();
     const bool array = container.is_array();
+    const std::vector<std::string_view>* known = nullptr;
+    TextSet* unknown = nullptr;
+    if (films_ != nullptr && !array && (levels_.empty() || InStreamedFilms())) {
+      static const std::vector<std::string_view> catalogueFields(std::begin(kCatalogueFields),
+                                                                 std::end(kCatalogueFields));
+      static const std::vector<std::string_view> filmFields(std::begin(kFilmFields),
+                                                            std::end(kFilmFields));
+      known = levels_.empty() ? &catalogueFields : &filmFields;
+      unknown = levels_.empty() ? &out_.unknownCatalogueKeys : &out_.unknownFilmKeys;
+      *unknown = TextSet{};
+    }
     Json* node = Add(std::move(container));
-    levels_.push_back(Level{read ? node : nullptr, {}, streamed, films, array, 0, {}});
+    levels_.push_back(Level{read ? node : nullptr, {}, streamed, films, array, 0, {}, known, unknown});
     return true;
   }
 

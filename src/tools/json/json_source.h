@@ -51,6 +51,14 @@ struct FilmStream {
   std::function<void()> restart;
 };
 
+// The fields of a film and of the catalogue: the keys of other names are
+// kept out of the document, with none of their values.
+inline constexpr const char* kFilmFields[] = {"title",  "altTitles", "year",        "genre",
+                                              "rating", "stars",     "runtime",     "director",
+                                              "coDirectors", "cast", "description"};
+inline constexpr const char* kCatalogueFields[] = {"shows", "unlinkedTitles", "unlinkedActors",
+                                                   "unlinkedDirectors"};
+
 struct ParsedSource {
   // The keys of the catalogue whose arrays are streamed, in the order of
   // `streamed`.
@@ -61,6 +69,10 @@ struct ParsedSource {
   // The film's lists, in the order of kStreamedFilmKeys, while its films are
   // streamed.
   StreamedTexts filmLists[3];
+  // The keys of other names than its fields, of the catalogue and of the
+  // film streamed last, while films are streamed.
+  TextSet unknownCatalogueKeys;
+  TextSet unknownFilmKeys;
   // Elements the "shows" array had, each handed to the FilmStream and gone
   // from the document's array; the count of the last such array.
   size_t films = 0;
