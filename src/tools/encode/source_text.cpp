@@ -27,48 +27,62 @@ struct OpenFile {
   }
 };
 
+// A regular file's size is known before it is read: too large a one is
+// refused at once, and the text takes the whole of it at once (growing by
+// doubling would take half as much again while it is read).
+SourceFault CheckSize(int fd, std::string& text, std::string& problem, uint64_t largest) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    problem = std::strerror(errno);
+    return SourceFault::kUnreadable;
+  }
+  if (!S_ISREG(st.st_mode)) return SourceFault::kNone;
+  if (static_cast<uint64_t>(st.st_size) > largest) {
+    problem = TooLarge(static_cast<uint64_t>(st.st_size), false, largest);
+    return SourceFault::kTooLarge;
+  }
+  text.reserve(static_cast<size_t>(st.st_size));
+  return SourceFault::kNone;
+}
+
+// Appends the bytes read before any NUL among them, as far as `largest`.
+SourceFault Take(const char* bytes, size_t n, std::string& text, std::string& problem,
+                 uint64_t largest) {
+  const char* nul = static_cast<const char*>(std::memchr(bytes, '\0', n));
+  const size_t kept = nul == nullptr ? n : static_cast<size_t>(nul - bytes);
+  if (text.size() + kept > largest) {
+    problem = TooLarge(largest, true, largest);
+    return SourceFault::kTooLarge;
+  }
+  text.append(bytes, kept);
+  if (nul == nullptr) return SourceFault::kNone;
+  problem = SourcePlaces(text).Of(text.size()) + ": a NUL byte, which no source holds";
+  return SourceFault::kNul;
+}
+
 }  // namespace
 
 SourceFault ReadSourceText(const std::string& path, std::string& text, std::string& problem,
                            uint64_t largest) {
   text.clear();
   OpenFile file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  struct stat st {};
-  if (file.fd < 0 || ::fstat(file.fd, &st) != 0) {
+  if (file.fd < 0) {
     problem = std::strerror(errno);
     return SourceFault::kUnreadable;
   }
-  if (S_ISREG(st.st_mode)) {
-    if (static_cast<uint64_t>(st.st_size) > largest) {
-      problem = TooLarge(static_cast<uint64_t>(st.st_size), false, largest);
-      return SourceFault::kTooLarge;
-    }
-    // The whole of it at once: growing by doubling would take half as much
-    // again while it is read.
-    text.reserve(static_cast<size_t>(st.st_size));
-  }
+  SourceFault fault = CheckSize(file.fd, text, problem, largest);
   char chunk[1 << 16];
-  for (;;) {
+  while (fault == SourceFault::kNone) {
     const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       problem = std::strerror(errno);
       return SourceFault::kUnreadable;
     }
-    if (n == 0) return SourceFault::kNone;
-    const auto got = static_cast<size_t>(n);
-    const char* nul = static_cast<const char*>(std::memchr(chunk, '\0', got));
-    const size_t kept = nul == nullptr ? got : static_cast<size_t>(nul - chunk);
-    if (text.size() + kept > largest) {
-      problem = TooLarge(largest, true, largest);
-      return SourceFault::kTooLarge;
-    }
-    text.append(chunk, kept);
-    if (nul != nullptr) {
-      problem = SourcePlaces(text).Of(text.size()) + ": a NUL byte, which no source holds";
-      return SourceFault::kNul;
-    }
+    if (n == 0) break;
+    fault = Take(chunk, static_cast<size_t>(n), text, problem, largest);
   }
+  return fault;
 }
 
 std::string SourcePlaces::Of(size_t at) {
