@@ -267,6 +267,9 @@ class DocumentBuilder {
     out_.films = shows.count;
     films_->film(shows.node->back(), shows.count - 1);
     shows.node->erase(shows.node->size() - 1);
+    // Its lists too, now that they are read.
+    for (StreamedTexts& list : out_.filmLists) list = StreamedTexts{};
+    out_.unknownFilmKeys = TextSet{};
   }
 
   // The key's opening quote: the first quote before its closing one that no

@@ -38,7 +38,7 @@ struct StreamedTexts {
 
 // The lists of a film whose strings are streamed the same way while the film
 // is parsed, so that a film of millions of names costs little more than
-// their bytes; they hold the film's own until the next begins.
+// their bytes; they hold the film's own until it has been read.
 inline constexpr const char* kStreamedFilmKeys[] = {"altTitles", "coDirectors", "cast"};
 
 // Called with each element of the catalogue's "shows" array as soon as it
