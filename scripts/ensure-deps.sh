@@ -4,7 +4,7 @@
 # the missing ones with apt-get when run as root, otherwise prints the exact
 # command to run and fails.
 #
-#   scripts/ensure-deps.sh            make test and bench
+#   scripts/ensure-deps.sh            make test and bench (with the benchmarks' tools)
 #   scripts/ensure-deps.sh --run      make run: the programs alone
 #   scripts/ensure-deps.sh --install  make install: the programs alone
 #   scripts/ensure-deps.sh --deb      make deb
@@ -24,12 +24,15 @@ packing=(dpkg-dev file)
 # terminal tests make the 8-bit and multibyte locales they run in (with
 # localedef, into a directory of their own).
 development=(libgtest-dev libgmock-dev libbenchmark-dev tmux strace locales "${packing[@]}" lintian)
+# The benchmarks' anchors and gauges: jq, beside which the build is timed,
+# and GNU time, which gives a process's peak memory.
+benchmarking=(jq time)
 
 case "${1:-}" in
   --run | --install) packages=("${programs[@]}") ;;
   --deb) packages=("${programs[@]}" "${packing[@]}") ;;
   --fuzz) packages=("${programs[@]}" "${development[@]}" clang libclang-rt-14-dev) ;;
-  "") packages=("${programs[@]}" "${development[@]}") ;;
+  "") packages=("${programs[@]}" "${development[@]}" "${benchmarking[@]}") ;;
   *)
     echo "usage: $0 [--run | --install | --deb | --fuzz]" >&2
     exit 2

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Runs every benchmark of a build: each Google Benchmark program in
 # BUILD/bench, then the description search against grep, the lists at the
-# browser's real limits, the responsiveness and the output sent to the
-# terminal.
+# browser's real limits, the build beside jq, the responsiveness and the
+# output sent to the terminal.
 #
 #   scripts/run-benchmarks.sh [BUILD_DIR]
 set -euo pipefail
@@ -21,6 +21,7 @@ echo "== description search"
 "$here/bench-search.sh" "$build" || status=1
 echo "== the lists at the real limits"
 "$here/bench-limits.sh" "$build" || status=1
+echo "== build beside jq"; "$here/bench-build.sh" "$build" || status=1
 echo "== responsiveness"; "$here/bench-responsiveness.sh" "$build" || status=1
 echo "== output to the terminal"; "$here/bench-output.sh" "$build" || status=1
 exit "$status"

@@ -18,6 +18,7 @@
 #include "store/readers.h"
 #include "tools/encode/catalogue_builder.h"
 #include "tools/encode/catalogue_writer.h"
+#include "tools/encode/source_text.h"
 #include "tools/json/catalogue_json.h"
 #include "tools/reading/catalogue_reading.h"
 #include "tools/standard_output.h"
@@ -200,34 +201,30 @@ bool UsableTarget(const std::string& dir) {
   return errno != ENOTDIR;
 }
 
-// The whole file; false with the reason when it cannot be read.
-bool ReadSource(const std::string& path, std::string& text, std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
-    error = std::strerror(errno);
-    return false;
+// The source read and made into a catalogue, with every problem of it in the
+// report; its text is gone before the catalogue is built. The exit status
+// when it cannot be read, or 0.
+int ReadSource(const std::string& source, bool transliterate, CatalogueSpec& spec,
+               BuildReport& report, SourceRead& read) {
+  std::string text, problem;
+  switch (ReadSourceText(source, text, problem)) {
+    case SourceFault::kNone: break;
+    case SourceFault::kUnreadable: return Fail("cannot read " + source + ": " + problem, kUnusable);
+    case SourceFault::kNul:
+    case SourceFault::kTooLarge: return Fail(source + ": " + problem, kUnusable);
   }
-  char chunk[1 << 16];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
-  const bool failed = std::ferror(f) != 0;
-  const int err = errno;
-  std::fclose(f);
-  if (failed) error = std::strerror(err);
-  return !failed;
+  read = CatalogueFromJson(text, spec, report, SourceOptions{transliterate});
+  return 0;
 }
 
 int Build(const std::string& source, const std::string& dir, bool transliterate) {
   if (dir.empty()) return Usage("DIR must not be empty");
   if (!UsableTarget(dir)) return Usage("DIR " + dir + " is not a directory");
   const std::string& name = source;
-  std::string text, reason;
-  if (!ReadSource(source, text, reason))
-    return Fail("cannot read " + name + ": " + reason, kUnusable);
   CatalogueSpec spec;
   BuildReport report;
-  const SourceRead read = CatalogueFromJson(text, spec, report, SourceOptions{transliterate});
-  text = std::string();
+  SourceRead read = SourceRead::kNotJson;
+  if (const int status = ReadSource(source, transliterate, spec, report, read)) return status;
   CatalogueImage image;
   const bool built = read == SourceRead::kRead && BuildCatalogue(spec, image, report);
   for (const std::string& line : report.RefusalLines()) Say(name + ": " + line);

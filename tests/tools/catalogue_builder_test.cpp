@@ -167,7 +167,9 @@ TEST(CatalogueBuilder, RefusesWhatTheFormatCannotCarry) {
   cases.push_back({"title", with([](auto& s) { s.shows[1].title = std::string(256, 'x'); }),
                    "film 2 \"" + std::string(60, 'x') +
                        "...\": field \"title\": text of 256 bytes, at most 255 fit"});
-  cases.push_back({"cast code", with([](auto& s) { s.shows[0].cast[2] = "Nielsen, L\x82slie"; }),
+  cases.push_back({"cast code", with([](auto& s) {
+                     s.shows[0].cast = {"Pidgeon, Walter", "Francis, Anne", "Nielsen, L\x82slie"};
+                   }),
                    "film 1 \"Forbidden Planet\": field \"cast\", entry 3: character \"\xC3\xA9\" (130) at 11: names "
                    "and descriptions hold only codes 1 to 127"});
   cases.push_back({"director code", with([](auto& s) { s.shows[2].director = "Neumann\x7F\x80"; }),

@@ -288,6 +288,43 @@ TEST(CatalogueJson, ADuplicateKeyIsRefusedWithItsPlace) {
                             "film 1 \"\": duplicate key \"a\" at line 1, column 22",
                         }))
       << r.All();
+  // Inside values that nothing reads but their kind, at any depth; the same
+  // key in two objects side by side is none.
+  r = ReadJson(R"({"shows": [{"title": "T", "year": 1, "genre": 0, "rating": 0,
+    "x": [{"k": 1}, {"k": 1, "j": {"z": [{"y": 1, "y": 2}]}, "k": 2}], "title": {"a": [], "a": 1}}],
+    "extra": {"e": {"g": 1, "g": 2}}})");
+  EXPECT_EQ(r.refusals,
+            (std::vector<std::string>{
+                "field \"extra\": duplicate key \"g\" at line 3, column 29",
+                "field \"extra\": unknown field (a catalogue has shows, unlinkedTitles, "
+                "unlinkedActors and unlinkedDirectors)",
+                "film 1 \"\": field \"x\", entry 2: duplicate key \"y\" at line 2, column 51",
+                "film 1 \"\": field \"x\", entry 2: duplicate key \"k\" at line 2, column 62",
+                "film 1 \"\": field \"title\": duplicate key \"title\" at line 2, column 72",
+                "film 1 \"\": field \"title\": duplicate key \"a\" at line 2, column 91",
+                "film 1 \"\": field \"x\": unknown field (a film has title, altTitles, year, genre, "
+                "rating, stars, runtime, director, coDirectors, cast and description)",
+                "film 1 \"\": field \"title\": must be a string",
+            }))
+      << r.All();
+  // Fields of other names are refused in the order of their names, each
+  // once, a repeated one also as a duplicate.
+  r = ReadJson(R"({"zz": 1, "shows": [{"zeta": [1], "title": "T", "alpha": {"b": 1}, "year": 1,
+    "genre": 0, "rating": 0, "zeta": 2, "Zeta": 3}], "aa": {}})");
+  const std::string film = " (a film has title, altTitles, year, genre, rating, stars, runtime, "
+                           "director, coDirectors, cast and description)";
+  const std::string catalogue =
+      " (a catalogue has shows, unlinkedTitles, unlinkedActors and unlinkedDirectors)";
+  EXPECT_EQ(r.refusals, (std::vector<std::string>{
+                            "field \"aa\": unknown field" + catalogue,
+                            "field \"zz\": unknown field" + catalogue,
+                            "film 1 \"T\": field \"zeta\": duplicate key \"zeta\" at line 2, "
+                            "column 30",
+                            "film 1 \"T\": field \"Zeta\": unknown field" + film,
+                            "film 1 \"T\": field \"alpha\": unknown field" + film,
+                            "film 1 \"T\": field \"zeta\": unknown field" + film,
+                        }))
+      << r.All();
   // The last "shows" would win, and the films of the first are never read:
   // their duplicate keys are refused all the same.
   r = ReadJson(R"({"shows": [{"title": "T", "title": "U"}], "shows": []})");
@@ -327,6 +364,37 @@ TEST(CatalogueJson, FilmsAndListsReadAsTheyComeKeepTheirPlaces) {
   ASSERT_EQ(r.spec.shows.size(), 2u);
   EXPECT_EQ(r.spec.shows[1].title, "Two");
   EXPECT_EQ(r.spec.unlinkedActors, (std::vector<std::string>{"Doe, Jo", ""}));
+  // A film's lists are its own: none is taken from the film before, and a
+  // second list under one key replaces the first (and is refused there).
+  r = ReadJson(R"({"shows": [
+    {"title": "One", "year": 1, "genre": "Drama", "rating": "G", "cast": ["A", "B"],
+     "altTitles": ["Uno"], "director": "D", "coDirectors": ["E"]},
+    {"title": "Two", "year": 2, "genre": "Drama", "rating": "G"},
+    {"title": "Three", "year": 3, "genre": "Drama", "rating": "G", "altTitles": [null, "Drei"],
+     "cast": [["C"], "D", null]},
+    {"title": "Four", "year": 4, "genre": "Drama", "rating": "G", "cast": ["F"], "cast": ["G", 1],
+     "altTitles": [null, null, "x"]}]})");
+  EXPECT_EQ(r.refusals,
+            (std::vector<std::string>{
+                "film 3 \"Three\": field \"cast\", entry 1: must be a string",
+                "film 3 \"Three\": field \"cast\", entry 3: must be a string",
+                "film 4 \"Four\": field \"cast\": duplicate key \"cast\" at line 7, column 82",
+                "film 4 \"Four\": field \"altTitles\": 3 alternate titles, at most 2 fit",
+                "film 4 \"Four\": field \"cast\", entry 2: must be a string",
+            }))
+      << r.All();
+  r = ReadJson(R"({"shows": [
+    {"title": "One", "year": 1, "genre": "Drama", "rating": "G", "cast": ["A", "B"],
+     "altTitles": ["Uno"], "director": "D", "coDirectors": ["E"]},
+    {"title": "Two", "year": 2, "genre": "Drama", "rating": "G"},
+    {"title": "Three", "year": 3, "genre": "Drama", "rating": "G", "altTitles": [null, "Drei"]}]})");
+  ASSERT_EQ(r.result, SourceRead::kRead) << r.All();
+  EXPECT_EQ(r.spec.shows[0].cast, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(r.spec.shows[0].coDirectors, (std::vector<std::string>{"E"}));
+  EXPECT_TRUE(r.spec.shows[1].cast.empty() && r.spec.shows[1].altTitles.empty() &&
+              r.spec.shows[1].coDirectors.empty());
+  EXPECT_TRUE(r.spec.shows[2].secondAltTitleOnly);
+  EXPECT_EQ(r.spec.shows[2].altTitles, (std::vector<std::string>{"Drei"}));
   // Films beyond what fits are counted, not read.
   std::string many = R"({"shows": [)";
   for (int i = 0; i < 65537; ++i) many += std::string(i == 0 ? "" : ",") + R"({"title": 1})";
@@ -401,10 +469,11 @@ TEST(CatalogueJson, TextIsNormalisedAndTransliteratedOnRequest) {
       if (!c.changed || transliterate) {
         ASSERT_EQ(r.result, SourceRead::kRead) << r.All();
         const ShowSpec& s = r.spec.shows[0];
-        const std::string& got = std::string(c.field) == "title"      ? s.title
-                                 : std::string(c.field) == "director" ? s.director
-                                 : std::string(c.field) == "cast"     ? s.cast.at(0)
-                                                                      : s.description;
+        ASSERT_EQ(s.cast.size(), std::string(c.field) == "cast" ? 1u : 0u);
+        const std::string got(std::string(c.field) == "title"      ? s.title
+                              : std::string(c.field) == "director" ? s.director
+                              : std::string(c.field) == "cast"     ? s.cast[0]
+                                                                   : s.description);
         EXPECT_EQ(got, c.stored);
         EXPECT_EQ(r.warnings.size(), c.changed ? 1u : 0u) << r.All();
         if (c.changed) {

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+
+#include "store/records.h"
 #include "store/text_decoding.h"
+#include "tools/encode/stored_text.h"
 
 namespace velmora {
 namespace {
@@ -26,6 +31,61 @@ TEST(TextEncoding, NamesCompressWithTheLongestDictionaryEntry) {
   EXPECT_EQ(Scramble(CompressName("Smith, John")), "\x89\x86\x83");
   // "Christopher" (172) wins over its prefix "Chris" (181).
   EXPECT_EQ(CompressName("Lee, Christopher"), "\x94\x85\xAC");
+}
+
+// Greedy longest match written the plain way: at each byte, every entry of
+// the dictionary is tried and the longest that starts there (of equal ones
+// the lowest code) is taken.
+std::string PlainGreedy(std::string_view text, std::string_view (*entry)(int), int first,
+                        int last) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    int best = -1;
+    for (int code = first; code <= last; ++code) {
+      const std::string_view e = entry(code);
+      if (!e.empty() && text.substr(i).starts_with(e) &&
+          (best < 0 || e.size() > entry(best).size()))
+        best = code;
+    }
+    out += best < 0 ? text[i] : static_cast<char>(best);
+    i += best < 0 ? 1 : entry(best).size();
+  }
+  return out;
+}
+
+// Texts of whole entries, entries cut short and stray letters run together,
+// so that entries overlap, nest and break off at the text's end.
+TEST(TextEncoding, CodingTakesTheLongestEntryAsATryOfEveryEntryWould) {
+  std::mt19937 rng(28);
+  for (auto [dictionary, first, last, compress] :
+       {std::tuple{&NameDictionary, kNameCodeFirst, kNameCodeLast, &CompressName},
+        std::tuple{&WordDictionary, kWordCodeFirst, kWordCodeLast, &CompressDescription}}) {
+    for (int n = 0; n < 300; ++n) {
+      std::string text;
+      for (int piece = 0; piece < 12; ++piece) {
+        const std::string_view e = dictionary(first + static_cast<int>(rng() % (last - first + 1)));
+        switch (rng() % 3) {
+          case 0: text += e; break;
+          case 1: text += e.substr(0, rng() % (e.size() + 1)); break;
+          default: text += static_cast<char>(' ' + rng() % 95);
+        }
+      }
+      ASSERT_EQ(compress(text), PlainGreedy(text, dictionary, first, last)) << text;
+    }
+  }
+}
+
+// Whether a description fits is the same whether or not its codes are
+// wanted, at the lengths around the reader's buffer (3000 bytes with the
+// terminator and padding of the last record).
+TEST(TextEncoding, ADescriptionFitsAlikeWithOrWithoutItsCodes) {
+  for (size_t n : {2983, 2984, 2985, 2991, 2992, 3000}) {
+    const std::string text(n, 'x');
+    std::string reason, codes;
+    const bool fits = CanStore(text, TextKind::kDescription, reason);
+    EXPECT_EQ(CanStore(text, TextKind::kDescription, reason, &codes), fits) << n;
+    EXPECT_EQ(fits, n <= 2991) << n;
+  }
 }
 
 TEST(TextEncoding, NamesAndDescriptionsDecodeToWhatWasEncoded) {

@@ -202,6 +202,34 @@ TEST(CatalogueTool, ABuildOutOfMemorySaysSoAndWritesNothing) {
 #endif
 }
 
+// An endless source is refused at its first NUL byte, not read until memory
+// runs out, and a NUL in a file is refused alike, with its place; the
+// catalogue is left as it was.
+TEST(CatalogueTool, ASourceIsRefusedAtItsFirstNulByte) {
+  Built built;
+  ASSERT_EQ(built.status, 0);
+  test::WriteBytes(built.dir / "nul.json", "{\"shows\": [\n  {}" + std::string(1, '\0') + "]}");
+  const auto before = test::Snapshot(built.dir / "cat");
+  const std::pair<std::string, std::string> cases[] = {
+      {"/dev/zero", "/dev/zero: line 1, column 1"},
+      {built.dir / "nul.json", built.dir / "nul.json" + ": line 2, column 5"},
+  };
+  // The limit ends a read without end, should there be one (the address
+  // sanitizer needs more address space than it leaves).
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string limit;
+#else
+  const std::string limit = "ulimit -v 400000; ";
+#endif
+  for (const auto& [source, place] : cases) {
+    Outcome o = RunProgram(limit, VELMORA_CATALOGUE_TOOL,
+                           {"build", source, built.dir / "cat"});
+    EXPECT_EQ(o.status, 2) << source;
+    EXPECT_EQ(o.err, "velmora-catalogue: " + place + ": a NUL byte, which no source holds\n");
+    EXPECT_EQ(test::Snapshot(built.dir / "cat"), before) << source;
+  }
+}
+
 // Build's refusals and warnings go to standard error; a source that is not
 // JSON ends with status 2, one that is refused with 1, warnings alone with 0.
 TEST(CatalogueTool, BuildTellsEveryProblemAndWarning) {

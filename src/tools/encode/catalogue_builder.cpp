@@ -2,8 +2,11 @@
 // Encoding a catalogue into the bytes of its eight files.
 #include "tools/encode/catalogue_builder.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <map>
+#include <functional>
+#include <string_view>
+#include <vector>
 
 #include "platform/heap.h"
 #include "store/little_endian.h"
@@ -36,31 +39,35 @@ void Put32(std::string& out, uint32_t v) {
 }
 
 // Appends one text entry, returning its TextPos.
-int64_t AppendEntry(std::string& file, const std::string& stored) {
+int64_t AppendEntry(std::string& file, std::string_view stored) {
   int64_t pos = static_cast<int64_t>(file.size());
   file += static_cast<char>(stored.size());
   file += stored;
   return pos;
 }
 
-// A file of name entries, each distinct name stored once.
-struct NameFile {
+// A file of name entries, each distinct name stored once; names linked
+// again are found through the set of the distinct ones.
+class NameFile {
+ public:
   std::string bytes = kTextFileHeader;
-  std::map<std::string, int64_t> positions;
   size_t listBytes = 0;  // what the browser's list of the names takes
 
-  int64_t Add(const std::string& name) {
-    auto found = positions.find(name);
-    if (found != positions.end()) return found->second;
-    listBytes += NodeSize(name);
-    int64_t pos = AppendEntry(bytes, Scramble(CompressName(name)));
-    positions.emplace(name, pos);
-    return pos;
+  int64_t Add(std::string_view name) {
+    const auto [n, added] = names_.Insert(name);
+    if (added) positions_.push_back(Append(name));
+    return positions_[n];
   }
-  void AddUnlinked(std::string_view name) {
-    AppendEntry(bytes, Scramble(CompressName(name)));
+  void AddUnlinked(std::string_view name) { Append(name); }
+
+ private:
+  int64_t Append(std::string_view name) {
     listBytes += NodeSize(name);
+    return AppendEntry(bytes, Scramble(CompressName(name)));
   }
+
+  TextSet names_;                   // the distinct names linked, as given
+  std::vector<int64_t> positions_;  // the TextPos of each, by its number
 };
 
 // The show being built: its spec, its number from 1 for the report and from
@@ -78,6 +85,9 @@ class Builder {
  public:
   explicit Builder(BuildReport& report) : report_(report) { out_.titles = kTextFileHeader; }
 
+  // Room for every link at once: the indexes of a catalogue of millions of
+  // links would otherwise pass through copies up to twice their size.
+  void Reserve(const CatalogueSpec& spec);
   void AddShow(const ShowSpec& show, size_t s);
   void AddUnlinked(const CatalogueSpec& spec);
   // Refuses what the browser cannot hold as a whole: a text file of more
@@ -91,7 +101,7 @@ class Builder {
   SourceNote Note(const Film* film, std::string field, size_t entry, std::string reason);
   // Every text goes through one check; an empty title or name is taken
   // with a warning.
-  bool TextFits(const Film* film, const char* field, size_t entry, const std::string& text,
+  bool TextFits(const Film* film, const char* field, size_t entry, std::string_view text,
                 TextKind kind, std::string* descriptionCodes = nullptr);
 
   bool AltTitlesFit(const Film& film);
@@ -115,7 +125,7 @@ SourceNote Builder::Note(const Film* film, std::string field, size_t entry, std:
   return SourceNote{film == nullptr ? 0 : film->n, std::move(field), entry, std::move(reason)};
 }
 
-bool Builder::TextFits(const Film* film, const char* field, size_t entry, const std::string& text,
+bool Builder::TextFits(const Film* film, const char* field, size_t entry, std::string_view text,
                        TextKind kind, std::string* descriptionCodes) {
   std::string refusal;
   if (!CanStore(text, kind, refusal, descriptionCodes)) {
@@ -127,6 +137,17 @@ bool Builder::TextFits(const Film* film, const char* field, size_t entry, const 
                       kind == TextKind::kTitle ? "empty title, listed as a blank line"
                                                : "empty name, listed as a blank line"));
   return true;
+}
+
+void Builder::Reserve(const CatalogueSpec& spec) {
+  size_t castLinks = 0, directorLinks = 0;
+  for (const ShowSpec& show : spec.shows) {
+    castLinks += show.cast.size();
+    directorLinks += show.director.empty() ? 0 : 1 + show.coDirectors.size();
+  }
+  out_.starsIndex.reserve(castLinks * kActorLinkSize);
+  out_.directorIndex.reserve(directorLinks * kDirectorLinkSize);
+  out_.shows.reserve(spec.shows.size() * kShowRecordSize);
 }
 
 void Builder::AddShow(const ShowSpec& show, size_t s) {
@@ -172,7 +193,7 @@ void Builder::WarnOfCodes(const Film& film) {
 void Builder::AddTitles(Film& film) {
   const ShowSpec& show = film.show;
   for (size_t a = 0; a <= show.altTitles.size(); ++a) {
-    const std::string& text = a == 0 ? show.title : show.altTitles[a - 1];
+    const std::string_view text = a == 0 ? show.title : show.altTitles[a - 1];
     const char* field = a == 0 ? "title" : "altTitles";
     const size_t slotNo = a == 0 ? 0 : (show.secondAltTitleOnly ? 2 : a);
     if (!TextFits(&film, field, slotNo, text, TextKind::kTitle)) continue;
@@ -202,7 +223,7 @@ void Builder::AddDirectors(const Film& film) {
     report_.Refuse(Note(&film, "coDirectors", 0,
                         "co-directors without a director: the first is named in \"director\""));
   for (size_t d = 0; d <= show.coDirectors.size() && !show.director.empty(); ++d) {
-    const std::string& name = d == 0 ? show.director : show.coDirectors[d - 1];
+    const std::string_view name = d == 0 ? show.director : show.coDirectors[d - 1];
     const char* field = d == 0 ? "director" : "coDirectors";
     if (!TextFits(&film, field, d, name, TextKind::kName)) continue;
     const int64_t pos = directors_.Add(name);
@@ -220,9 +241,10 @@ void Builder::AddDirectors(const Film& film) {
 void Builder::AddCast(Film& film) {
   const ShowSpec& show = film.show;
   film.record.CastStart = static_cast<int32_t>(out_.starsIndex.size() / kActorLinkSize);
-  for (size_t c = 0; c < show.cast.size(); ++c) {
-    if (!TextFits(&film, "cast", c + 1, show.cast[c], TextKind::kName)) continue;
-    Put32(out_.starsIndex, static_cast<uint32_t>(actors_.Add(show.cast[c])));
+  size_t c = 0;
+  for (std::string_view name : show.cast) {
+    if (!TextFits(&film, "cast", ++c, name, TextKind::kName)) continue;
+    Put32(out_.starsIndex, static_cast<uint32_t>(actors_.Add(name)));
     Put16(out_.starsIndex, film.showNo);
   }
 }
@@ -258,7 +280,7 @@ void Builder::Pack(const Film& film) {
 
 void Builder::AddUnlinked(const CatalogueSpec& spec) {
   for (size_t i = 0; i < spec.unlinkedTitles.size(); ++i) {
-    if (!TextFits(nullptr, "unlinkedTitles", i + 1, std::string(spec.unlinkedTitles[i]),
+    if (!TextFits(nullptr, "unlinkedTitles", i + 1, spec.unlinkedTitles[i],
                   TextKind::kTitle))
       continue;
     report_.Warn({0, "unlinkedTitles", i + 1, "a title of no film: listed, but opens nothing"});
@@ -266,11 +288,11 @@ void Builder::AddUnlinked(const CatalogueSpec& spec) {
     titleListBytes_ += NodeSize(spec.unlinkedTitles[i]);
   }
   for (size_t i = 0; i < spec.unlinkedActors.size(); ++i)
-    if (TextFits(nullptr, "unlinkedActors", i + 1, std::string(spec.unlinkedActors[i]),
+    if (TextFits(nullptr, "unlinkedActors", i + 1, spec.unlinkedActors[i],
                  TextKind::kName))
       actors_.AddUnlinked(spec.unlinkedActors[i]);
   for (size_t i = 0; i < spec.unlinkedDirectors.size(); ++i)
-    if (TextFits(nullptr, "unlinkedDirectors", i + 1, std::string(spec.unlinkedDirectors[i]),
+    if (TextFits(nullptr, "unlinkedDirectors", i + 1, spec.unlinkedDirectors[i],
                  TextKind::kName))
       directors_.AddUnlinked(spec.unlinkedDirectors[i]);
 }
@@ -312,6 +334,7 @@ bool BuildCatalogue(const CatalogueSpec& spec, CatalogueImage& image, BuildRepor
   }
   const size_t refusedBefore = report.Refusals();
   Builder builder(report);
+  builder.Reserve(spec);
   for (size_t s = 0; s < spec.shows.size(); ++s) builder.AddShow(spec.shows[s], s);
   builder.AddUnlinked(spec);
   builder.CheckTotals();

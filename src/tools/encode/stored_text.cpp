@@ -41,7 +41,11 @@ bool CanStore(std::string_view text, TextKind kind, std::string& reason,
     }
   }
   if (kind == TextKind::kDescription) {
-    // The reader expands every record whole, padding included.
+    // The reader expands every record whole, padding included: the text,
+    // and less than a record more. Only a text near the buffer's size needs
+    // its codes counted, unless they are wanted.
+    if (descriptionCodes == nullptr && text.size() + kDescRecordSize <= kDescriptionBufferSize)
+      return true;
     std::string codes = CompressDescription(text);
     const size_t decoded = text.size() + PaddedDescriptionSize(codes.size()) - codes.size();
     if (decoded > kDescriptionBufferSize) {

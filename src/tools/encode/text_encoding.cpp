@@ -12,19 +12,13 @@
 namespace velmora {
 namespace {
 
-// A dictionary's codes grouped by their entries' first byte, longest entry
-// first, so that the first entry that matches is the longest.
+// A dictionary as a trie of its entries' bytes: a walk along the text from
+// a position meets every entry that starts there, the longest last, in one
+// pass. Of entries alike, the lowest code is kept.
 class Coder {
  public:
-  Coder(std::string_view (*entry)(int), int first, int last) : entry_(entry) {
-    for (int code = first; code <= last; ++code) {
-      std::string_view text = entry(code);
-      if (text.empty()) continue;
-      auto& bucket = byFirst_[static_cast<uint8_t>(text[0])];
-      size_t at = 0;
-      while (at < bucket.size() && entry(bucket[at]).size() >= text.size()) ++at;
-      bucket.insert(bucket.begin() + static_cast<std::ptrdiff_t>(at), code);
-    }
+  Coder(std::string_view (*entry)(int), int first, int last) : nodes_(1) {
+    for (int code = first; code <= last; ++code) Insert(entry(code), code);
   }
 
   std::string Encode(std::string_view text) const {
@@ -32,26 +26,54 @@ class Coder {
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
-      int match = -1;
-      for (int code : byFirst_[static_cast<uint8_t>(text[i])]) {
-        if (text.substr(i).starts_with(entry_(code))) {
-          match = code;
-          break;
-        }
-      }
-      if (match < 0) {
+      size_t length = 0;
+      const int code = LongestAt(text, i, length);
+      if (code < 0) {
         out += text[i++];
       } else {
-        out += static_cast<char>(match);
-        i += entry_(match).size();
+        out += static_cast<char>(code);
+        i += length;
       }
     }
     return out;
   }
 
  private:
-  std::string_view (*entry_)(int);
-  std::array<std::vector<int>, 256> byFirst_;
+  struct Node {
+    std::array<uint16_t, 256> next{};  // 0: no entry goes on with that byte
+    int code = -1;                     // the entry that ends here
+  };
+
+  void Insert(std::string_view text, int code) {
+    if (text.empty()) return;
+    size_t node = 0;
+    for (char c : text) {
+      const auto byte = static_cast<uint8_t>(c);
+      if (nodes_[node].next[byte] == 0) {
+        nodes_.emplace_back();
+        nodes_[node].next[byte] = static_cast<uint16_t>(nodes_.size() - 1);
+      }
+      node = nodes_[node].next[byte];
+    }
+    if (nodes_[node].code < 0) nodes_[node].code = code;
+  }
+
+  // The code of the longest entry at text[i], with its length; -1 for none.
+  int LongestAt(std::string_view text, size_t i, size_t& length) const {
+    int code = -1;
+    size_t node = 0;
+    for (size_t j = i; j < text.size(); ++j) {
+      node = nodes_[node].next[static_cast<uint8_t>(text[j])];
+      if (node == 0) break;
+      if (nodes_[node].code >= 0) {
+        code = nodes_[node].code;
+        length = j + 1 - i;
+      }
+    }
+    return code;
+  }
+
+  std::vector<Node> nodes_;  // the root first
 };
 
 }  // namespace

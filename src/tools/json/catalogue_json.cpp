@@ -2,6 +2,7 @@
 // Reading and writing the JSON form of a catalogue.
 #include "tools/json/catalogue_json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "store/show_tables.h"
+#include "tools/json/field_rules.h"
 #include "tools/json/json_source.h"
 #include "tools/json/text_conversion.h"
 #include "tools/encode/text_encoding.h"
@@ -26,25 +28,11 @@ using OrderedJson = nlohmann::ordered_json;
 
 constexpr size_t kMostFilms = static_cast<size_t>(kMaxShows);
 
-constexpr const char* kFilmFields[] = {"title",  "altTitles", "year",        "genre",
-                                       "rating", "stars",     "runtime",     "director",
-                                       "coDirectors", "cast", "description"};
-constexpr const char* kCatalogueFields[] = {"shows", "unlinkedTitles", "unlinkedActors",
-                                            "unlinkedDirectors"};
-
 template <size_t N>
 std::string Listed(const char* const (&names)[N]) {
   std::string out;
   for (size_t i = 0; i < N; ++i)
     out += std::string(i == 0 ? "" : i + 1 == N ? " and " : ", ") + names[i];
-  return out;
-}
-
-template <size_t N>
-std::string Listed(const std::array<std::string_view, N>& names) {
-  std::string out;
-  for (size_t i = 0; i < N; ++i)
-    out += std::string(i == 0 ? "" : ", ") + "\"" + std::string(names[i]) + "\"";
   return out;
 }
 
@@ -92,30 +80,31 @@ void AddDuplicateNotes(const ParsedSource& parsed, size_t first,
   }
 }
 
-// Reads the fields of one object, each once, and knows where it is for the
-// report; a field that cannot be read is refused and the others are still
-// read.
+// Reads the fields of one object, each once, as JSON gives them, and has
+// the rules of the fields make them into the catalogue's values; a field
+// that cannot be read is refused and the others are still read.
 class Reader {
  public:
   Reader(const Json& object, int film, BuildReport& report, const SourceOptions& options,
          TitleCollisions* titles = nullptr)
-      : object_(object), film_(film), report_(report), options_(options), titles_(titles) {}
+      : object_(object), rules_(film, report, options, titles) {}
 
   void Refuse(const std::string& field, size_t entry, const std::string& reason) {
-    report_.Refuse({film_, field, entry, reason});
+    rules_.Refuse(field, entry, reason);
   }
 
   // Refuses fields that nothing reads: a misspelt name would otherwise lose
-  // its value without a word.
+  // its value without a word. The parse kept their keys out of the
+  // document: refused in the order of their names, as the document's object
+  // keeps its keys.
   template <size_t N>
-  void OnlyKnown(const char* const (&known)[N], const char* what) {
-    for (const auto& item : object_.items()) {
-      bool found = false;
-      for (const char* k : known) found = found || item.key() == k;
-      if (!found)
-        Refuse(KeyName(item.key()), 0,
-               std::string("unknown field (") + what + " has " + Listed(known) + ")");
-    }
+  void OnlyKnown(const char* const (&known)[N], const char* what, const TextSet& unknown) {
+    std::vector<size_t> order(unknown.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return unknown[a] < unknown[b]; });
+    const std::string reason = std::string("unknown field (") + what + " has " + Listed(known) + ")";
+    for (size_t i : order) Refuse(KeyName(std::string(unknown[i])), 0, reason);
   }
 
   const Json* Find(const char* field) const {
@@ -129,26 +118,7 @@ class Reader {
       Refuse(field, entry, "must be a string");
       return false;
     }
-    return ConvertText(field, entry, value.get_ref<const std::string&>(), kind, out);
-  }
-
-  bool ConvertText(const char* field, size_t entry, std::string_view value, TextKind kind,
-                   std::string& out) {
-    ConvertedText text;
-    std::string refusal;
-    // What the builder would refuse of the text itself is found here too, so
-    // that one run names it beside the source's other problems.
-    if (!velmora::ConvertText(value, kind, options_.transliterate, text, refusal) ||
-        !CanStore(text.stored, kind, refusal)) {
-      Refuse(field, entry, refusal);
-      return false;
-    }
-    out = std::move(text.stored);
-    if (text.transliterated)
-      report_.Warn({film_, field, entry, "written as \"" + ShownText(Cp437ToUtf8(out)) + "\""});
-    if (titles_ != nullptr && kind == TextKind::kTitle && film_ > 0)
-      titles_->Add(film_, field, entry, value, out, text.transliterated);
-    return true;
+    return rules_.Text(field, entry, value.get_ref<const std::string&>(), kind, out);
   }
 
   void Text(const char* field, bool required, TextKind kind, std::string& out) {
@@ -160,18 +130,9 @@ class Reader {
     Convert(field, 0, *value, kind, out);
   }
 
-  void Texts(const char* field, TextKind kind, std::vector<std::string>& out) {
-    const Json* value = Find(field);
-    if (value == nullptr) return;
-    if (!value->is_array()) {
-      Refuse(field, 0, "must be an array of strings");
-      return;
-    }
-    out.resize(value->size());
-    for (size_t i = 0; i < value->size(); ++i) Convert(field, i + 1, (*value)[i], kind, out[i]);
-  }
-
-  // A list whose strings were kept out of the document as it was parsed.
+  // A list whose strings were kept out of the document as it was parsed,
+  // each refused text kept as an empty one, so that the others keep their
+  // places.
   void Texts(const char* field, TextKind kind, const StreamedTexts& streamed, TextList& out) {
     const Json* value = Find(field);
     if (value == nullptr) return;
@@ -179,41 +140,39 @@ class Reader {
       Refuse(field, 0, "must be an array of strings");
       return;
     }
-    size_t text = 0, other = 0;
     std::string converted;
-    for (size_t i = 0; i < streamed.isText.size(); ++i) {
+    EachElement(streamed, [&](size_t i, const Json* other, std::string_view text) {
       converted.clear();
-      if (streamed.isText[i])
-        ConvertText(field, i + 1, streamed.texts[text++], kind, converted);
-      else
-        Convert(field, i + 1, (*value)[other++], kind, converted);
+      ListText(field, i, other, text, kind, converted);
       out.push_back(converted);
-    }
+    });
   }
 
   // Up to two titles; a null first one stands for none before a second.
-  void AltTitles(ShowSpec& show) {
+  void AltTitles(ShowSpec& show, const StreamedTexts& streamed) {
     const Json* value = Find("altTitles");
     if (value == nullptr) return;
     if (!value->is_array()) {
       Refuse("altTitles", 0, "must be an array of at most two strings");
       return;
     }
-    if (value->size() > 2) {
-      Refuse("altTitles", 0, std::to_string(value->size()) + " alternate titles, at most 2 fit");
+    const size_t n = streamed.kinds.size();
+    if (n > 2) {
+      Refuse("altTitles", 0, std::to_string(n) + " alternate titles, at most 2 fit");
       return;
     }
-    show.secondAltTitleOnly = value->size() == 2 && (*value)[0].is_null();
-    for (size_t i = show.secondAltTitleOnly ? 1 : 0; i < value->size(); ++i) {
-      std::string title;
-      if ((*value)[i].is_null()) {
-        Refuse("altTitles", i + 1,
-               "null stands only for a missing first alternate before a second");
-        continue;
+    EachElement(streamed, [&](size_t i, const Json* other, std::string_view text) {
+      const bool null = other != nullptr && other->is_null();
+      if (i == 1 && null && n == 2) {
+        show.secondAltTitleOnly = true;
+        return;
       }
-      if (Convert("altTitles", i + 1, (*value)[i], TextKind::kTitle, title))
+      std::string title;
+      if (null)
+        Refuse("altTitles", i, "null stands only for a missing first alternate before a second");
+      else if (ListText("altTitles", i, other, text, TextKind::kTitle, title))
         show.altTitles.push_back(std::move(title));
-    }
+    });
   }
 
   template <typename T>
@@ -223,18 +182,10 @@ class Reader {
       if (required) Refuse(field, 0, "missing");
       return;
     }
-    const uint64_t most = std::numeric_limits<T>::max();
-    const std::optional<double> whole = WholeNumber(*value);
-    if (!whole)
-      Refuse(field, 0, "must be a whole number");
-    else if (*whole < 0 || *whole > static_cast<double>(most))
-      Refuse(field, 0, ShownText(value->dump()) + " is not 0 to " + std::to_string(most));
-    else
-      out = static_cast<T>(*whole);
+    rules_.Whole(field, WholeNumber(*value), value->dump(), out);
   }
 
-  // A name of its table, or a code 0 to 255: a code beyond the table is kept
-  // as it is, as a damaged or foreign catalogue may hold it.
+  // A name of its table, or a code 0 to 255.
   template <size_t N>
   void Code(const char* field, const std::array<std::string_view, N>& table, uint8_t& out) {
     const Json* value = Find(field);
@@ -242,27 +193,11 @@ class Reader {
       Refuse(field, 0, "missing");
       return;
     }
-    const std::string list = "one of " + Listed(table) + ", or a number 0 to 255";
-    if (value->is_string()) {
-      for (size_t i = 0; i < N; ++i) {
-        if (table[i] == value->get_ref<const std::string&>()) {
-          out = static_cast<uint8_t>(i);
-          return;
-        }
-      }
-      Refuse(field, 0,
-             "unknown " + std::string(field) + " " +
-                 ShownText(value->dump(-1, ' ', false, Json::error_handler_t::replace)) + ": " +
-                 list);
-      return;
-    }
-    const std::optional<double> whole = WholeNumber(*value);
-    if (whole && *whole >= 0 && *whole <= 255)
-      out = static_cast<uint8_t>(*whole);
-    else if (whole)
-      Refuse(field, 0, ShownText(value->dump()) + " is not " + list);
+    if (value->is_string())
+      rules_.CodeNamed(field, table, value->get_ref<const std::string&>(),
+                       value->dump(-1, ' ', false, Json::error_handler_t::replace), out);
     else
-      Refuse(field, 0, "must be " + list);
+      rules_.CodeNumbered(field, table, WholeNumber(*value), value->dump(), out);
   }
 
   void Stars(uint8_t& out) {
@@ -272,27 +207,41 @@ class Reader {
       Refuse("stars", 0, "must be a number");
       return;
     }
-    double stars = value->get<double>();
-    double tenths = std::round(stars * 10);
-    if (!(tenths >= 0 && tenths <= 255))
-      Refuse("stars", 0, ShownText(value->dump()) + " is not 0.0 to 25.5");
-    else if (std::fabs(stars * 10 - tenths) > 1e-6)
-      Refuse("stars", 0, ShownText(value->dump()) + " is not a whole number of tenths");
-    else
-      out = static_cast<uint8_t>(tenths);
+    rules_.Stars(value->get<double>(), value->dump(), out);
   }
 
  private:
+  // Each element of a streamed list in turn, from 1: a string as its text,
+  // any other value as one of its kind, which is all that is said of it.
+  template <typename Visit>
+  static void EachElement(const StreamedTexts& streamed, Visit visit) {
+    static const Json null(nullptr), other(false);
+    size_t text = 0;
+    for (size_t i = 0; i < streamed.kinds.size(); ++i) {
+      if (streamed.kinds[i] == StreamedTexts::kText)
+        visit(i + 1, nullptr, streamed.texts[text++]);
+      else
+        visit(i + 1, streamed.kinds[i] == StreamedTexts::kNull ? &null : &other,
+              std::string_view());
+    }
+  }
+
+  bool ListText(const char* field, size_t entry, const Json* other, std::string_view text,
+                TextKind kind, std::string& out) {
+    return other == nullptr ? rules_.Text(field, entry, text, kind, out)
+                            : Convert(field, entry, *other, kind, out);
+  }
+
   const Json& object_;
-  int film_;
-  BuildReport& report_;
-  const SourceOptions& options_;
-  TitleCollisions* titles_;  // where a film's titles are noted, if anywhere
+  FieldRules rules_;
 };
 
+// The film's lists are those streamed from it (ParsedSource::filmLists), and
+// so are the keys of other names.
 void ReadShow(const Json& object, int film, ShowSpec& show, BuildReport& report,
               const SourceOptions& options, const std::vector<SourceNote>& duplicates,
-              TitleCollisions* titles) {
+              TitleCollisions* titles, const StreamedTexts (&lists)[3],
+              const TextSet& unknownKeys) {
   auto title = object.is_object() ? object.find("title") : object.end();
   report.NameFilm(film,
                   title != object.end() && title->is_string() ? title->get<std::string>() : "");
@@ -301,16 +250,16 @@ void ReadShow(const Json& object, int film, ShowSpec& show, BuildReport& report,
   for (const SourceNote& note : duplicates) report.Refuse(note);
   if (!object.is_object()) return;
   Reader r(object, film, report, options, titles);
-  r.OnlyKnown(kFilmFields, "a film");
+  r.OnlyKnown(kFilmFields, "a film", unknownKeys);
   r.Text("title", true, TextKind::kTitle, show.title);
-  r.AltTitles(show);
+  r.AltTitles(show, lists[0]);
   r.Whole("year", true, show.year);
   r.Code("genre", GenreTable, show.genre);
   r.Code("rating", RatingTable, show.rating);
   r.Stars(show.stars);
   r.Whole("runtime", false, show.runtime);
   r.Text("director", false, TextKind::kName, show.director);
-  r.Texts("coDirectors", TextKind::kName, show.coDirectors);
+  r.Texts("coDirectors", TextKind::kName, lists[1], show.coDirectors);
   if (!show.coDirectors.empty() && show.director.empty()) {
     // Missing or empty, rather than refused above.
     const Json* director = r.Find("director");
@@ -319,7 +268,7 @@ void ReadShow(const Json& object, int film, ShowSpec& show, BuildReport& report,
       r.Refuse("coDirectors", 0,
                "co-directors without a director: the first is named in \"director\"");
   }
-  r.Texts("cast", TextKind::kName, show.cast);
+  r.Texts("cast", TextKind::kName, lists[2], show.cast);
   r.Text("description", false, TextKind::kDescription, show.description);
 }
 
@@ -385,7 +334,8 @@ class FilmsRead {
     auto found = duplicates_.find(n);
     ReadShow(film, n, films_.emplace_back(), report_, options_,
              found == duplicates_.end() ? none : found->second,
-             options_.transliterate ? collisions_.get() : nullptr);
+             options_.transliterate ? collisions_.get() : nullptr, parsed_.filmLists,
+             parsed_.unknownFilmKeys);
     collisions_->Report(report_);
   }
   // A second "shows" array replaces the first.
@@ -423,7 +373,7 @@ void RefuseCatalogueDuplicates(const ParsedSource& parsed,
 void ReadCatalogue(const ParsedSource& parsed, FilmsRead& films, BuildReport& report,
                    const SourceOptions& options, CatalogueSpec& out) {
   Reader top(parsed.document, 0, report, options);
-  top.OnlyKnown(kCatalogueFields, "a catalogue");
+  top.OnlyKnown(kCatalogueFields, "a catalogue", parsed.unknownCatalogueKeys);
   const Json* shows = top.Find("shows");
   if (shows == nullptr) {
     top.Refuse("shows", 0, "missing");
@@ -513,7 +463,7 @@ void CatalogueJsonWriter::Item(const std::string& json) {
 }
 
 void CatalogueJsonWriter::Show(const ShowSpec& show) {
-  auto from = [](const std::vector<std::string>& names) {
+  auto from = [](const TextList& names) {
     return [&names, i = size_t{0}](std::string& name) mutable {
       if (i == names.size()) return false;
       name = names[i++];

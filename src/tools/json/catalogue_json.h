@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "tools/encode/catalogue_builder.h"
+#include "tools/json/field_rules.h"
 
 namespace velmora {
 
@@ -27,12 +28,6 @@ enum class SourceRead {
   kRead,     // the catalogue is filled in; the report may hold warnings
   kRefused,  // JSON, but not of this shape, or a value cannot be stored
   kNotJson,  // empty, or not JSON: one refusal with the line and column
-};
-
-struct SourceOptions {
-  // Text the format cannot hold is written in its nearest Latin form, each
-  // change a warning, instead of being refused.
-  bool transliterate = false;
 };
 
 // Reads the JSON source, with every problem of it in the report. Films are

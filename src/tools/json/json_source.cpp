@@ -4,10 +4,12 @@
 // document built here.
 #include "tools/json/json_source.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
 #include "tools/encode/catalogue_builder.h"
+#include "tools/encode/source_text.h"
 #include "tools/json/json_number.h"
 #include "tools/encode/text_encoding.h"
 
@@ -48,31 +50,6 @@ class TrackedChar {
  private:
   const char* at_;
   const char** furthest_;
-};
-
-// Line and column, from 1, of byte positions given in increasing order; the
-// column counts characters. Walks the text once however many are asked.
-class Places {
- public:
-  explicit Places(std::string_view text) : text_(text) {}
-  std::string Of(size_t at) {
-    at = std::min(at, text_.size());
-    if (at < at_) *this = Places(text_);
-    for (; at_ < at; ++at_) {
-      const auto b = static_cast<uint8_t>(text_[at_]);
-      if (b == '\n') {
-        ++line_;
-        column_ = 1;
-      } else if ((b & 0xC0) != 0x80) {
-        ++column_;
-      }
-    }
-    return "line " + std::to_string(line_) + ", column " + std::to_string(column_);
-  }
-
- private:
-  std::string_view text_;
-  size_t at_ = 0, line_ = 1, column_ = 1;
 };
 
 // The library's message without its own prefix and place, and with the
@@ -116,7 +93,7 @@ class DocumentBuilder {
   bool string(std::string& v) {
     if (StreamedTexts* list = levels_.empty() ? nullptr : levels_.back().streamed) {
       list->texts.push_back(v);
-      list->isText.push_back(true);
+      list->kinds.push_back(StreamedTexts::kText);
       ++levels_.back().count;
       return true;
     }
@@ -131,7 +108,13 @@ class DocumentBuilder {
 
   bool key(std::string& k) {
     Level& level = levels_.back();
-    if (level.node->contains(k)) Duplicate(k);
+    level.unknownValue = level.unknown != nullptr && !Known(level.known, k);
+    bool again;
+    if (level.unknownValue)
+      again = !level.unknown->Insert(k).second;
+    else
+      again = level.node != nullptr ? level.node->contains(k) : !level.keys.Insert(k).second;
+    if (again) Duplicate(k);
     level.key = std::move(k);
     return true;
   }
@@ -154,14 +137,42 @@ class DocumentBuilder {
 
  private:
   struct Level {
-    Json* node;
+    Json* node;       // none for a container whose insides nothing reads
     std::string key;  // for an object: the key of the value that comes next
     StreamedTexts* streamed = nullptr;  // for a streamed list: where its texts go
     bool films = false;                 // the streamed "shows" array
+    bool array = false;                 // an array, else an object
     size_t count = 0;                   // for an array: the elements it has had
+    TextSet keys;                       // for an object without a node: its keys so far
+    // For the catalogue and a film: its fields, and where the keys of other
+    // names go instead of the document; whether the value that comes next
+    // is under such a key.
+    const std::vector<std::string_view>* known = nullptr;
+    TextSet* unknown = nullptr;
+    bool unknownValue = false;
   };
 
+  static bool Known(const std::vector<std::string_view>* known, std::string_view key) {
+    return std::find(known->begin(), known->end(), key) != known->end();
+  }
+
   size_t Here() const { return static_cast<size_t>(furthest_ - text_.data()); }
+
+  // A film of the streamed "shows" array begins at the next value.
+  bool InStreamedFilms() const { return levels_.size() == 2 && levels_[1].films; }
+
+  // Where the strings of the array under `key` go, if it is one of `keys`:
+  // emptied, as a second array under a key replaces the first in an object.
+  template <size_t N>
+  static StreamedTexts* Streamed(const char* const (&keys)[N], StreamedTexts (&lists)[N],
+                                 const std::string& key) {
+    for (size_t k = 0; k < N; ++k)
+      if (key == keys[k]) {
+        lists[k] = StreamedTexts{};
+        return &lists[k];
+      }
+    return nullptr;
+  }
 
   // A value without children: the parse goes on.
   bool Added(Json value) {
@@ -175,7 +186,17 @@ class DocumentBuilder {
       return &out_.document;
     }
     Level& level = levels_.back();
-    if (level.streamed != nullptr) level.streamed->isText.push_back(false);
+    if (level.node == nullptr || level.unknownValue) {
+      ++level.count;
+      return nullptr;
+    }
+    if (level.streamed != nullptr) {
+      level.streamed->kinds.push_back(value.is_null()         ? StreamedTexts::kNull
+                                      : value.is_structured() ? StreamedTexts::kContainer
+                                                              : StreamedTexts::kOtherValue);
+      ++level.count;
+      return nullptr;
+    }
     if (level.node->is_array()) {
       ++level.count;
       level.node->push_back(std::move(value));
@@ -200,12 +221,12 @@ class DocumentBuilder {
     }
     StreamedTexts* streamed = nullptr;
     bool films = false;
+    if (InStreamedFilms() && container.is_object())
+      for (StreamedTexts& list : out_.filmLists) list = StreamedTexts{};
+    if (levels_.size() == 3 && levels_[1].films && container.is_array())
+      streamed = Streamed(kStreamedFilmKeys, out_.filmLists, levels_[2].key);
     if (levels_.size() == 1 && levels_[0].node->is_object() && container.is_array()) {
-      for (size_t k = 0; k < std::size(ParsedSource::kStreamedKeys); ++k)
-        if (levels_[0].key == ParsedSource::kStreamedKeys[k]) {
-          streamed = &out_.streamed[k];
-          *streamed = StreamedTexts{};  // a second one replaces the first, as in an object
-        }
+      streamed = Streamed(ParsedSource::kStreamedKeys, out_.streamed, levels_[0].key);
       if (films_ != nullptr && levels_[0].key == "shows") {
         films = true;
         if (out_.filmsStreamed) films_->restart();
@@ -213,8 +234,24 @@ class DocumentBuilder {
         out_.films = 0;
       }
     }
+    // Of the films, their lists and the catalogue's, the insides are read;
+    // of any other container only its kind, so its insides are not kept.
+    const bool read = films_ == nullptr || levels_.empty() || films || streamed != nullptr ||
+                      InStreamedFilms();
+    const bool array = container.is_array();
+    const std::vector<std::string_view>* known = nullptr;
+    TextSet* unknown = nullptr;
+    if (films_ != nullptr && !array && (levels_.empty() || InStreamedFilms())) {
+      static const std::vector<std::string_view> catalogueFields(std::begin(kCatalogueFields),
+                                                                 std::end(kCatalogueFields));
+      static const std::vector<std::string_view> filmFields(std::begin(kFilmFields),
+                                                            std::end(kFilmFields));
+      known = levels_.empty() ? &catalogueFields : &filmFields;
+      unknown = levels_.empty() ? &out_.unknownCatalogueKeys : &out_.unknownFilmKeys;
+      *unknown = TextSet{};
+    }
     Json* node = Add(std::move(container));
-    levels_.push_back(Level{node, {}, streamed, films});
+    levels_.push_back(Level{read ? node : nullptr, {}, streamed, films, array, 0, {}, known, unknown});
     return true;
   }
 
@@ -230,6 +267,9 @@ class DocumentBuilder {
     out_.films = shows.count;
     films_->film(shows.node->back(), shows.count - 1);
     shows.node->erase(shows.node->size() - 1);
+    // Its lists too, now that they are read.
+    for (StreamedTexts& list : out_.filmLists) list = StreamedTexts{};
+    out_.unknownFilmKeys = TextSet{};
   }
 
   // The key's opening quote: the first quote before its closing one that no
@@ -249,8 +289,7 @@ class DocumentBuilder {
     if (out_.duplicateCount++ >= ParsedSource::kKeptDuplicates) return;
     DuplicateKey d;
     for (size_t i = 0; i + 1 < levels_.size(); ++i) {
-      const Json& node = *levels_[i].node;
-      if (node.is_array())
+      if (levels_[i].array)
         d.path.push_back(levels_[i].count - 1);
       else
         d.path.push_back(levels_[i].key);
@@ -263,7 +302,7 @@ class DocumentBuilder {
   std::string_view text_;
   const char* const& furthest_;
   ParsedSource& out_;
-  Places places_;
+  SourcePlaces places_;
   std::vector<Level> levels_;
   std::string problem_;
   const FilmStream* films_;
@@ -281,14 +320,14 @@ bool ParseSource(std::string_view text, ParsedSource& parsed, std::string& probl
   if (!ok) {
     problem = builder.problem();
     if (problem.empty())
-      problem = Places(text).Of(static_cast<size_t>(furthest - text.data())) + ": not valid JSON";
+      problem = SourcePlaces(text).Of(static_cast<size_t>(furthest - text.data())) + ": not valid JSON";
     return false;
   }
   // The library takes a NUL byte for the end of the text: whatever stands
   // from there on is refused, as any other byte after the document is.
   const size_t end = static_cast<size_t>(furthest - text.data());
   if (end < text.size() || (end > 0 && text[end - 1] == '\0')) {
-    problem = Places(text).Of(end > 0 ? end - 1 : 0) +
+    problem = SourcePlaces(text).Of(end > 0 ? end - 1 : 0) +
               ": not valid JSON: bytes after the end of the document";
     return false;
   }

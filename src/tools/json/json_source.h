@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -26,13 +27,19 @@ struct DuplicateKey {
 
 // The elements of one of the top-level lists of texts, kept out of the
 // document so that a list of millions of texts costs little more than their
-// bytes: the strings as written (UTF-8) in `texts`; any element that is no
-// string in the document's array under the key, in its order; `isText` tells
-// for each element in turn where it is.
+// bytes: the strings as written (UTF-8) in `texts`; of any other value only
+// its kind, which is all a refusal of it says. `kinds` tells each element's
+// in turn; the document's array under the key stays empty.
 struct StreamedTexts {
+  enum Kind : uint8_t { kText, kNull, kOtherValue, kContainer };
   TextList texts;
-  std::vector<bool> isText;
+  std::vector<Kind> kinds;
 };
+
+// The lists of a film whose strings are streamed the same way while the film
+// is parsed, so that a film of millions of names costs little more than
+// their bytes; they hold the film's own until it has been read.
+inline constexpr const char* kStreamedFilmKeys[] = {"altTitles", "coDirectors", "cast"};
 
 // Called with each element of the catalogue's "shows" array as soon as it
 // is complete, and its index; the element is dropped from the document
@@ -44,6 +51,14 @@ struct FilmStream {
   std::function<void()> restart;
 };
 
+// The fields of a film and of the catalogue: the keys of other names are
+// kept out of the document, with none of their values.
+inline constexpr const char* kFilmFields[] = {"title",  "altTitles", "year",        "genre",
+                                              "rating", "stars",     "runtime",     "director",
+                                              "coDirectors", "cast", "description"};
+inline constexpr const char* kCatalogueFields[] = {"shows", "unlinkedTitles", "unlinkedActors",
+                                                   "unlinkedDirectors"};
+
 struct ParsedSource {
   // The keys of the catalogue whose arrays are streamed, in the order of
   // `streamed`.
@@ -51,6 +66,13 @@ struct ParsedSource {
                                                   "unlinkedDirectors"};
   nlohmann::json document;
   StreamedTexts streamed[3];
+  // The film's lists, in the order of kStreamedFilmKeys, while its films are
+  // streamed.
+  StreamedTexts filmLists[3];
+  // The keys of other names than its fields, of the catalogue and of the
+  // film streamed last, while films are streamed.
+  TextSet unknownCatalogueKeys;
+  TextSet unknownFilmKeys;
   // Elements the "shows" array had, each handed to the FilmStream and gone
   // from the document's array; the count of the last such array.
   size_t films = 0;
