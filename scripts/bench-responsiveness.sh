@@ -164,7 +164,10 @@ start_session() {
     "env -u NO_COLOR VELMORA_TRACE_OUTPUT=$(printf '%q' "$trace") $(printf '%q' "$program")"
   wait_screen "HIT ANY KEY TO CONTINUE"
   tm send-keys -t bench x
+  # The frame's label shows before the list stands: at the real limits the
+  # "Reading Title List" box is up for half a second, with no output meanwhile.
   wait_screen "[Title]"
+  wait_until '! on_screen "Reading Title List"'
   settle
 }
 
