@@ -22,6 +22,7 @@ using test::Entry;
 using test::FixtureFiles;
 using test::RawEntry;
 using test::Show;
+using test::Shows;
 using test::TextFile;
 using test::TitleLink;
 
@@ -259,7 +260,7 @@ constexpr uint32_t kA = 2, kB = 20, kC = 40;
 const std::string kCast = ActorLink(kA, 5) + ActorLink(kB, 5) + ActorLink(kC, 7);
 
 TEST(NextCastMember, GivesTheCastOfOneShowAndStopsAtTheNext) {
-  FixtureFiles f({{"STARS.IDX", kCast}});
+  FixtureFiles f({{"STARS.IDX", kCast}, {"SHOWS.DAT", Shows(10)}});
   struct Step {
     int32_t result;
     int32_t resume;
@@ -288,7 +289,8 @@ TEST(NextCastMember, GivesTheCastOfOneShowAndStopsAtTheNext) {
 TEST(FindShowOfActor, GivesEveryShowInFileOrderMatchingAll32Bits) {
   const uint32_t actor = 0x10002;
   FixtureFiles f({{"STARS.IDX", ActorLink(actor, 1) + ActorLink(0x2, 2) + ActorLink(actor, 4) +
-                                    ActorLink(0x20002, 4) + ActorLink(actor, 9)}});
+                                    ActorLink(0x20002, 4) + ActorLink(actor, 9)},
+                  {"SHOWS.DAT", Shows(10)}});
   int32_t resume = 0;
   std::vector<int32_t> shows;
   for (int i = 0; i < 4; ++i) shows.push_back(FindShowOfActor(f.files, actor, resume));
@@ -298,7 +300,8 @@ TEST(FindShowOfActor, GivesEveryShowInFileOrderMatchingAll32Bits) {
 
 TEST(DirectorScans, MatchTheirKeyAndGiveTheOtherField) {
   FixtureFiles f({{"DIRECTOR.IDX", DirectorLink(30, 4) + DirectorLink(50, 2) +
-                                       DirectorLink(30, 65535) + DirectorLink(60, 4)}});
+                                       DirectorLink(30, 65535) + DirectorLink(60, 4)},
+                  {"SHOWS.DAT", Shows(10)}});
   int32_t resume = 0;
   EXPECT_EQ(FindDirectorOfShow(f.files, 4, resume), 30) << "the first of two";
   resume = 0;
@@ -313,7 +316,8 @@ TEST(DirectorScans, MatchTheirKeyAndGiveTheOtherField) {
 }
 
 TEST(FindShowOfTitle, MatchesAll32Bits) {
-  FixtureFiles f({{"TITLES.IDX", TitleLink(0x10005, 1) + TitleLink(5, 2) + TitleLink(9, 3)}});
+  FixtureFiles f({{"TITLES.IDX", TitleLink(0x10005, 1) + TitleLink(5, 2) + TitleLink(9, 3)},
+                  {"SHOWS.DAT", Shows(10)}});
   int32_t resume = 0;
   EXPECT_EQ(FindShowOfTitle(f.files, 5, resume), 2);
   EXPECT_EQ(resume, 2);
@@ -340,7 +344,8 @@ TEST(IndexScans, ResumeAtOrBeyondTheEndOrNegative) {
   // partial link that is not a record.
   FixtureFiles f({{"STARS.IDX", ActorLink(1, 0) + ActorLink(2, 0) + ActorLink(3, 0) + "xx"},
                   {"DIRECTOR.IDX", DirectorLink(1, 0) + DirectorLink(2, 0) + DirectorLink(3, 0) + "x"},
-                  {"TITLES.IDX", TitleLink(1, 0) + TitleLink(2, 0) + TitleLink(3, 0) + "xxx"}});
+                  {"TITLES.IDX", TitleLink(1, 0) + TitleLink(2, 0) + TitleLink(3, 0) + "xxx"},
+                  {"SHOWS.DAT", Shows(10)}});
   struct Case {
     int32_t resume;
     int32_t after;

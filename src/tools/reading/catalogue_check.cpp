@@ -177,9 +177,10 @@ class Checker {
     if (reach_.shows.beyond == 0) Partial("SHOWS.DAT", files_.shows, kShowRecordSize);
     if (reach_.descriptions.beyond == 0)
       Partial("DESCPT.DAT", files_.descriptions, kDescRecordSize);
-    Partial("STARS.IDX", files_.starsIndex, kActorLinkSize);
-    Partial("DIRECTOR.IDX", files_.directorIndex, kDirectorLinkSize);
-    Partial("TITLES.IDX", files_.titlesIndex, kTitleLinkSize);
+    if (reach_.starsIndex.beyond == 0) Partial("STARS.IDX", files_.starsIndex, kActorLinkSize);
+    if (reach_.directorIndex.beyond == 0)
+      Partial("DIRECTOR.IDX", files_.directorIndex, kDirectorLinkSize);
+    if (reach_.titlesIndex.beyond == 0) Partial("TITLES.IDX", files_.titlesIndex, kTitleLinkSize);
     titleEntries_ = Entries("TITLES.DAT", files_.titles, reach_.titles, false);
     opened_ = PositionSet(static_cast<size_t>(reach_.titles.end));
     findings_.EndPass();
@@ -273,10 +274,11 @@ class Checker {
   }
 
   // Calls visit(record number, its bytes, where they start) for every whole
-  // record of an index file, read some thousands of records at a time.
+  // record of an index file within its reach, read some thousands of records
+  // at a time.
   template <typename Visit>
-  static void EachLink(DataFile& f, int unit, Visit visit) {
-    const auto count = static_cast<size_t>(f.file.Size() / unit);
+  static void EachLink(DataFile& f, const FileReach& reach, int unit, Visit visit) {
+    const auto count = static_cast<size_t>(reach.end / unit);
     const size_t perChunk = (size_t{1} << 16) / static_cast<size_t>(unit);
     std::string chunk(perChunk * static_cast<size_t>(unit), '\0');
     for (size_t first = 0; first < count; first += perChunk) {
@@ -291,7 +293,7 @@ class Checker {
 
   void ActorLinks() {
     int64_t previous = -1;
-    EachLink(files_.starsIndex, kActorLinkSize, [&](size_t r, const std::string& link, size_t at) {
+    EachLink(files_.starsIndex, reach_.starsIndex, kActorLinkSize, [&](size_t r, const std::string& link, size_t at) {
       auto actor = static_cast<int32_t>(Get32(link, at));
       uint16_t showNo = Get16(link, at + 4);
       EntryMissing("STARS.IDX", r, actor, actorEntries_, reach_.stars, "actor", "STARS.DAT");
@@ -308,7 +310,7 @@ class Checker {
   }
 
   void DirectorLinks() {
-    EachLink(files_.directorIndex, kDirectorLinkSize,
+    EachLink(files_.directorIndex, reach_.directorIndex, kDirectorLinkSize,
              [&](size_t r, const std::string& link, size_t at) {
       EntryMissing("DIRECTOR.IDX", r, Get16(link, at), directorEntries_, reach_.directors,
                    "director", "DIRECTOR.DAT");
@@ -317,7 +319,7 @@ class Checker {
   }
 
   void TitleLinks() {
-    EachLink(files_.titlesIndex, kTitleLinkSize, [&](size_t r, const std::string& link, size_t at) {
+    EachLink(files_.titlesIndex, reach_.titlesIndex, kTitleLinkSize, [&](size_t r, const std::string& link, size_t at) {
       auto title = static_cast<int32_t>(Get32(link, at));
       uint16_t showNo = Get16(link, at + 4);
       EntryMissing("TITLES.IDX", r, title, titleEntries_, reach_.titles, "title", "TITLES.DAT");

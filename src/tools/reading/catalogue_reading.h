@@ -17,10 +17,12 @@
 namespace velmora {
 
 // The catalogue as the browser shows it: each show with its main title, the
-// alternate titles it shows, the first director linked, the cast as read from
-// CastStart and the description; then, in file order, the title, actor and
-// director entries that no show names in this way. Only what can be reached
-// is read: a text file up to its reach (catalogue_reach.h).
+// alternate titles it shows, the first director linked, the co-directors
+// (its other links that name an entry of DIRECTOR.DAT, which list the show
+// under that director), the cast as read from CastStart and the description;
+// then, in file order, the title, actor and director entries that no show
+// names in this way. Only what can be reached is read: each file up to its
+// reach (catalogue_reach.h).
 CatalogueSpec DumpCatalogue(DataFiles& files);
 
 // The same handed on as it is read, a show, a name or an entry at a time,

@@ -87,10 +87,11 @@ void Shows(DataFiles& files, Warnings& out) {
 // The titles that no link of TITLES.IDX names; the linked ones are held as
 // one bit per byte of TITLES.DAT that can be reached, where alone an entry
 // can start.
-void Titles(DataFiles& files, const FileReach& reach, Warnings& out) {
+void Titles(DataFiles& files, const FileReach& reach, const FileReach& indexReach,
+            Warnings& out) {
   std::vector<bool> linked(static_cast<size_t>(reach.end), false);
   DataFile& index = files.titlesIndex;
-  for (int64_t r = 0; r < index.Records(); ++r) {
+  for (int64_t r = 0; r < indexReach.end / kTitleLinkSize; ++r) {
     uint8_t link[kTitleLinkSize];
     if (index.file.ReadAt(r * kTitleLinkSize, link, sizeof link) != sizeof link) break;
     const auto pos = static_cast<int32_t>(ReadLE32(link));
@@ -129,7 +130,7 @@ std::vector<std::string> CatalogueWarnings(DataFiles& files) {
 std::vector<std::string> CatalogueWarnings(DataFiles& files, const CatalogueReach& reach) {
   Warnings out;
   Shows(files, out);
-  Titles(files, reach.titles, out);
+  Titles(files, reach.titles, reach.titlesIndex, out);
   Names(files, "STARS.DAT", reach.stars, RewindActors, ReadNextActor, out);
   Names(files, "DIRECTOR.DAT", reach.directors, RewindDirectors, ReadNextDirector, out);
   return out.Take();
