@@ -147,8 +147,9 @@ TEST(CatalogueCheck, EachDamageIsFoundWithItsFileAndRecord) {
 // Bytes that no record can address and no list of the browser can hold are
 // one finding, and are not read: behind SHOWS.DAT's 65,536th record, behind
 // the records that a description from the last DescStart is followed into,
-// and behind the title entries that fill the browser's list memory (here
-// four million empty titles of a sparse file's zeros, and 1 GB more).
+// behind the title entries that fill the browser's list memory (here
+// four million empty titles of a sparse file's zeros, and 1 GB more), and
+// behind the index links that the shows reach.
 TEST(CatalogueCheck, WhatNothingCanReachIsOneFindingAndIsNotRead) {
   const CatalogueImage image = SoundImage();
   // The list memory that the sound titles leave: each entry takes its text
@@ -157,6 +158,19 @@ TEST(CatalogueCheck, WhatNothingCanReachIsOneFindingAndIsNotRead) {
   for (size_t pos = 2; pos < image.titles.size(); pos += 1 + static_cast<uint8_t>(image.titles[pos]))
     room -= static_cast<uint8_t>(image.titles[pos]) + 9;
   const int64_t titlesEnd = static_cast<int64_t>(image.titles.size()) + room / 9;
+  // The index links the three shows reach: three title links and 255
+  // director links each, and a cast of 65535 behind the highest CastStart.
+  int32_t highestStart = 0;
+  for (size_t s = 0; s < image.shows.size() / kShowRecordSize; ++s)
+    highestStart = std::max(highestStart,
+                            UnpackShowRecord(reinterpret_cast<const uint8_t*>(image.shows.data()) +
+                                             s * kShowRecordSize)
+                                .CastStart);
+  auto beyondLinks = [](const char* file, int64_t end) {
+    return std::string(file) + " byte " + std::to_string(end) + ": " +
+           std::to_string((int64_t{1} << 30) - end) +
+           " bytes past the last position a record can address, not read";
+  };
   struct Case {
     const char* file;
     int64_t size;
@@ -177,6 +191,9 @@ TEST(CatalogueCheck, WhatNothingCanReachIsOneFindingAndIsNotRead) {
            std::to_string((int64_t{1} << 30) - titlesEnd) +
            " bytes past the last position a record can address or the title list can hold, "
            "not read"},
+      {"TITLES.IDX", int64_t{1} << 30, beyondLinks("TITLES.IDX", 3 * 3 * 6)},
+      {"DIRECTOR.IDX", int64_t{1} << 30, beyondLinks("DIRECTOR.IDX", 3 * 255 * 4)},
+      {"STARS.IDX", int64_t{1} << 30, beyondLinks("STARS.IDX", (highestStart + 65535) * 6)},
   };
   for (const Case& c : cases) {
     test::TempDir dir;
