@@ -437,12 +437,12 @@ TEST(Browse, ACtrlCEndsTheProgramInTheMiddleOfAScanOrALoad) {
     EXPECT_EQ(ScreenText(broken.Screen()).find(c.notShown), std::string::npos) << c.script;
     EXPECT_NE(ScreenText(broken.Screen()).find("^C"), std::string::npos) << c.script;
   }
-  // And in the middle of a long list load: 5,000 titles, of which the first
-  // page never comes up.
+  // And in the middle of a long list load: 5,000 titles more, of which the
+  // first page never comes up again once the actor list has replaced it.
   CatalogueSpec many = test::BrowsingCatalogue();
   for (int i = 0; i < 5000; ++i) many.unlinkedTitles.push_back(test::Numbered("Extra", i));
   CatalogueDir dir(many);
-  Session loading(dir.Path(), "BreakAtWork");
+  Session loading(dir.Path(), "a t BreakAtWork");
   EXPECT_EQ(loading.code, 255);
   EXPECT_EQ(ScreenText(loading.Screen()).find("Extra 000"), std::string::npos);
 }
