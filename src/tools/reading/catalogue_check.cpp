@@ -71,6 +71,9 @@ struct Where {
   int64_t n;
 };
 
+// Thrown at the first finding of a check that only asks whether there is one.
+struct FirstFinding {};
+
 // Findings are written as they come. Of one kind of finding about one file
 // only the first kShownPerKind are written; the rest are counted, and one
 // line with their count follows at the end of the pass that found them.
@@ -78,15 +81,20 @@ class FindingOutput {
  public:
   static constexpr uint64_t kShownPerKind = 20;
 
-  explicit FindingOutput(std::ostream& out) : out_(out) {}
+  // With stopAtFirst the first finding ends the check (FirstFinding).
+  FindingOutput(std::ostream& out, bool stopAtFirst) : out_(out), stopAtFirst_(stopAtFirst) {}
 
   // Counts a finding of the kind about file, and tells whether it is to be
   // written.
   bool Counts(FindingKind kind, std::string_view file) {
+    if (stopAtFirst_) throw FirstFinding{};
     ++count_;
-    Kind* found = nullptr;
+    // Findings of one kind come in runs: the last kind is looked at first.
+    Kind* found = current_ != nullptr && current_->kind == kind && current_->file == file
+                      ? current_
+                      : nullptr;
     for (Kind& k : kinds_)
-      if (k.kind == kind && k.file == file) found = &k;
+      if (found == nullptr && k.kind == kind && k.file == file) found = &k;
     if (found == nullptr) found = &kinds_.emplace_back(Kind{std::string(file), kind, ListedCount(kShownPerKind), {}});
     current_ = found;
     return found->count.Count();
@@ -109,6 +117,7 @@ class FindingOutput {
            << kind.lastShown << ", not listed\n";
     }
     kinds_.clear();
+    current_ = nullptr;
   }
 
   uint64_t Count() const { return count_; }
@@ -121,23 +130,38 @@ class FindingOutput {
     std::string lastShown;
   };
   std::ostream& out_;
+  const bool stopAtFirst_;
   std::deque<Kind> kinds_;  // a few at a time; a deque keeps current_ valid
   Kind* current_ = nullptr;
   uint64_t count_ = 0;
 };
 
 // The TextPos of every entry of a text file, added in increasing order: four
-// bytes an entry, however long the file behind them.
+// bytes an entry, however long the file behind them, and where the entries
+// of each 64 KB of the file start among them, so that a look-up searches
+// only those.
 class EntrySet {
  public:
-  void Add(int64_t pos) { positions_.push_back(static_cast<uint32_t>(pos)); }
+  void Add(int64_t pos) {
+    const auto block = static_cast<size_t>(pos >> kBlockBits);
+    while (firstOfBlock_.size() <= block) firstOfBlock_.push_back(positions_.size());
+    positions_.push_back(static_cast<uint32_t>(pos));
+  }
   bool contains(int64_t pos) const {
-    return pos >= 0 && pos <= UINT32_MAX &&
-           std::binary_search(positions_.begin(), positions_.end(), static_cast<uint32_t>(pos));
+    if (pos < 0 || pos > UINT32_MAX) return false;
+    const auto block = static_cast<size_t>(pos >> kBlockBits);
+    if (block >= firstOfBlock_.size()) return false;
+    const auto first = positions_.begin() + static_cast<std::ptrdiff_t>(firstOfBlock_[block]);
+    const auto last = block + 1 < firstOfBlock_.size()
+                          ? positions_.begin() + static_cast<std::ptrdiff_t>(firstOfBlock_[block + 1])
+                          : positions_.end();
+    return std::binary_search(first, last, static_cast<uint32_t>(pos));
   }
 
  private:
+  static constexpr int kBlockBits = 16;
   std::vector<uint32_t> positions_;
+  std::vector<size_t> firstOfBlock_;  // by pos >> kBlockBits
 };
 
 // Positions in a text file, one bit for each of its bytes that can be
@@ -165,8 +189,9 @@ class PositionSet {
 
 class Checker {
  public:
-  Checker(DataFiles& files, const CatalogueReach& reach, std::ostream& out)
-      : files_(files), reach_(reach), findings_(out) {
+  Checker(DataFiles& files, const CatalogueReach& reach, std::ostream& out,
+          bool stopAtFirst = false)
+      : files_(files), reach_(reach), findings_(out, stopAtFirst) {
     shows_ = Load(files.shows, reach_.shows.end);
     descriptions_ = Load(files.descriptions, reach_.descriptions.end);
   }
@@ -427,6 +452,16 @@ class Checker {
 
 uint64_t CheckCatalogue(DataFiles& files, const CatalogueReach& reach, std::ostream& out) {
   return Checker(files, reach, out).Run();
+}
+
+bool CatalogueDamaged(DataFiles& files, const CatalogueReach& reach) {
+  std::ostream nowhere(nullptr);
+  try {
+    Checker(files, reach, nowhere, true).Run();
+  } catch (const FirstFinding&) {
+    return true;
+  }
+  return false;
 }
 
 std::vector<std::string> CheckCatalogue(DataFiles& files) {

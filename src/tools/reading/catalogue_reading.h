@@ -51,6 +51,10 @@ void DumpCatalogue(DataFiles& files, const CatalogueReach& reach, const ShowVisi
 // catalogue.
 uint64_t CheckCatalogue(DataFiles& files, const CatalogueReach& reach, std::ostream& out);
 
+// Whether CheckCatalogue would find anything: the check ends at the first
+// finding.
+bool CatalogueDamaged(DataFiles& files, const CatalogueReach& reach);
+
 // The lines that CheckCatalogue writes, the reach found for them.
 std::vector<std::string> CheckCatalogue(DataFiles& files);
 
