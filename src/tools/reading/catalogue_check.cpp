@@ -136,19 +136,27 @@ class FindingOutput {
   uint64_t count_ = 0;
 };
 
-// The TextPos of every entry of a text file, added in increasing order: four
-// bytes an entry, however long the file behind them, and where the entries
-// of each 64 KB of the file start among them, so that a look-up searches
+// The TextPos of every entry of a text file, added in increasing order: a
+// bit for each byte of the first 16 MB, where every 16-bit position and most
+// entries lie, and four bytes an entry behind, however long the file; of
+// those, where the entries of each 64 KB start, so that a look-up searches
 // only those.
 class EntrySet {
  public:
   void Add(int64_t pos) {
+    if (pos < kBitsEnd) {
+      if (bits_.empty()) bits_.assign(kBitsEnd / 64, 0);
+      bits_[static_cast<size_t>(pos) / 64] |= uint64_t{1} << (pos % 64);
+      return;
+    }
     const auto block = static_cast<size_t>(pos >> kBlockBits);
     while (firstOfBlock_.size() <= block) firstOfBlock_.push_back(positions_.size());
     positions_.push_back(static_cast<uint32_t>(pos));
   }
   bool contains(int64_t pos) const {
     if (pos < 0 || pos > UINT32_MAX) return false;
+    if (pos < kBitsEnd)
+      return !bits_.empty() && (bits_[static_cast<size_t>(pos) / 64] >> (pos % 64) & 1) != 0;
     const auto block = static_cast<size_t>(pos >> kBlockBits);
     if (block >= firstOfBlock_.size()) return false;
     const auto first = positions_.begin() + static_cast<std::ptrdiff_t>(firstOfBlock_[block]);
@@ -159,7 +167,9 @@ class EntrySet {
   }
 
  private:
+  static constexpr int64_t kBitsEnd = int64_t{1} << 24;
   static constexpr int kBlockBits = 16;
+  std::vector<uint64_t> bits_;  // made by the first entry
   std::vector<uint32_t> positions_;
   std::vector<size_t> firstOfBlock_;  // by pos >> kBlockBits
 };
