@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "store/open_catalogue.h"
+#include "store/readers.h"
 #include "store/records.h"
 #include "tools/reading/catalogue_reading.h"
 #include "tools/encode/text_encoding.h"
@@ -253,6 +254,37 @@ TEST(CatalogueCheck, WhatTheBrowserShowsBadlyIsAWarningNotAFinding) {
     EXPECT_EQ(Findings(image), std::vector<std::string>{}) << c.what;
     EXPECT_EQ(Warnings(image), std::vector<std::string>{c.warning}) << c.what;
   }
+}
+
+// An empty name is one that the readers decode to nothing: no characters,
+// or only codes the name dictionary lacks, also in an entry cut by the end
+// of the file; one dictionary code or one character is a name.
+TEST(CatalogueCheck, EmptyNamesAreTheOnesTheReadersDecodeToNothing) {
+  CatalogueImage image = SoundImage();
+  const size_t first = image.stars.size();
+  // Codes 196: read with the key of the 3 bytes there, they would be 194.
+  const std::string cut = Scramble(std::string("\xC4\xC4\xC4\x41\x42"));
+  for (const std::string& plain : {std::string(), std::string("\xC8\xFF"),
+                                   std::string("\xC8\x82"), std::string("a")})
+    image.stars += static_cast<char>(plain.size()) + Scramble(plain);
+  image.stars += "\x05" + cut.substr(0, 3);
+  test::TempDir dir;
+  test::WriteImage(image, dir.path());
+  DataFiles files;
+  std::string error;
+  ASSERT_TRUE(OpenCatalogueReadOnly(files, dir.path().string(), error)) << error;
+  std::vector<std::string> wanted;
+  RewindActors(files);
+  for (TextItem t = ReadNextActor(files); t.pos >= 0; t = ReadNextActor(files))
+    if (t.text.empty())
+      wanted.push_back("warning: STARS.DAT byte " + std::to_string(t.pos) +
+                       ": empty name, listed as a blank line");
+  const std::vector<std::string> emptyAt = {
+      "warning: STARS.DAT byte " + std::to_string(first) + ": empty name, listed as a blank line",
+      "warning: STARS.DAT byte " + std::to_string(first + 1) + ": empty name, listed as a blank line",
+      "warning: STARS.DAT byte " + std::to_string(first + 9) + ": empty name, listed as a blank line"};
+  EXPECT_EQ(wanted, emptyAt);
+  EXPECT_EQ(CatalogueWarnings(files), emptyAt);
 }
 
 // The build and the check hold one set of rules: each case, on either side

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <string_view>
 
+#include "store/description_decoder.h"
 #include "store/little_endian.h"
 #include "store/readers.h"
 #include "store/records.h"
 #include "store/show_tables.h"
+#include "store/text_decoding.h"
 #include "tools/reading/catalogue_reach.h"
 #include "tools/reading/catalogue_reading.h"
 #include "tools/encode/listed_count.h"
@@ -111,14 +113,30 @@ void Titles(DataFiles& files, const FileReach& reach, const FileReach& indexReac
   }
 }
 
-template <typename Rewind, typename Next>
-void Names(DataFiles& files, const char* file, const FileReach& reach, Rewind rewind, Next next,
-           Warnings& out) {
-  rewind(files);
-  for (TextItem t = next(files); t.pos >= 0 && t.pos < reach.end; t = next(files))
-    if (t.text.empty())
+// Whether a name's stored bytes, scrambled with the key of its stored
+// length, decode to nothing: none is a character or a code that the name
+// dictionary holds.
+bool NameEmpty(std::string_view stored, size_t length) {
+  for (char c : store_detail::XorBytes(stored, store_detail::ScrambleKey(length))) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b < kNameCodeFirst || !NameDictionary(b).empty()) return false;
+  }
+  return true;
+}
+
+// The empty names up to the file's reach, entry by entry as the readers walk
+// it, each told from its stored bytes without expanding it.
+void Names(DataFile& f, const char* file, const FileReach& reach, Warnings& out) {
+  char stored[kMaxTextLength];
+  for (int64_t pos = kFirstEntry; pos < reach.end;) {
+    uint8_t length = 0;
+    f.file.ReadAt(pos, &length, 1);
+    const size_t got = f.file.ReadAt(pos + 1, reinterpret_cast<uint8_t*>(stored), length);
+    if (NameEmpty(std::string_view(stored, got), length))
       out.Add(file, "empty names",
-              [&] { return Byte(t.pos) + "empty name, listed as a blank line"; });
+              [&] { return Byte(pos) + "empty name, listed as a blank line"; });
+    pos += 1 + length;
+  }
 }
 
 }  // namespace
@@ -131,8 +149,8 @@ std::vector<std::string> CatalogueWarnings(DataFiles& files, const CatalogueReac
   Warnings out;
   Shows(files, out);
   Titles(files, reach.titles, reach.titlesIndex, out);
-  Names(files, "STARS.DAT", reach.stars, RewindActors, ReadNextActor, out);
-  Names(files, "DIRECTOR.DAT", reach.directors, RewindDirectors, ReadNextDirector, out);
+  Names(files.stars, "STARS.DAT", reach.stars, out);
+  Names(files.directors, "DIRECTOR.DAT", reach.directors, out);
   return out.Take();
 }
 
