@@ -137,15 +137,17 @@ class FindingOutput {
 };
 
 // The TextPos of every entry of a text file, added in increasing order: a
-// bit for each byte of the first 16 MB, where every 16-bit position and most
-// entries lie, and four bytes an entry behind, however long the file; of
-// those, where the entries of each 64 KB start, so that a look-up searches
-// only those.
+// bit for each byte that can be reached within the first 16 MB, where every
+// 16-bit position and most entries lie, and four bytes an entry behind,
+// however long the file; of those, where the entries of each 64 KB start,
+// so that a look-up searches only those.
 class EntrySet {
  public:
+  // end: where the file's entries that can be reached end.
+  explicit EntrySet(int64_t end = 0)
+      : bits_(static_cast<size_t>(std::clamp<int64_t>(end, 0, kBitsEnd) / 64 + 1), 0) {}
   void Add(int64_t pos) {
-    if (pos < kBitsEnd) {
-      if (bits_.empty()) bits_.assign(kBitsEnd / 64, 0);
+    if (pos < kBitsEnd && static_cast<size_t>(pos) / 64 < bits_.size()) {
       bits_[static_cast<size_t>(pos) / 64] |= uint64_t{1} << (pos % 64);
       return;
     }
@@ -155,8 +157,8 @@ class EntrySet {
   }
   bool contains(int64_t pos) const {
     if (pos < 0 || pos > UINT32_MAX) return false;
-    if (pos < kBitsEnd)
-      return !bits_.empty() && (bits_[static_cast<size_t>(pos) / 64] >> (pos % 64) & 1) != 0;
+    if (pos < kBitsEnd && static_cast<size_t>(pos) / 64 < bits_.size())
+      return (bits_[static_cast<size_t>(pos) / 64] >> (pos % 64) & 1) != 0;
     const auto block = static_cast<size_t>(pos >> kBlockBits);
     if (block >= firstOfBlock_.size()) return false;
     const auto first = positions_.begin() + static_cast<std::ptrdiff_t>(firstOfBlock_[block]);
@@ -169,7 +171,7 @@ class EntrySet {
  private:
   static constexpr int64_t kBitsEnd = int64_t{1} << 24;
   static constexpr int kBlockBits = 16;
-  std::vector<uint64_t> bits_;  // made by the first entry
+  std::vector<uint64_t> bits_;  // up to the reach or kBitsEnd
   std::vector<uint32_t> positions_;
   std::vector<size_t> firstOfBlock_;  // by pos >> kBlockBits
 };
@@ -255,7 +257,7 @@ class Checker {
   // The TextPos of every entry that can be reached, walking the file from
   // its first entry.
   EntrySet Entries(const char* name, DataFile& f, const FileReach& reach, bool names) {
-    EntrySet entries;
+    EntrySet entries(reach.end + 1);
     const int64_t size = f.file.Size();
     int64_t pos = kFirstEntry;
     char stored[256];
