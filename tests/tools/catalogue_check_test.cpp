@@ -256,6 +256,40 @@ TEST(CatalogueCheck, WhatTheBrowserShowsBadlyIsAWarningNotAFinding) {
   }
 }
 
+// A link finds an entry wherever it starts: within the first 16 MB of a text
+// file and behind them, where a position is not an entry however close it
+// lies to one.
+TEST(CatalogueCheck, LinksFindTheirEntriesAnywhereInTheFile) {
+  CatalogueImage image = SoundImage();
+  const auto early = static_cast<uint32_t>(image.stars.size() + 256 * 1000);
+  const std::string filler = "\xFF" + Scramble(std::string(255, 'a'));
+  while (image.stars.size() < (size_t{17} << 20)) image.stars += filler;
+  const auto last = static_cast<uint32_t>(image.stars.size());
+  image.stars += "\x03" + Scramble("Doe");
+  // Show 2 holds the last links of STARS.IDX: these follow them in order.
+  auto link = [](uint32_t actor) {
+    std::string bytes(6, '\0');
+    for (int i = 0; i < 4; ++i) bytes[static_cast<size_t>(i)] = static_cast<char>(actor >> (8 * i));
+    bytes[4] = 2;
+    return bytes;
+  };
+  for (uint32_t actor : {last, last - 256, last + 1, last - 1, early, early + 1, uint32_t{3}})
+    image.starsIndex += link(actor);
+  const std::vector<std::string> findings = Findings(image);
+  std::vector<std::string> missing;
+  for (const std::string& line : findings)
+    if (line.find("is not an entry") != line.npos) missing.push_back(line);
+  auto notEntry = [](int record, uint32_t at) {
+    return "STARS.IDX record " + std::to_string(record) + ": actor at " + std::to_string(at) +
+           " is not an entry of STARS.DAT";
+  };
+  const int first = static_cast<int>(SoundImage().starsIndex.size() / 6);
+  EXPECT_EQ(missing, (std::vector<std::string>{notEntry(first + 2, last + 1),
+                                               notEntry(first + 3, last - 1),
+                                               notEntry(first + 5, early + 1),
+                                               notEntry(first + 6, 3)}));
+}
+
 // An empty name is one that the readers decode to nothing: no characters,
 // or only codes the name dictionary lacks, also in an entry cut by the end
 // of the file; one dictionary code or one character is a name.
