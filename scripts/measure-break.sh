@@ -18,7 +18,7 @@ build=$(cd "${1:-build}" && pwd)
 program=$build/src/app/velmora
 tool=$build/src/tools/velmora-catalogue
 goal_ms=100
-# shellcheck source=../tests/e2e/tmux_harness.sh
+# shellcheck source=tests/e2e/tmux_harness.sh
 . "$root/tests/e2e/tmux_harness.sh"
 e2e_init "$program"
 [[ -x $tool ]] || e2e_fail "no velmora-catalogue at $tool"
@@ -34,10 +34,11 @@ with open(sys.argv[1], "r+b") as f:
 PY
 truncate -s 4G "$work/actor-scan/STARS.IDX"
 
-# break_after SCENARIO PROGRAM: one run; sets ms and status.
-break_after() {
-  local scenario=$1
-  E2E_PROGRAM=$2
+# break_in_scan PROGRAM: one run of the program (the harness starts
+# E2E_PROGRAM); sets ms and status.
+break_in_scan() {
+  E2E_PROGRAM=$1
+  export E2E_PROGRAM
   e2e_start -c "$work/actor-scan"
   e2e_wait_for "HIT ANY KEY TO CONTINUE"
   e2e_send Space
@@ -58,20 +59,15 @@ break_after() {
   status=$(cat "$E2E_RUN/rc" 2>/dev/null || echo -)
 }
 
-missed=0 ms=0 status=-
+ms=0 status=-
 printf '%-12s %6s %3s %-4s | %6s %3s\n' scenario ms st goal before st
-for scenario in actor-scan; do
-  break_after "$scenario" "$program"
-  verdict=ok
-  if [[ $status != 255 || $ms -gt $goal_ms ]]; then
-    verdict=MISS
-    missed=1
-  fi
-  line=$(printf '%-12s %6s %3s %-4s' "$scenario" "$ms" "$status" "$verdict")
-  if [[ -n ${BEFORE_PROGRAM:-} ]]; then
-    break_after "$scenario" "$BEFORE_PROGRAM"
-    line+=$(printf ' | %6s %3s' "$ms" "$status")
-  fi
-  echo "$line"
-done
-exit $missed
+break_in_scan "$program"
+verdict=ok
+[[ $status == 255 && $ms -le $goal_ms ]] || verdict=MISS
+line=$(printf '%-12s %6s %3s %-4s' actor-scan "$ms" "$status" "$verdict")
+if [[ -n ${BEFORE_PROGRAM:-} ]]; then
+  break_in_scan "$BEFORE_PROGRAM"
+  line+=$(printf ' | %6s %3s' "$ms" "$status")
+fi
+echo "$line"
+[[ $verdict == ok ]]
