@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The warnings of an existing catalogue: what the format holds and the
-// browser shows badly, the same things a build warns of. Read through the
-// store's readers in one pass over each file, holding only which titles are
-// linked.
+// browser shows badly, the same things a build warns of. Read in one pass
+// over each file as far as it can be reached, holding only which titles are
+// linked: the shows and titles through the store's readers, the names from
+// their stored bytes.
 #include <algorithm>
 #include <string_view>
 
