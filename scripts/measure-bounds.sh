@@ -23,6 +23,17 @@
 # in MEASURE_MEMORY_CAP_KB and a time limit in seconds in MEASURE_TIMEOUT, a
 # run that exceeds it showing status 124.
 #
+# The goal set, MEASURE_SET=files: the demo catalogue with one of its eight
+# files, or all eight at once, made
+#   sparse-4gb    4 GB long, a sparse file of zeros behind what it held
+#   random-100mb  100 MB of random bytes
+#   zeros-100mb   100 MB of zero bytes
+# where `check` and `dump` each have to end within 2 s and 200 MB. Each line
+# shows the figures, the goal's verdict and, when a TOOL is given in
+# BEFORE_TOOL, the same run of that tool beside them. The script exits 1 when
+# a run of the tool misses the goal. MEASURE_SET=limits runs only the
+# catalogues above; without MEASURE_SET both sets run.
+#
 #   scripts/measure-bounds.sh [BUILD_DIR | TOOL] [WORK_DIR]
 # BUILD_DIR must hold bench/tools (a build with the benchmarks). The
 # catalogues are kept in WORK_DIR for the next run, or made in a temporary
@@ -68,10 +79,9 @@ for name, file, link in (("cast-100mb", "STARS.IDX", struct.pack("<iH", 2, 0)),
 PY
 }
 
-# run NAME COMMAND...: one line of figures for the command.
-run() {
-  local name=$1
-  shift
+# measure COMMAND...: sets seconds, peak (kB), bytes (of standard output)
+# and status for the command.
+measure() {
   set +e
   (
     [[ -n ${MEASURE_MEMORY_CAP_KB:-} ]] && ulimit -v "$MEASURE_MEMORY_CAP_KB"
@@ -79,15 +89,80 @@ run() {
       wc -c >"$work/run.out"
     exit "${PIPESTATUS[0]}"
   )
-  local status=$?
+  status=$?
   set -e
-  local seconds peak
   seconds=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0;
               for (i = 1; i <= n; ++i) s = s * 60 + t[i]; print s}' "$work/run.time")
   peak=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/run.time")
-  printf '%-32s %9s %10s %12s %s\n' "$name" "$seconds" "$peak" "$(cat "$work/run.out")" "$status"
+  bytes=$(cat "$work/run.out")
 }
 
+# run NAME COMMAND...: one line of figures for the command.
+run() {
+  local name=$1
+  shift
+  measure "$@"
+  printf '%-32s %9s %10s %12s %s\n' "$name" "$seconds" "$peak" "$bytes" "$status"
+}
+
+readonly goal_seconds=2 goal_peak_kb=$((200 * 1024))
+files_missed=0
+
+make_file_catalogues() {
+  local demo=$work/demo shape file dir f
+  mkdir -p "$work/files"
+  [[ -d $demo ]] || "$tool" build "$here/data/demo.json" "$demo" 2>/dev/null
+  for shape in sparse-4gb random-100mb zeros-100mb; do
+    for file in SHOWS.DAT STARS.DAT DESCPT.DAT TITLES.DAT DIRECTOR.DAT STARS.IDX DIRECTOR.IDX \
+      TITLES.IDX all; do
+      dir=$work/files/$file-$shape
+      rm -rf "$dir"
+      cp -r "$demo" "$dir"
+      for f in "$dir"/*; do
+        [[ $file == all || $(basename "$f") == "$file" ]] || continue
+        case $shape in
+          sparse-4gb) truncate -s 4G "$f" ;;
+          random-100mb) head -c $((100 << 20)) /dev/urandom >"$f" ;;
+          zeros-100mb) head -c $((100 << 20)) /dev/zero >"$f" ;;
+        esac
+      done
+    done
+  done
+  touch "$work/files/.made"
+}
+
+# One line per catalogue and command of the goal set: the tool's figures and
+# verdict, then the BEFORE_TOOL's figures.
+run_file_set() {
+  [[ -f $work/files/.made ]] || make_file_catalogues
+  printf '%-36s %7s %8s %11s %2s %-4s | %7s %8s %11s %s\n' run seconds peak-kB bytes st goal \
+    before peak-kB bytes st
+  local dir command verdict line
+  for dir in "$work"/files/*/; do
+    dir=${dir%/}
+    for command in check dump; do
+      measure "$tool" "$command" "$dir"
+      verdict=ok
+      if [[ $status == 124 ]] || awk -v s="$seconds" -v p="$peak" -v gs=$goal_seconds \
+        -v gp=$goal_peak_kb 'BEGIN { exit !(s > gs || p > gp) }'; then
+        verdict=MISS
+        files_missed=1
+      fi
+      line=$(printf '%-36s %7s %8s %11s %2s %-4s' "$command $(basename "$dir")" "$seconds" "$peak" \
+        "$bytes" "$status" "$verdict")
+      if [[ -n ${BEFORE_TOOL:-} ]]; then
+        measure "$BEFORE_TOOL" "$command" "$dir"
+        line+=$(printf ' | %7s %8s %11s %s' "$seconds" "$peak" "$bytes" "$status")
+      fi
+      echo "$line"
+    done
+  done
+}
+
+if [[ ${MEASURE_SET:-} == files ]]; then
+  run_file_set
+  exit $files_missed
+fi
 [[ -d $work/directors-100mb && -d $work/titles-sparse-4gb ]] || make_catalogues
 printf '%-32s %9s %10s %12s %s\n' run seconds peak-kB bytes status
 for name in titles-zero-20mb titles-sparse-4gb limits-titles limits-search cast-100mb \
@@ -103,3 +178,7 @@ for name in titles-zero-20mb titles-sparse-4gb limits-titles limits-search cast-
     "$tool" build "$work/$name.json" "$work/$name.built"
   rm -rf "$work/$name.built"
 done
+if [[ -z ${MEASURE_SET:-} ]]; then
+  run_file_set
+  exit $files_missed
+fi

@@ -19,6 +19,8 @@ int RunProgram(Machine& machine, const std::string& dir) {
   ListContext ctx{shell, machine.heap, files, list};
   try {
     OpenDataFiles(files, machine.process, dir);
+    // A Ctrl-C ends the program in the middle of a long index scan too.
+    files.whileScanning = [&shell] { shell.keys.CheckBreak(); };
     ApplyMonochromeRule(shell);
     // Output goes straight to the text screen already; the pick list starts empty.
     SetCursorVisible(shell, false);

@@ -47,13 +47,19 @@ void AddAllTitles(ListContext& ctx, const ShowRecord& show) {
 
 using TextReader = TextItem (*)(DataFiles&);
 
+// The entries of a main list between two looks for a Ctrl-Break, which
+// ends the program in the middle of a long load too.
+constexpr uint32_t kEntriesPerBreakCheck = 4096;
+
 // A main list of one text file, in either order.
 void LoadTextList(ListContext& ctx, ListKind kind, int col, std::string_view box,
                   void (*rewind)(DataFiles&), TextReader next, EntryOrder order) {
   MessageBox(ctx.shell, col, 20, box, ctx.shell.MessageBack(), BoxStays::kWhileWorking);
   Empty(ctx);
   rewind(ctx.files);
+  uint32_t added = 0;
   for (TextItem item = next(ctx.files); item.pos != -1; item = next(ctx.files)) {
+    if (++added % kEntriesPerBreakCheck == 0) ctx.shell.keys.CheckBreak();
     Add(ctx, item.text, item.pos, order);
   }
   ChainBuckets(ctx.list, ctx.shell);

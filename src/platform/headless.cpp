@@ -7,39 +7,46 @@
 namespace velmora {
 
 HeadlessKeys& HeadlessKeys::Keys(std::string_view codes) {
-  for (char c : codes) script_.push_back({false, std::string(1, c), {}});
+  for (char c : codes) script_.push_back({false, false, std::string(1, c), {}});
   return *this;
 }
 
 HeadlessKeys& HeadlessKeys::Key(uint8_t code) {
-  script_.push_back({false, std::string(1, static_cast<char>(code)), {}});
+  script_.push_back({false, false, std::string(1, static_cast<char>(code)), {}});
   return *this;
 }
 
 HeadlessKeys& HeadlessKeys::Extended(uint8_t scanCode) {
-  script_.push_back({false, std::string{'\0', static_cast<char>(scanCode)}, {}});
+  script_.push_back({false, false, std::string{'\0', static_cast<char>(scanCode)}, {}});
   return *this;
 }
 
 HeadlessKeys& HeadlessKeys::Ahead(std::string_view codes) {
-  script_.push_back({false, std::string(codes), {}});
+  script_.push_back({false, false, std::string(codes), {}});
   return *this;
 }
 
 HeadlessKeys& HeadlessKeys::Break() {
-  script_.push_back({true, {}, {}});
+  script_.push_back({true, false, {}, {}});
+  return *this;
+}
+
+HeadlessKeys& HeadlessKeys::BreakWhileWorking() {
+  script_.push_back({true, true, {}, {}});
   return *this;
 }
 
 HeadlessKeys& HeadlessKeys::Click(int column, int row) {
-  script_.push_back({false, std::string{'\0', static_cast<char>(scan::kClick)}, {{column, row}}});
+  script_.push_back(
+      {false, false, std::string{'\0', static_cast<char>(scan::kClick)}, {{column, row}}});
   return *this;
 }
 
 void HeadlessKeys::Fetch(std::deque<uint8_t>& codes, bool& breakPressed, bool wait) {
-  if (!wait) return;
-  ++waits_;
-  if (script_.empty()) throw KeyScriptExhausted{};
+  const bool atWork = !script_.empty() && script_.front().whileWorking;
+  if (!wait && !atWork) return;
+  if (wait) ++waits_;
+  if (script_.empty() || (wait && atWork)) throw KeyScriptExhausted{};
   Batch b = std::move(script_.front());
   script_.pop_front();
   if (b.isBreak) breakPressed = true;

@@ -21,7 +21,7 @@ struct KeyScriptExhausted {};
 // The script is a sequence of batches. A batch arrives when the program
 // blocks waiting for a key; everything in one batch is typed at once, so the
 // codes after the first count as typed ahead. Polling without waiting brings
-// in nothing new.
+// in nothing new, except a break that is pressed while the program works.
 class HeadlessKeys : public KeySource {
  public:
   // Each code its own batch: keys typed one at a time.
@@ -33,6 +33,10 @@ class HeadlessKeys : public KeySource {
   HeadlessKeys& Ahead(std::string_view codes);
   // Ctrl-Break, as a batch of its own.
   HeadlessKeys& Break();
+  // Ctrl-Break pressed while the program works: it arrives when the program
+  // looks for keys without waiting. A program that waits for a key first has
+  // not looked while working, and the script ends there (KeyScriptExhausted).
+  HeadlessKeys& BreakWhileWorking();
   // A click of the mouse on a screen cell (column and row from 1), as the
   // terminal front end delivers it: 0, scan::kClick, in one batch.
   HeadlessKeys& Click(int column, int row);
@@ -47,6 +51,7 @@ class HeadlessKeys : public KeySource {
  private:
   struct Batch {
     bool isBreak = false;
+    bool whileWorking = false;
     std::string codes;
     std::vector<ScreenPoint> clicks;
   };

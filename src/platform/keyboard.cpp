@@ -22,15 +22,22 @@ void Keyboard::WaitKey() {
   while (buffer_.empty() && !break_) Poll(true);
 }
 
+void Keyboard::EndOnBreak() {
+  buffer_.clear();
+  clicks_.clear();
+  console_.Write("^C");
+  console_.WriteLn();
+  process_.End(kBreakExitCode);
+}
+
+void Keyboard::CheckBreak() {
+  if (!break_) Poll(false);
+  if (break_) EndOnBreak();
+}
+
 uint8_t Keyboard::ReadKey() {
   WaitKey();
-  if (break_) {
-    buffer_.clear();
-    clicks_.clear();
-    console_.Write("^C");
-    console_.WriteLn();
-    process_.End(kBreakExitCode);
-  }
+  if (break_) EndOnBreak();
   uint8_t code = buffer_.front();
   buffer_.pop_front();
   if (afterZero_ && code == scan::kClick && !clicks_.empty()) {

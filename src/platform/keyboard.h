@@ -88,11 +88,17 @@ class Keyboard {
   // The cell of the click whose scan code ReadKey gave last.
   ScreenPoint Click() const { return click_; }
 
+  // For long work between key reads: looks for a Ctrl-Break without waiting
+  // and, when one came, ends the process as ReadKey does; the keys that came
+  // meanwhile stay buffered for the next read.
+  void CheckBreak();
+
   // Raises the Ctrl-Break flag, as the console does when the break key is pressed.
   void Break() { break_ = true; }
 
  private:
   void Poll(bool wait);
+  [[noreturn]] void EndOnBreak();
 
   KeySource& source_;
   Console& console_;

@@ -20,6 +20,11 @@ void OpenOrCreate(DataFile& f, const DirectoryHandle& dir, const std::string& na
   f.file.OpenOrCreate(dir, name, initial);
 }
 
+// A set opened again has the reach of its new files found anew.
+void ForgetReach(DataFiles& files) {
+  files.actorLinksReached = files.directorLinksReached = files.titleLinksReached = -1;
+}
+
 }  // namespace
 
 void OpenDataFiles(DataFiles& files, Process& process, const std::string& path) {
@@ -29,6 +34,7 @@ void OpenDataFiles(DataFiles& files, Process& process, const std::string& path) 
     const CatalogueFile& c = kCatalogueFiles[i];
     OpenOrCreate(files.*kDataFileMembers[i], dir, c.name, c.unit, c.textFile);
   }
+  ForgetReach(files);
   process.AddExitHook([&files] { CloseDataFiles(files); });
 }
 
@@ -41,6 +47,7 @@ void OpenDataFilesInMemory(DataFiles& files,
     f.file.OpenBytes({reinterpret_cast<const uint8_t*>(bytes[i].data()), bytes[i].size()},
                      kCatalogueFiles[i].name);
   }
+  ForgetReach(files);
 }
 
 void CloseDataFiles(DataFiles& files) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,13 @@ struct DataFiles {
   DataFile starsIndex;   // STARS.IDX, 6-byte ActorLinks
   DataFile directorIndex;// DIRECTOR.IDX, 4-byte DirectorLinks
   DataFile titlesIndex;  // TITLES.IDX, 6-byte TitleLinks
+
+  // Called every few thousand links of an index scan, so that a long scan
+  // can be ended from outside (the browser's Ctrl-C); may end the process.
+  std::function<void()> whileScanning;
+  // The links of each index that a record can reach (readers.h), found on
+  // the first scan; -1 until then.
+  int64_t actorLinksReached = -1, directorLinksReached = -1, titleLinksReached = -1;
 };
 
 // The members of DataFiles in the order of kCatalogueFiles.

@@ -16,6 +16,8 @@
 //     are not read: the pass over the shows ends after record 65535.
 //   - A text file of 2 GiB or more is read only up to the last TextPos that
 //     fits in 32 bits.
+//   - An index file is read only as far as a record can reach into it
+//     (IndexReachOf): the scans end there.
 //   - A link that points into the middle of an entry reads whatever entry
 //     starts at that byte.
 #include "store/readers.h"
@@ -93,12 +95,32 @@ struct Link {
 
 enum class Decision { kMatch, kPass, kStop };
 
-// The scan shared by the five look-ups. `decide` tells for each link whether
-// it matches, is passed over, or ends the scan with -1 (Resume left as on
-// entry); `result` gives the value of a match.
+// The links between two calls of DataFiles::whileScanning.
+constexpr int32_t kLinksPerPace = 4096;
+
+// The highest CastStart of a show of SHOWS.DAT, or -1 when no show has
+// one; the records are read some thousands at a time.
+int64_t HighestCastStart(DataFiles& files) {
+  constexpr int64_t kPerChunk = 1024;
+  int64_t highest = -1;
+  uint8_t chunk[kPerChunk * kShowRecordSize];
+  for (int64_t first = 0; first < ShowCount(files); first += kPerChunk) {
+    const int64_t n = std::min(kPerChunk, ShowCount(files) - first);
+    files.shows.file.ReadAt(first * kShowRecordSize, chunk, static_cast<size_t>(n) * kShowRecordSize);
+    for (int64_t i = 0; i < n; ++i)
+      highest = std::max<int64_t>(
+          highest, static_cast<int32_t>(ReadLE32(chunk + i * kShowRecordSize + kCastStartAt)));
+  }
+  return highest;
+}
+
+// The scan shared by the five look-ups, over the first `records` links.
+// `decide` tells for each link whether it matches, is passed over, or ends
+// the scan with -1 (Resume left as on entry); `result` gives the value of a
+// match.
 template <typename Decide, typename Result>
-int32_t ScanIndex(DataFile& f, int linkSize, int32_t& resume, Decide decide, Result result) {
-  const int64_t records = f.file.Size() / linkSize;
+int32_t ScanIndex(DataFiles& files, DataFile& f, int linkSize, int64_t records, int32_t& resume,
+                  Decide decide, Result result) {
   const int32_t end = static_cast<int32_t>(std::min<int64_t>(records, kMaxTextPos));
   if (resume > records) return -1;
   if (resume < 0) {
@@ -108,6 +130,7 @@ int32_t ScanIndex(DataFile& f, int linkSize, int32_t& resume, Decide decide, Res
   const bool wide = linkSize == kActorLinkSize;  // 32-bit entry positions
   uint8_t bytes[kActorLinkSize] = {};
   for (int32_t r = resume; r < end; ++r) {
+    if (r % kLinksPerPace == 0 && files.whileScanning) files.whileScanning();
     f.file.ReadAt(static_cast<int64_t>(r) * linkSize, bytes, static_cast<size_t>(linkSize));
     f.pos = static_cast<int64_t>(r + 1) * linkSize;
     Link link = wide ? Link{ReadLE32(bytes), ReadLE16(bytes + 4)}
@@ -127,9 +150,10 @@ int32_t ScanIndex(DataFile& f, int linkSize, int32_t& resume, Decide decide, Res
 }
 
 // The next link naming the entry (all bits of its position), giving its show.
-int32_t ShowOfEntry(DataFile& f, int linkSize, uint32_t entry, int32_t& resume) {
+int32_t ShowOfEntry(DataFiles& files, DataFile& f, int linkSize, int64_t records, uint32_t entry,
+                    int32_t& resume) {
   return ScanIndex(
-      f, linkSize, resume,
+      files, f, linkSize, records, resume,
       [entry](const Link& l) { return l.entry == entry ? Decision::kMatch : Decision::kPass; },
       [](const Link& l) { return static_cast<int32_t>(l.showNo); });
 }
@@ -184,13 +208,27 @@ void ReadShow(DataFiles& files, uint16_t showNo, ShowRecord& record) {
 
 bool ShowExists(const DataFiles& files, uint16_t showNo) { return showNo < files.shows.Records(); }
 
+IndexReach IndexReachOf(DataFiles& files) {
+  if (files.titleLinksReached < 0) {
+    const int64_t shows = ShowCount(files);
+    const int64_t highestStart = HighestCastStart(files);
+    files.titleLinksReached = std::min(files.titlesIndex.Records(), shows * kTitlesPerShow);
+    files.directorLinksReached =
+        std::min(files.directorIndex.Records(), shows * kMostDirectorsPerShow);
+    files.actorLinksReached =
+        highestStart < 0 ? 0 : std::min(files.starsIndex.Records(), highestStart + kMostCastPerShow);
+  }
+  return {files.actorLinksReached, files.directorLinksReached, files.titleLinksReached};
+}
+
 int32_t FindShowOfActor(DataFiles& files, int32_t actorPos, int32_t& resume) {
-  return ShowOfEntry(files.starsIndex, kActorLinkSize, static_cast<uint32_t>(actorPos), resume);
+  return ShowOfEntry(files, files.starsIndex, kActorLinkSize, IndexReachOf(files).actorLinks,
+                     static_cast<uint32_t>(actorPos), resume);
 }
 
 int32_t NextCastMember(DataFiles& files, uint16_t showNo, int32_t& resume) {
   return ScanIndex(
-      files.starsIndex, kActorLinkSize, resume,
+      files, files.starsIndex, kActorLinkSize, IndexReachOf(files).actorLinks, resume,
       [showNo](const Link& l) {
         if (l.showNo == showNo) return Decision::kMatch;
         return l.showNo > showNo ? Decision::kStop : Decision::kPass;
@@ -199,18 +237,20 @@ int32_t NextCastMember(DataFiles& files, uint16_t showNo, int32_t& resume) {
 }
 
 int32_t FindShowOfDirector(DataFiles& files, uint16_t directorPos, int32_t& resume) {
-  return ShowOfEntry(files.directorIndex, kDirectorLinkSize, directorPos, resume);
+  return ShowOfEntry(files, files.directorIndex, kDirectorLinkSize,
+                     IndexReachOf(files).directorLinks, directorPos, resume);
 }
 
 int32_t FindDirectorOfShow(DataFiles& files, uint16_t showNo, int32_t& resume) {
   return ScanIndex(
-      files.directorIndex, kDirectorLinkSize, resume,
+      files, files.directorIndex, kDirectorLinkSize, IndexReachOf(files).directorLinks, resume,
       [showNo](const Link& l) { return l.showNo == showNo ? Decision::kMatch : Decision::kPass; },
       [](const Link& l) { return static_cast<int32_t>(l.entry); });
 }
 
 int32_t FindShowOfTitle(DataFiles& files, int32_t titlePos, int32_t& resume) {
-  return ShowOfEntry(files.titlesIndex, kTitleLinkSize, static_cast<uint32_t>(titlePos), resume);
+  return ShowOfEntry(files, files.titlesIndex, kTitleLinkSize, IndexReachOf(files).titleLinks,
+                     static_cast<uint32_t>(titlePos), resume);
 }
 
 }  // namespace velmora

@@ -42,7 +42,22 @@ void ReadShow(DataFiles& files, uint16_t showNo, ShowRecord& record);
 // Whether SHOWS.DAT holds the show.
 bool ShowExists(const DataFiles& files, uint16_t showNo);
 
-// Index scans: from record `resume` on, the next matching link, or -1.
+// The links of each index file that a record can reach, which the scans
+// below read and nothing behind: in TITLES.IDX the three title positions of
+// each show of SHOWS.DAT, in DIRECTOR.IDX kMostDirectorsPerShow links for
+// each show, in STARS.IDX the links up to the highest CastStart of a show
+// and a cast of kMostCastPerShow behind it; none without a show. Found once
+// per open set and kept in it.
+struct IndexReach {
+  int64_t actorLinks = 0;
+  int64_t directorLinks = 0;
+  int64_t titleLinks = 0;
+};
+IndexReach IndexReachOf(DataFiles& files);
+
+// Index scans: from record `resume` on, the next matching link within the
+// index's reach, or -1. Every few thousand links they call
+// files.whileScanning, when set.
 int32_t FindShowOfActor(DataFiles& files, int32_t actorPos, int32_t& resume);
 int32_t NextCastMember(DataFiles& files, uint16_t showNo, int32_t& resume);
 int32_t FindShowOfDirector(DataFiles& files, uint16_t directorPos, int32_t& resume);

@@ -48,6 +48,13 @@ inline constexpr uint16_t kNoAltTitle = 0xFFFF;
 // The shows a 16-bit ShowNo can name; SHOWS.DAT records from here on are not
 // shows.
 inline constexpr int64_t kMaxShows = 65536;
+// What the index files hold for one show: its three title positions in
+// TITLES.IDX, at most this many directors in DIRECTOR.IDX, and from its
+// CastStart a cast of at most this many links in STARS.IDX. Links behind what
+// these allow are not read (readers.h, IndexReachOf).
+inline constexpr int64_t kTitlesPerShow = 3;
+inline constexpr int64_t kMostDirectorsPerShow = 255;
+inline constexpr int64_t kMostCastPerShow = 65535;
 // The longest text a TextEntry's length byte allows.
 inline constexpr size_t kMaxTextLength = 255;
 

@@ -253,8 +253,7 @@ int Dump(const std::string& dir) {
         writer.Unlinked(static_cast<int>(list), text);
       });
   writer.Finish();
-  std::ostream nowhere(nullptr);
-  if (CheckCatalogue(files, reach, nowhere) > 0)
+  if (CatalogueDamaged(files, reach))
     Say("warning: the catalogue in " + dir +
         " has damage, which `velmora-catalogue check` lists; the dump holds what the browser "
         "shows of it");

@@ -21,6 +21,7 @@ namespace velmora::test {
 
 // Words of the script, separated by blanks: Down Up PgDn PgUp Left Right Home
 // End F1 F2 Ins (extended keys), Enter Esc Bksp, Nul (a lone 0), Break (Ctrl-Break),
+// BreakAtWork (Ctrl-Break pressed while the program works, see HeadlessKeys),
 // Any (a blank, for a key wait), Click@C,R (a mouse click on screen column C,
 // row R, from 1); any other word is typed one character at a time. "*n"
 // after a word repeats it n times.
@@ -49,6 +50,7 @@ inline void AddScript(HeadlessKeys& keys, std::string_view script) {
       else if (word == "Esc") keys.Key(27);
       else if (word == "Bksp") keys.Key(8);
       else if (word == "Break") keys.Break();
+      else if (word == "BreakAtWork") keys.BreakWhileWorking();
       else if (word == "Any") keys.Key(' ');
       else if (word == "Nul") keys.Key(0);
       else if (word.rfind("Click@", 0) == 0) {

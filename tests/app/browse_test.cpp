@@ -418,5 +418,34 @@ TEST(Browse, EveryEndLeavesTheCatalogueAsItWas) {
   EXPECT_EQ(dir.Snapshot(), before);
 }
 
+// A Ctrl-C while an index is scanned ends the program there, as one at a
+// key wait does, not once the scan is over: the drill-down or the show's
+// screen it was scanning for never comes up.
+TEST(Browse, ACtrlCEndsTheProgramInTheMiddleOfAScanOrALoad) {
+  const struct {
+    const char* script;
+    const char* notShown;
+  } cases[] = {
+      {"d Down Enter BreakAtWork", "<RETURN TO DIRECTOR LIST>"},
+      {"a Enter BreakAtWork", "<RETURN TO ACTOR LIST>"},
+      {"Enter BreakAtWork", " Title    :"},
+  };
+  for (const auto& c : cases) {
+    Session broken(Browsing().Path(), c.script);
+    EXPECT_EQ(broken.code, 255) << c.script;
+    EXPECT_TRUE(broken.keys.Empty()) << c.script;
+    EXPECT_EQ(ScreenText(broken.Screen()).find(c.notShown), std::string::npos) << c.script;
+    EXPECT_NE(ScreenText(broken.Screen()).find("^C"), std::string::npos) << c.script;
+  }
+  // And in the middle of a long list load: 5,000 titles more, of which the
+  // first page never comes up again once the actor list has replaced it.
+  CatalogueSpec many = test::BrowsingCatalogue();
+  for (int i = 0; i < 5000; ++i) many.unlinkedTitles.push_back(test::Numbered("Extra", i));
+  CatalogueDir dir(many);
+  Session loading(dir.Path(), "a t BreakAtWork");
+  EXPECT_EQ(loading.code, 255);
+  EXPECT_EQ(ScreenText(loading.Screen()).find("Extra 000"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace velmora

@@ -264,6 +264,38 @@ scenario_break() {
   files_unchanged
 }
 
+# The processor time the program has taken, in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$(e2e_pid)/stat"; }
+
+# Ctrl-C in the middle of a drill-down that scans 2 billion links (a 12 GB
+# sparse STARS.IDX, every link within reach of a CastStart near 2^31): the
+# program ends there as at a key wait, and the terminal is as it was.
+scenario_break_in_scan() {
+  make_catalogue
+  local big=$E2E_TMP/big
+  cp -r "$CATALOGUE" "$big"
+  printf '\x00\x00\xff\x7f' | dd of="$big/SHOWS.DAT" bs=1 seek=9 conv=notrunc 2>/dev/null
+  truncate -s 12G "$big/STARS.IDX"
+  e2e_start -c "$big"
+  e2e_wait_for "HIT ANY KEY TO CONTINUE"
+  e2e_send x
+  e2e_wait_for "Film 00"
+  e2e_send a
+  e2e_wait_for "[Actors]"
+  # Ctrl-C once the scan has kept the program busy for a fifth of a second
+  # of processor time (sent with Enter, it would be taken before the key).
+  local ticks
+  ticks=$(cpu_ticks)
+  e2e_send Enter
+  e2e_poll '[ "$(cpu_ticks)" -ge $((ticks + 20)) ]' "$E2E_TIMEOUT" || e2e_fail "no scan under way"
+  e2e_send C-c
+  local rc
+  rc=$(e2e_wait_exit)
+  [ "$rc" = 255 ] || e2e_fail "exit code $rc, not 255"
+  e2e_screen | grep -q '\^C' || e2e_fail "no ^C left on the screen"
+  e2e_terminal_sane "Ctrl-C in a scan"
+}
+
 scenario_directory() {
   # velmora DIR from an empty folder: the catalogue in DIR, its files in lower
   # case and read-only, one missing, browses as in its own folder; only the

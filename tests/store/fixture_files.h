@@ -87,6 +87,14 @@ inline std::string Show(const ShowRecord& r) {
   return std::string(reinterpret_cast<const char*>(bytes), kShowRecordSize);
 }
 
+// n shows with no field of interest, so that the index links of shows below
+// n are within what the records reach.
+inline std::string Shows(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += Show(ShowRecord{});
+  return out;
+}
+
 // A show whose only field of interest is where its description starts.
 inline std::string ShowWithDescription(uint16_t descStart, uint16_t year = 1990) {
   ShowRecord r;

@@ -22,6 +22,7 @@ using test::Entry;
 using test::FixtureFiles;
 using test::RawEntry;
 using test::Show;
+using test::Shows;
 using test::TextFile;
 using test::TitleLink;
 
@@ -259,7 +260,7 @@ constexpr uint32_t kA = 2, kB = 20, kC = 40;
 const std::string kCast = ActorLink(kA, 5) + ActorLink(kB, 5) + ActorLink(kC, 7);
 
 TEST(NextCastMember, GivesTheCastOfOneShowAndStopsAtTheNext) {
-  FixtureFiles f({{"STARS.IDX", kCast}});
+  FixtureFiles f({{"STARS.IDX", kCast}, {"SHOWS.DAT", Shows(10)}});
   struct Step {
     int32_t result;
     int32_t resume;
@@ -288,7 +289,8 @@ TEST(NextCastMember, GivesTheCastOfOneShowAndStopsAtTheNext) {
 TEST(FindShowOfActor, GivesEveryShowInFileOrderMatchingAll32Bits) {
   const uint32_t actor = 0x10002;
   FixtureFiles f({{"STARS.IDX", ActorLink(actor, 1) + ActorLink(0x2, 2) + ActorLink(actor, 4) +
-                                    ActorLink(0x20002, 4) + ActorLink(actor, 9)}});
+                                    ActorLink(0x20002, 4) + ActorLink(actor, 9)},
+                  {"SHOWS.DAT", Shows(10)}});
   int32_t resume = 0;
   std::vector<int32_t> shows;
   for (int i = 0; i < 4; ++i) shows.push_back(FindShowOfActor(f.files, actor, resume));
@@ -298,7 +300,8 @@ TEST(FindShowOfActor, GivesEveryShowInFileOrderMatchingAll32Bits) {
 
 TEST(DirectorScans, MatchTheirKeyAndGiveTheOtherField) {
   FixtureFiles f({{"DIRECTOR.IDX", DirectorLink(30, 4) + DirectorLink(50, 2) +
-                                       DirectorLink(30, 65535) + DirectorLink(60, 4)}});
+                                       DirectorLink(30, 65535) + DirectorLink(60, 4)},
+                  {"SHOWS.DAT", Shows(10)}});
   int32_t resume = 0;
   EXPECT_EQ(FindDirectorOfShow(f.files, 4, resume), 30) << "the first of two";
   resume = 0;
@@ -313,7 +316,8 @@ TEST(DirectorScans, MatchTheirKeyAndGiveTheOtherField) {
 }
 
 TEST(FindShowOfTitle, MatchesAll32Bits) {
-  FixtureFiles f({{"TITLES.IDX", TitleLink(0x10005, 1) + TitleLink(5, 2) + TitleLink(9, 3)}});
+  FixtureFiles f({{"TITLES.IDX", TitleLink(0x10005, 1) + TitleLink(5, 2) + TitleLink(9, 3)},
+                  {"SHOWS.DAT", Shows(10)}});
   int32_t resume = 0;
   EXPECT_EQ(FindShowOfTitle(f.files, 5, resume), 2);
   EXPECT_EQ(resume, 2);
@@ -340,7 +344,8 @@ TEST(IndexScans, ResumeAtOrBeyondTheEndOrNegative) {
   // partial link that is not a record.
   FixtureFiles f({{"STARS.IDX", ActorLink(1, 0) + ActorLink(2, 0) + ActorLink(3, 0) + "xx"},
                   {"DIRECTOR.IDX", DirectorLink(1, 0) + DirectorLink(2, 0) + DirectorLink(3, 0) + "x"},
-                  {"TITLES.IDX", TitleLink(1, 0) + TitleLink(2, 0) + TitleLink(3, 0) + "xxx"}});
+                  {"TITLES.IDX", TitleLink(1, 0) + TitleLink(2, 0) + TitleLink(3, 0) + "xxx"},
+                  {"SHOWS.DAT", Shows(10)}});
   struct Case {
     int32_t resume;
     int32_t after;
@@ -354,6 +359,91 @@ TEST(IndexScans, ResumeAtOrBeyondTheEndOrNegative) {
   }
   int32_t resume = 0;
   EXPECT_EQ(NextCastMember(f.files, 0, resume), 1);
+}
+
+// A show record whose CastStart is given.
+std::string ShowCastFrom(int32_t castStart) {
+  ShowRecord r;
+  r.CastStart = castStart;
+  return Show(r);
+}
+
+std::string Repeat(const std::string& link, int64_t n) {
+  std::string out;
+  for (int64_t i = 0; i < n; ++i) out += link;
+  return out;
+}
+
+// What a record reaches of each index: three title links and 255 director
+// links a show, and the links up to the highest CastStart with a cast of
+// 65535 behind it; nothing without a show or a CastStart, and never more
+// than the file holds.
+TEST(IndexReachOf, FollowsTheShowsAndTheirCastStarts) {
+  const std::string manyActors = Repeat(ActorLink(2, 0), 70000);
+  const std::string manyDirectors = Repeat(DirectorLink(2, 0), 600);
+  const std::string manyTitles = Repeat(TitleLink(2, 0), 10);
+  struct Case {
+    const char* what;
+    std::string shows;
+    IndexReach reach;
+  } cases[] = {
+      {"no shows", "", {0, 0, 0}},
+      {"two shows", ShowCastFrom(0) + ShowCastFrom(10), {10 + 65535, 510, 6}},
+      {"a CastStart beyond the file", ShowCastFrom(0) + ShowCastFrom(1 << 30), {70000, 510, 6}},
+      {"only negative CastStarts", ShowCastFrom(-5), {0, 255, 3}},
+      {"many shows", Shows(5), {65535, 600, 10}},
+  };
+  for (const Case& c : cases) {
+    FixtureFiles f({{"SHOWS.DAT", c.shows},
+                    {"STARS.IDX", manyActors},
+                    {"DIRECTOR.IDX", manyDirectors},
+                    {"TITLES.IDX", manyTitles}});
+    const IndexReach reach = IndexReachOf(f.files);
+    EXPECT_EQ(reach.actorLinks, c.reach.actorLinks) << c.what;
+    EXPECT_EQ(reach.directorLinks, c.reach.directorLinks) << c.what;
+    EXPECT_EQ(reach.titleLinks, c.reach.titleLinks) << c.what;
+  }
+}
+
+// A link behind the reach is never found, the last one within it is; a
+// long scan calls whileScanning every 4096 links.
+TEST(IndexScans, StopAtTheReachAndPaceTheirWay) {
+  // One show: 3 title links and 255 director links reach; its CastStart 0,
+  // 65535 actor links.
+  FixtureFiles f({{"SHOWS.DAT", Shows(1)},
+                  {"TITLES.IDX", Repeat(TitleLink(9, 0), 2) + TitleLink(5, 0) + TitleLink(6, 0)},
+                  {"DIRECTOR.IDX", Repeat(DirectorLink(9, 0), 254) + DirectorLink(5, 0) +
+                                       DirectorLink(6, 0)},
+                  {"STARS.IDX", Repeat(ActorLink(9, 0), 65534) + ActorLink(5, 0) +
+                                    ActorLink(6, 0)}});
+  int paces = 0;
+  f.files.whileScanning = [&paces] { ++paces; };
+  struct Case {
+    const char* what;
+    std::function<int32_t(int32_t, int32_t&)> scan;
+    int32_t last;  // the record of the link of 5, the last within reach
+  } cases[] = {
+      {"titles", [&](int32_t p, int32_t& r) { return FindShowOfTitle(f.files, p, r); }, 2},
+      {"directors", [&](int32_t p, int32_t& r) {
+         return FindShowOfDirector(f.files, static_cast<uint16_t>(p), r);
+       }, 254},
+      {"actors", [&](int32_t p, int32_t& r) { return FindShowOfActor(f.files, p, r); }, 65534},
+  };
+  for (const Case& c : cases) {
+    int32_t resume = 0;
+    EXPECT_EQ(c.scan(5, resume), 0) << c.what;
+    EXPECT_EQ(resume, c.last + 1) << c.what;
+    resume = 0;
+    EXPECT_EQ(c.scan(6, resume), -1) << c.what << ": the link behind the reach";
+    EXPECT_EQ(resume, c.last + 1) << c.what;
+  }
+  // At each multiple of 4096 links passed: the start of each of the six
+  // scans, and 15 more in each of the two over 65535 actor links.
+  EXPECT_EQ(paces, 6 + 2 * 15);
+  int32_t resume = 0;
+  int members = 0;
+  while (NextCastMember(f.files, 0, resume) != -1) ++members;
+  EXPECT_EQ(members, 65535);
 }
 
 }  // namespace

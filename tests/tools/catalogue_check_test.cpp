@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "store/open_catalogue.h"
+#include "store/readers.h"
 #include "store/records.h"
 #include "tools/reading/catalogue_reading.h"
 #include "tools/encode/text_encoding.h"
@@ -147,8 +148,9 @@ TEST(CatalogueCheck, EachDamageIsFoundWithItsFileAndRecord) {
 // Bytes that no record can address and no list of the browser can hold are
 // one finding, and are not read: behind SHOWS.DAT's 65,536th record, behind
 // the records that a description from the last DescStart is followed into,
-// and behind the title entries that fill the browser's list memory (here
-// four million empty titles of a sparse file's zeros, and 1 GB more).
+// behind the title entries that fill the browser's list memory (here
+// four million empty titles of a sparse file's zeros, and 1 GB more), and
+// behind the index links that the shows reach.
 TEST(CatalogueCheck, WhatNothingCanReachIsOneFindingAndIsNotRead) {
   const CatalogueImage image = SoundImage();
   // The list memory that the sound titles leave: each entry takes its text
@@ -157,6 +159,19 @@ TEST(CatalogueCheck, WhatNothingCanReachIsOneFindingAndIsNotRead) {
   for (size_t pos = 2; pos < image.titles.size(); pos += 1 + static_cast<uint8_t>(image.titles[pos]))
     room -= static_cast<uint8_t>(image.titles[pos]) + 9;
   const int64_t titlesEnd = static_cast<int64_t>(image.titles.size()) + room / 9;
+  // The index links the three shows reach: three title links and 255
+  // director links each, and a cast of 65535 behind the highest CastStart.
+  int32_t highestStart = 0;
+  for (size_t s = 0; s < image.shows.size() / kShowRecordSize; ++s)
+    highestStart = std::max(highestStart,
+                            UnpackShowRecord(reinterpret_cast<const uint8_t*>(image.shows.data()) +
+                                             s * kShowRecordSize)
+                                .CastStart);
+  auto beyondLinks = [](const char* file, int64_t end) {
+    return std::string(file) + " byte " + std::to_string(end) + ": " +
+           std::to_string((int64_t{1} << 30) - end) +
+           " bytes past the last position a record can address, not read";
+  };
   struct Case {
     const char* file;
     int64_t size;
@@ -177,6 +192,9 @@ TEST(CatalogueCheck, WhatNothingCanReachIsOneFindingAndIsNotRead) {
            std::to_string((int64_t{1} << 30) - titlesEnd) +
            " bytes past the last position a record can address or the title list can hold, "
            "not read"},
+      {"TITLES.IDX", int64_t{1} << 30, beyondLinks("TITLES.IDX", 3 * 3 * 6)},
+      {"DIRECTOR.IDX", int64_t{1} << 30, beyondLinks("DIRECTOR.IDX", 3 * 255 * 4)},
+      {"STARS.IDX", int64_t{1} << 30, beyondLinks("STARS.IDX", (highestStart + 65535) * 6)},
   };
   for (const Case& c : cases) {
     test::TempDir dir;
@@ -236,6 +254,71 @@ TEST(CatalogueCheck, WhatTheBrowserShowsBadlyIsAWarningNotAFinding) {
     EXPECT_EQ(Findings(image), std::vector<std::string>{}) << c.what;
     EXPECT_EQ(Warnings(image), std::vector<std::string>{c.warning}) << c.what;
   }
+}
+
+// A link finds an entry wherever it starts: within the first 16 MB of a text
+// file and behind them, where a position is not an entry however close it
+// lies to one.
+TEST(CatalogueCheck, LinksFindTheirEntriesAnywhereInTheFile) {
+  CatalogueImage image = SoundImage();
+  const auto early = static_cast<uint32_t>(image.stars.size() + 256 * 1000);
+  const std::string filler = "\xFF" + Scramble(std::string(255, 'a'));
+  while (image.stars.size() < (size_t{17} << 20)) image.stars += filler;
+  const auto last = static_cast<uint32_t>(image.stars.size());
+  image.stars += "\x03" + Scramble("Doe");
+  // Show 2 holds the last links of STARS.IDX: these follow them in order.
+  auto link = [](uint32_t actor) {
+    std::string bytes(6, '\0');
+    for (int i = 0; i < 4; ++i) bytes[static_cast<size_t>(i)] = static_cast<char>(actor >> (8 * i));
+    bytes[4] = 2;
+    return bytes;
+  };
+  for (uint32_t actor : {last, last - 256, last + 1, last - 1, early, early + 1, uint32_t{3}})
+    image.starsIndex += link(actor);
+  const std::vector<std::string> findings = Findings(image);
+  std::vector<std::string> missing;
+  for (const std::string& line : findings)
+    if (line.find("is not an entry") != line.npos) missing.push_back(line);
+  auto notEntry = [](int record, uint32_t at) {
+    return "STARS.IDX record " + std::to_string(record) + ": actor at " + std::to_string(at) +
+           " is not an entry of STARS.DAT";
+  };
+  const int first = static_cast<int>(SoundImage().starsIndex.size() / 6);
+  EXPECT_EQ(missing, (std::vector<std::string>{notEntry(first + 2, last + 1),
+                                               notEntry(first + 3, last - 1),
+                                               notEntry(first + 5, early + 1),
+                                               notEntry(first + 6, 3)}));
+}
+
+// An empty name is one that the readers decode to nothing: no characters,
+// or only codes the name dictionary lacks, also in an entry cut by the end
+// of the file; one dictionary code or one character is a name.
+TEST(CatalogueCheck, EmptyNamesAreTheOnesTheReadersDecodeToNothing) {
+  CatalogueImage image = SoundImage();
+  const size_t first = image.stars.size();
+  // Codes 196: read with the key of the 3 bytes there, they would be 194.
+  const std::string cut = Scramble(std::string("\xC4\xC4\xC4\x41\x42"));
+  for (const std::string& plain : {std::string(), std::string("\xC8\xFF"),
+                                   std::string("\xC8\x82"), std::string("a")})
+    image.stars += static_cast<char>(plain.size()) + Scramble(plain);
+  image.stars += "\x05" + cut.substr(0, 3);
+  test::TempDir dir;
+  test::WriteImage(image, dir.path());
+  DataFiles files;
+  std::string error;
+  ASSERT_TRUE(OpenCatalogueReadOnly(files, dir.path().string(), error)) << error;
+  std::vector<std::string> wanted;
+  RewindActors(files);
+  for (TextItem t = ReadNextActor(files); t.pos >= 0; t = ReadNextActor(files))
+    if (t.text.empty())
+      wanted.push_back("warning: STARS.DAT byte " + std::to_string(t.pos) +
+                       ": empty name, listed as a blank line");
+  const std::vector<std::string> emptyAt = {
+      "warning: STARS.DAT byte " + std::to_string(first) + ": empty name, listed as a blank line",
+      "warning: STARS.DAT byte " + std::to_string(first + 1) + ": empty name, listed as a blank line",
+      "warning: STARS.DAT byte " + std::to_string(first + 9) + ": empty name, listed as a blank line"};
+  EXPECT_EQ(wanted, emptyAt);
+  EXPECT_EQ(CatalogueWarnings(files), emptyAt);
 }
 
 // The build and the check hold one set of rules: each case, on either side

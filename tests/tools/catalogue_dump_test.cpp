@@ -147,5 +147,47 @@ TEST(CatalogueDump, CastsAreWhatTheDetailScreenReads) {
   EXPECT_GT(members, 0u);
 }
 
+// Behind what the shows reach, an index is not read: one show reaches 255
+// director links and, from its CastStart 0, a cast of 65535. Its
+// co-directors are the links of those that name an entry of DIRECTOR.DAT;
+// links to any other position list the show under no director.
+TEST(CatalogueDump, IndexLinksAreReadAsFarAsTheShowsReach) {
+  CatalogueSpec spec;
+  ShowSpec& show = spec.shows.emplace_back();
+  show.title = "Film";
+  show.director = "Roe, Al";
+  show.cast = {"Doe, Jo"};
+  CatalogueImage sound;
+  BuildError error;
+  ASSERT_TRUE(BuildCatalogue(spec, sound, error)) << error.Message();
+  auto repeat = [](const std::string& link, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += link;
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string CatalogueImage::*file;
+    std::string added;
+    size_t coDirectors, cast;
+  } cases[] = {
+      {"links to the header", &CatalogueImage::directorIndex,
+       repeat(Link(0, 0, kDirectorLinkSize), 100000), 0, 1},
+      {"links to the director", &CatalogueImage::directorIndex,
+       repeat(Link(2, 0, kDirectorLinkSize), 1000), 254, 1},
+      {"a long cast", &CatalogueImage::starsIndex, repeat(Link(2, 0, kActorLinkSize), 70000), 0,
+       65535},
+  };
+  for (const Case& c : cases) {
+    CatalogueImage image = sound;
+    image.*c.file += c.added;
+    const CatalogueSpec dumped = DumpOf(image);
+    ASSERT_EQ(dumped.shows.size(), 1u) << c.what;
+    EXPECT_EQ(dumped.shows[0].director, "Roe, Al") << c.what;
+    EXPECT_EQ(dumped.shows[0].coDirectors.size(), c.coDirectors) << c.what;
+    EXPECT_EQ(dumped.shows[0].cast.size(), c.cast) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -71,6 +71,9 @@ struct Where {
   int64_t n;
 };
 
+// Thrown at the first finding of a check that only asks whether there is one.
+struct FirstFinding {};
+
 // Findings are written as they come. Of one kind of finding about one file
 // only the first kShownPerKind are written; the rest are counted, and one
 // line with their count follows at the end of the pass that found them.
@@ -78,15 +81,20 @@ class FindingOutput {
  public:
   static constexpr uint64_t kShownPerKind = 20;
 
-  explicit FindingOutput(std::ostream& out) : out_(out) {}
+  // With stopAtFirst the first finding ends the check (FirstFinding).
+  FindingOutput(std::ostream& out, bool stopAtFirst) : out_(out), stopAtFirst_(stopAtFirst) {}
 
   // Counts a finding of the kind about file, and tells whether it is to be
   // written.
   bool Counts(FindingKind kind, std::string_view file) {
+    if (stopAtFirst_) throw FirstFinding{};
     ++count_;
-    Kind* found = nullptr;
+    // Findings of one kind come in runs: the last kind is looked at first.
+    Kind* found = current_ != nullptr && current_->kind == kind && current_->file == file
+                      ? current_
+                      : nullptr;
     for (Kind& k : kinds_)
-      if (k.kind == kind && k.file == file) found = &k;
+      if (found == nullptr && k.kind == kind && k.file == file) found = &k;
     if (found == nullptr) found = &kinds_.emplace_back(Kind{std::string(file), kind, ListedCount(kShownPerKind), {}});
     current_ = found;
     return found->count.Count();
@@ -109,6 +117,7 @@ class FindingOutput {
            << kind.lastShown << ", not listed\n";
     }
     kinds_.clear();
+    current_ = nullptr;
   }
 
   uint64_t Count() const { return count_; }
@@ -121,23 +130,50 @@ class FindingOutput {
     std::string lastShown;
   };
   std::ostream& out_;
+  const bool stopAtFirst_;
   std::deque<Kind> kinds_;  // a few at a time; a deque keeps current_ valid
   Kind* current_ = nullptr;
   uint64_t count_ = 0;
 };
 
-// The TextPos of every entry of a text file, added in increasing order: four
-// bytes an entry, however long the file behind them.
+// The TextPos of every entry of a text file, added in increasing order: a
+// bit for each byte that can be reached within the first 16 MB, where every
+// 16-bit position and most entries lie, and four bytes an entry behind,
+// however long the file; of those, where the entries of each 64 KB start,
+// so that a look-up searches only those.
 class EntrySet {
  public:
-  void Add(int64_t pos) { positions_.push_back(static_cast<uint32_t>(pos)); }
+  // end: where the file's entries that can be reached end.
+  explicit EntrySet(int64_t end = 0)
+      : bits_(static_cast<size_t>(std::clamp<int64_t>(end, 0, kBitsEnd) / 64 + 1), 0) {}
+  void Add(int64_t pos) {
+    if (pos < kBitsEnd && static_cast<size_t>(pos) / 64 < bits_.size()) {
+      bits_[static_cast<size_t>(pos) / 64] |= uint64_t{1} << (pos % 64);
+      return;
+    }
+    const auto block = static_cast<size_t>(pos >> kBlockBits);
+    while (firstOfBlock_.size() <= block) firstOfBlock_.push_back(positions_.size());
+    positions_.push_back(static_cast<uint32_t>(pos));
+  }
   bool contains(int64_t pos) const {
-    return pos >= 0 && pos <= UINT32_MAX &&
-           std::binary_search(positions_.begin(), positions_.end(), static_cast<uint32_t>(pos));
+    if (pos < 0 || pos > UINT32_MAX) return false;
+    if (pos < kBitsEnd && static_cast<size_t>(pos) / 64 < bits_.size())
+      return (bits_[static_cast<size_t>(pos) / 64] >> (pos % 64) & 1) != 0;
+    const auto block = static_cast<size_t>(pos >> kBlockBits);
+    if (block >= firstOfBlock_.size()) return false;
+    const auto first = positions_.begin() + static_cast<std::ptrdiff_t>(firstOfBlock_[block]);
+    const auto last = block + 1 < firstOfBlock_.size()
+                          ? positions_.begin() + static_cast<std::ptrdiff_t>(firstOfBlock_[block + 1])
+                          : positions_.end();
+    return std::binary_search(first, last, static_cast<uint32_t>(pos));
   }
 
  private:
+  static constexpr int64_t kBitsEnd = int64_t{1} << 24;
+  static constexpr int kBlockBits = 16;
+  std::vector<uint64_t> bits_;  // up to the reach or kBitsEnd
   std::vector<uint32_t> positions_;
+  std::vector<size_t> firstOfBlock_;  // by pos >> kBlockBits
 };
 
 // Positions in a text file, one bit for each of its bytes that can be
@@ -165,8 +201,9 @@ class PositionSet {
 
 class Checker {
  public:
-  Checker(DataFiles& files, const CatalogueReach& reach, std::ostream& out)
-      : files_(files), reach_(reach), findings_(out) {
+  Checker(DataFiles& files, const CatalogueReach& reach, std::ostream& out,
+          bool stopAtFirst = false)
+      : files_(files), reach_(reach), findings_(out, stopAtFirst) {
     shows_ = Load(files.shows, reach_.shows.end);
     descriptions_ = Load(files.descriptions, reach_.descriptions.end);
   }
@@ -177,9 +214,10 @@ class Checker {
     if (reach_.shows.beyond == 0) Partial("SHOWS.DAT", files_.shows, kShowRecordSize);
     if (reach_.descriptions.beyond == 0)
       Partial("DESCPT.DAT", files_.descriptions, kDescRecordSize);
-    Partial("STARS.IDX", files_.starsIndex, kActorLinkSize);
-    Partial("DIRECTOR.IDX", files_.directorIndex, kDirectorLinkSize);
-    Partial("TITLES.IDX", files_.titlesIndex, kTitleLinkSize);
+    if (reach_.starsIndex.beyond == 0) Partial("STARS.IDX", files_.starsIndex, kActorLinkSize);
+    if (reach_.directorIndex.beyond == 0)
+      Partial("DIRECTOR.IDX", files_.directorIndex, kDirectorLinkSize);
+    if (reach_.titlesIndex.beyond == 0) Partial("TITLES.IDX", files_.titlesIndex, kTitleLinkSize);
     titleEntries_ = Entries("TITLES.DAT", files_.titles, reach_.titles, false);
     opened_ = PositionSet(static_cast<size_t>(reach_.titles.end));
     findings_.EndPass();
@@ -219,7 +257,7 @@ class Checker {
   // The TextPos of every entry that can be reached, walking the file from
   // its first entry.
   EntrySet Entries(const char* name, DataFile& f, const FileReach& reach, bool names) {
-    EntrySet entries;
+    EntrySet entries(reach.end + 1);
     const int64_t size = f.file.Size();
     int64_t pos = kFirstEntry;
     char stored[256];
@@ -273,10 +311,11 @@ class Checker {
   }
 
   // Calls visit(record number, its bytes, where they start) for every whole
-  // record of an index file, read some thousands of records at a time.
+  // record of an index file within its reach, read some thousands of records
+  // at a time.
   template <typename Visit>
-  static void EachLink(DataFile& f, int unit, Visit visit) {
-    const auto count = static_cast<size_t>(f.file.Size() / unit);
+  static void EachLink(DataFile& f, const FileReach& reach, int unit, Visit visit) {
+    const auto count = static_cast<size_t>(reach.end / unit);
     const size_t perChunk = (size_t{1} << 16) / static_cast<size_t>(unit);
     std::string chunk(perChunk * static_cast<size_t>(unit), '\0');
     for (size_t first = 0; first < count; first += perChunk) {
@@ -291,7 +330,7 @@ class Checker {
 
   void ActorLinks() {
     int64_t previous = -1;
-    EachLink(files_.starsIndex, kActorLinkSize, [&](size_t r, const std::string& link, size_t at) {
+    EachLink(files_.starsIndex, reach_.starsIndex, kActorLinkSize, [&](size_t r, const std::string& link, size_t at) {
       auto actor = static_cast<int32_t>(Get32(link, at));
       uint16_t showNo = Get16(link, at + 4);
       EntryMissing("STARS.IDX", r, actor, actorEntries_, reach_.stars, "actor", "STARS.DAT");
@@ -308,7 +347,7 @@ class Checker {
   }
 
   void DirectorLinks() {
-    EachLink(files_.directorIndex, kDirectorLinkSize,
+    EachLink(files_.directorIndex, reach_.directorIndex, kDirectorLinkSize,
              [&](size_t r, const std::string& link, size_t at) {
       EntryMissing("DIRECTOR.IDX", r, Get16(link, at), directorEntries_, reach_.directors,
                    "director", "DIRECTOR.DAT");
@@ -317,7 +356,7 @@ class Checker {
   }
 
   void TitleLinks() {
-    EachLink(files_.titlesIndex, kTitleLinkSize, [&](size_t r, const std::string& link, size_t at) {
+    EachLink(files_.titlesIndex, reach_.titlesIndex, kTitleLinkSize, [&](size_t r, const std::string& link, size_t at) {
       auto title = static_cast<int32_t>(Get32(link, at));
       uint16_t showNo = Get16(link, at + 4);
       EntryMissing("TITLES.IDX", r, title, titleEntries_, reach_.titles, "title", "TITLES.DAT");
@@ -425,6 +464,16 @@ class Checker {
 
 uint64_t CheckCatalogue(DataFiles& files, const CatalogueReach& reach, std::ostream& out) {
   return Checker(files, reach, out).Run();
+}
+
+bool CatalogueDamaged(DataFiles& files, const CatalogueReach& reach) {
+  std::ostream nowhere(nullptr);
+  try {
+    Checker(files, reach, nowhere, true).Run();
+  } catch (const FirstFinding&) {
+    return true;
+  }
+  return false;
 }
 
 std::vector<std::string> CheckCatalogue(DataFiles& files) {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The contents of a catalogue, read through the store's own readers so that
 // the dump holds what the browser would show, and handed on a show, a name
-// or an entry at a time. The text files are read as far as they can be
-// reached; which of their entries the shows name is one bit per byte there.
+// or an entry at a time. Every file is read only as far as it can be reached
+// (catalogue_reach.h); which entries of a text file the shows name is one
+// bit per byte there.
 #include <algorithm>
 #include <limits>
 
@@ -41,26 +42,54 @@ void Unnamed(const Named& named, const FileReach& reach, UnlinkedList list, Next
     if (!named.contains(item.pos)) visit(list, item.text);
 }
 
-// The directors linked to each show, in file order: the first is the one
-// the detail screen shows (FindDirectorOfShow gives it), the others list
-// the show in the director list too. Found in two passes rather than one
-// scan per show, and kept as four bytes a link.
+// The positions of DIRECTOR.DAT's entries that a 16-bit director position
+// can name and the director list holds.
+class DirectorEntries {
+ public:
+  DirectorEntries(DataFiles& files, const FileReach& reach) {
+    const int64_t end = std::min<int64_t>(reach.end, kSixteenBit);
+    RewindDirectors(files);
+    for (TextItem item = ReadNextDirector(files); item.pos >= 0 && item.pos < end;
+         item = ReadNextDirector(files))
+      bits_[static_cast<size_t>(item.pos)] = true;
+  }
+  bool contains(uint16_t pos) const { return bits_[pos]; }
+
+ private:
+  static constexpr int64_t kSixteenBit = 65536;
+  std::vector<bool> bits_ = std::vector<bool>(kSixteenBit, false);
+};
+
+// The directors linked to each show within DIRECTOR.IDX's reach, in file
+// order: the first is the one the detail screen shows (FindDirectorOfShow
+// gives it); the others list the show in the director list, which only a
+// link naming one of its entries does, so the links to other positions
+// behind the first are left out. Found in two passes rather than one scan
+// per show, and kept as the two bytes of a link's position.
 class ShowDirectors {
  public:
-  ShowDirectors(DataFile& index, int64_t shows) : first_(static_cast<size_t>(shows) + 1, 0) {
-    Each(index, [&](size_t showNo, int32_t) { ++first_[showNo + 1]; });
-    for (size_t s = 1; s < first_.size(); ++s) first_[s] += first_[s - 1];
+  ShowDirectors(DataFile& index, const FileReach& reach, const DirectorEntries& entries,
+                int64_t shows)
+      : first_(static_cast<size_t>(shows) + 1, 0) {
+    std::vector<size_t> kept(static_cast<size_t>(shows), 0);
+    Each(index, reach, [&](size_t showNo, uint16_t director) {
+      if (kept[showNo] == 0 || entries.contains(director)) ++kept[showNo];
+    });
+    for (size_t s = 0; s < kept.size(); ++s) first_[s + 1] = first_[s] + kept[s];
     directors_.resize(first_.back());
     std::vector<size_t> next(first_.begin(), first_.end() - 1);
-    Each(index, [&](size_t showNo, int32_t director) { directors_[next[showNo]++] = director; });
+    Each(index, reach, [&](size_t showNo, uint16_t director) {
+      if (next[showNo] == first_[showNo] || entries.contains(director))
+        directors_[next[showNo]++] = director;
+    });
   }
   size_t Count(size_t showNo) const { return first_[showNo + 1] - first_[showNo]; }
   int32_t Director(size_t showNo, size_t d) const { return directors_[first_[showNo] + d]; }
 
  private:
   template <typename Visit>
-  void Each(DataFile& index, Visit visit) {
-    for (int64_t r = 0; r < index.Records(); ++r) {
+  void Each(DataFile& index, const FileReach& reach, Visit visit) {
+    for (int64_t r = 0; r < reach.end / kDirectorLinkSize; ++r) {
       uint8_t link[kDirectorLinkSize];
       if (index.file.ReadAt(r * kDirectorLinkSize, link, sizeof link) != sizeof link) break;
       const size_t showNo = ReadLE16(link + 2);
@@ -68,7 +97,7 @@ class ShowDirectors {
     }
   }
   std::vector<size_t> first_;  // where each show's directors start, and the end
-  std::vector<int32_t> directors_;
+  std::vector<uint16_t> directors_;
 };
 
 // The casts as NextCastMember gives them: from a show's CastStart, the links
@@ -79,9 +108,9 @@ class ShowDirectors {
 // runs of 64, 4,096 and 262,144 links, held in a 32nd of the file.
 class Casts {
  public:
-  explicit Casts(DataFile& index)
+  Casts(DataFile& index, const FileReach& reach)
       : index_(index),
-        links_(std::min<int64_t>(index.Records(), std::numeric_limits<int32_t>::max())) {
+        links_(std::min<int64_t>(reach.end / kActorLinkSize, std::numeric_limits<int32_t>::max())) {
     for (int64_t r = 0; r < links_; ++r) {
       const uint16_t showNo = ShowAt(r);
       for (size_t level = 0; level < kLevels; ++level) {
@@ -149,8 +178,9 @@ class Dumper {
         actors_(reach_.stars),
         directors_(reach_.directors),
         count_(std::min(files.shows.Records(), kMaxShows)),
-        showDirectors_(files.directorIndex, count_),
-        casts_(files.starsIndex) {}
+        showDirectors_(files.directorIndex, reach_.directorIndex,
+                       DirectorEntries(files, reach_.directors), count_),
+        casts_(files.starsIndex, reach_.starsIndex) {}
 
   void Shows(const ShowVisit& visit) {
     for (int64_t s = 0; s < count_; ++s) VisitShow(static_cast<uint16_t>(s), visit);

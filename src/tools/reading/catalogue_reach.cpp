@@ -20,6 +20,12 @@ FileReach Bounded(const char* name, const DataFile& f, int64_t end, const char* 
   return reach;
 }
 
+// An index file up to its reach of links; a partial record behind its last
+// whole one is a finding of its own, not what lies beyond the reach.
+FileReach LinksReach(const char* name, const DataFile& f, int64_t links) {
+  return Bounded(name, f, links >= f.Records() ? f.file.Size() : links * f.unit);
+}
+
 // The entries a list load takes, in file order, until their nodes would need
 // more than the browser's whole budget; the first entry that does not fit
 // and everything behind it is never listed.
@@ -50,13 +56,18 @@ CatalogueReach ReachOf(DataFiles& files) {
       TextReach("STARS.DAT", "the actor list", files, files.stars, RewindActors, ReadNextActor);
   reach.directors = TextReach("DIRECTOR.DAT", "the director list", files, files.directors,
                               RewindDirectors, ReadNextDirector);
+  const IndexReach links = IndexReachOf(files);
+  reach.starsIndex = LinksReach("STARS.IDX", files.starsIndex, links.actorLinks);
+  reach.directorIndex = LinksReach("DIRECTOR.IDX", files.directorIndex, links.directorLinks);
+  reach.titlesIndex = LinksReach("TITLES.IDX", files.titlesIndex, links.titleLinks);
   return reach;
 }
 
 std::vector<ReachFinding> ReachFindings(const CatalogueReach& reach) {
   std::vector<ReachFinding> findings;
   for (const FileReach* f : {&reach.shows, &reach.descriptions, &reach.titles, &reach.stars,
-                             &reach.directors}) {
+                             &reach.directors, &reach.starsIndex, &reach.directorIndex,
+                             &reach.titlesIndex}) {
     if (f->beyond <= 0) continue;
     std::string what =
         std::to_string(f->beyond) + " bytes past the last position a record can address";

@@ -22,6 +22,7 @@ struct FileReach {
 
 struct CatalogueReach {
   FileReach shows, descriptions, titles, stars, directors;
+  FileReach starsIndex, directorIndex, titlesIndex;
 };
 
 // The most description records a check follows from one DescStart: no
@@ -32,7 +33,9 @@ inline constexpr int64_t kMostDescriptionRecords = 3000;
 // last; DESCPT.DAT up to the records a check follows from the last DescStart
 // (record 65535), and one more; a text file up to the last entry whose TextPos fits in 32
 // signed bits, and no further than the entries that the browser's list of
-// them holds before its memory runs out (its pass ends the program there).
+// them holds before its memory runs out (its pass ends the program there);
+// an index file up to the links its scans in the browser read (IndexReachOf
+// in store/readers.h).
 CatalogueReach ReachOf(DataFiles& files);
 
 // One finding for each file with bytes behind its reach, which check writes

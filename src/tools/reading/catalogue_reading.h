@@ -17,10 +17,12 @@
 namespace velmora {
 
 // The catalogue as the browser shows it: each show with its main title, the
-// alternate titles it shows, the first director linked, the cast as read from
-// CastStart and the description; then, in file order, the title, actor and
-// director entries that no show names in this way. Only what can be reached
-// is read: a text file up to its reach (catalogue_reach.h).
+// alternate titles it shows, the first director linked, the co-directors
+// (its other links that name an entry of DIRECTOR.DAT, which list the show
+// under that director), the cast as read from CastStart and the description;
+// then, in file order, the title, actor and director entries that no show
+// names in this way. Only what can be reached is read: each file up to its
+// reach (catalogue_reach.h).
 CatalogueSpec DumpCatalogue(DataFiles& files);
 
 // The same handed on as it is read, a show, a name or an entry at a time,
@@ -48,6 +50,10 @@ void DumpCatalogue(DataFiles& files, const CatalogueReach& reach, const ShowVisi
 // listed" counts the rest. Gives the number of findings, written or counted: 0 for a sound
 // catalogue.
 uint64_t CheckCatalogue(DataFiles& files, const CatalogueReach& reach, std::ostream& out);
+
+// Whether CheckCatalogue would find anything: the check ends at the first
+// finding.
+bool CatalogueDamaged(DataFiles& files, const CatalogueReach& reach);
 
 // The lines that CheckCatalogue writes, the reach found for them.
 std::vector<std::string> CheckCatalogue(DataFiles& files);

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The warnings of an existing catalogue: what the format holds and the
-// browser shows badly, the same things a build warns of. Read through the
-// store's readers in one pass over each file, holding only which titles are
-// linked.
+// browser shows badly, the same things a build warns of. Read in one pass
+// over each file as far as it can be reached, holding only which titles are
+// linked: the shows and titles through the store's readers, the names from
+// their stored bytes.
 #include <algorithm>
 #include <string_view>
 
+#include "store/description_decoder.h"
 #include "store/little_endian.h"
 #include "store/readers.h"
 #include "store/records.h"
 #include "store/show_tables.h"
+#include "store/text_decoding.h"
 #include "tools/reading/catalogue_reach.h"
 #include "tools/reading/catalogue_reading.h"
 #include "tools/encode/listed_count.h"
@@ -87,10 +90,11 @@ void Shows(DataFiles& files, Warnings& out) {
 // The titles that no link of TITLES.IDX names; the linked ones are held as
 // one bit per byte of TITLES.DAT that can be reached, where alone an entry
 // can start.
-void Titles(DataFiles& files, const FileReach& reach, Warnings& out) {
+void Titles(DataFiles& files, const FileReach& reach, const FileReach& indexReach,
+            Warnings& out) {
   std::vector<bool> linked(static_cast<size_t>(reach.end), false);
   DataFile& index = files.titlesIndex;
-  for (int64_t r = 0; r < index.Records(); ++r) {
+  for (int64_t r = 0; r < indexReach.end / kTitleLinkSize; ++r) {
     uint8_t link[kTitleLinkSize];
     if (index.file.ReadAt(r * kTitleLinkSize, link, sizeof link) != sizeof link) break;
     const auto pos = static_cast<int32_t>(ReadLE32(link));
@@ -110,14 +114,30 @@ void Titles(DataFiles& files, const FileReach& reach, Warnings& out) {
   }
 }
 
-template <typename Rewind, typename Next>
-void Names(DataFiles& files, const char* file, const FileReach& reach, Rewind rewind, Next next,
-           Warnings& out) {
-  rewind(files);
-  for (TextItem t = next(files); t.pos >= 0 && t.pos < reach.end; t = next(files))
-    if (t.text.empty())
+// Whether a name's stored bytes, scrambled with the key of its stored
+// length, decode to nothing: none is a character or a code that the name
+// dictionary holds.
+bool NameEmpty(std::string_view stored, size_t length) {
+  for (char c : store_detail::XorBytes(stored, store_detail::ScrambleKey(length))) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b < kNameCodeFirst || !NameDictionary(b).empty()) return false;
+  }
+  return true;
+}
+
+// The empty names up to the file's reach, entry by entry as the readers walk
+// it, each told from its stored bytes without expanding it.
+void Names(DataFile& f, const char* file, const FileReach& reach, Warnings& out) {
+  char stored[kMaxTextLength];
+  for (int64_t pos = kFirstEntry; pos < reach.end;) {
+    uint8_t length = 0;
+    f.file.ReadAt(pos, &length, 1);
+    const size_t got = f.file.ReadAt(pos + 1, reinterpret_cast<uint8_t*>(stored), length);
+    if (NameEmpty(std::string_view(stored, got), length))
       out.Add(file, "empty names",
-              [&] { return Byte(t.pos) + "empty name, listed as a blank line"; });
+              [&] { return Byte(pos) + "empty name, listed as a blank line"; });
+    pos += 1 + length;
+  }
 }
 
 }  // namespace
@@ -129,9 +149,9 @@ std::vector<std::string> CatalogueWarnings(DataFiles& files) {
 std::vector<std::string> CatalogueWarnings(DataFiles& files, const CatalogueReach& reach) {
   Warnings out;
   Shows(files, out);
-  Titles(files, reach.titles, out);
-  Names(files, "STARS.DAT", reach.stars, RewindActors, ReadNextActor, out);
-  Names(files, "DIRECTOR.DAT", reach.directors, RewindDirectors, ReadNextDirector, out);
+  Titles(files, reach.titles, reach.titlesIndex, out);
+  Names(files.stars, "STARS.DAT", reach.stars, out);
+  Names(files.directors, "DIRECTOR.DAT", reach.directors, out);
   return out.Take();
 }
 
