@@ -122,6 +122,11 @@ TEST(CatalogueBuilder, TakesEverythingUpToTheLimits) {
   spec.shows[0].year = 65535;
   spec.shows[0].runtime = 255;
   spec.shows[0].cast = {std::string(255, 'q')};
+  // The most links a show's directors and cast may have: the readers follow
+  // no more.
+  spec.shows[1].director = "d";
+  for (int d = 1; d < 255; ++d) spec.shows[1].coDirectors.push_back("d" + std::to_string(d));
+  spec.shows[2].cast.assign(65535, "c");
   CatalogueSpec directors = LongDirectors(256);  // the last one at byte 65282
   CatalogueImage image;
   BuildError error;
@@ -202,6 +207,14 @@ TEST(CatalogueBuilder, RefusesWhatTheFormatCannotCarry) {
   cases.push_back({"description beyond 16 bits", farDescription,
                    "film 352 \"t\": field \"description\": starts at record 65637 of "
                    "DESCPT.DAT, beyond the show record's 16-bit DescStart"});
+  cases.push_back({"too many directors", with([](auto& s) {
+                     s.shows[0].director = "d";
+                     s.shows[0].coDirectors.assign(255, "e");
+                   }),
+                   "film 1 \"Forbidden Planet\": field \"coDirectors\": 256 directors, at most "
+                   "255 fit"});
+  cases.push_back({"too large a cast", with([](auto& s) { s.shows[2].cast.assign(65536, "c"); }),
+                   "film 3 \"Rocketship\": field \"cast\": 65536 names, at most 65535 fit"});
   cases.push_back({"too many shows", Repeated(65537, "", ""),
                    "field \"shows\": 65537 films, at most 65536 fit"});
   // The browser's list of titles holds 64 MB, each entry its length and 9

@@ -17,9 +17,11 @@ std::string NameOrNumber(const std::array<std::string_view, N>& table, uint8_t c
   return code < N ? std::string(table[code]) : std::to_string(code);
 }
 
-CellList Texts(const std::vector<std::string>& cp437) {
+// Of a vector of texts or a TextList alike.
+template <typename CodePageTexts>
+CellList Texts(const CodePageTexts& cp437) {
   CellList list;
-  for (const std::string& text : cp437) list.emplace_back(Cp437ToUtf8(text));
+  for (std::string_view text : cp437) list.emplace_back(Cp437ToUtf8(text));
   return list;
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -222,6 +224,14 @@ void Builder::AddDirectors(const Film& film) {
   if (show.director.empty() && !show.coDirectors.empty())
     report_.Refuse(Note(&film, "coDirectors", 0,
                         "co-directors without a director: the first is named in \"director\""));
+  // The readers follow DIRECTOR.IDX no further than this many links a show.
+  const size_t directors = show.coDirectors.size() + 1;
+  if (directors > static_cast<size_t>(kMostDirectorsPerShow)) {
+    report_.Refuse(Note(&film, "coDirectors", 0,
+                        std::to_string(directors) + " directors, at most " +
+                            std::to_string(kMostDirectorsPerShow) + " fit"));
+    return;
+  }
   for (size_t d = 0; d <= show.coDirectors.size() && !show.director.empty(); ++d) {
     const std::string_view name = d == 0 ? show.director : show.coDirectors[d - 1];
     const char* field = d == 0 ? "director" : "coDirectors";
@@ -240,7 +250,22 @@ void Builder::AddDirectors(const Film& film) {
 
 void Builder::AddCast(Film& film) {
   const ShowSpec& show = film.show;
-  film.record.CastStart = static_cast<int32_t>(out_.starsIndex.size() / kActorLinkSize);
+  // The readers follow a cast no further than this many links from the last
+  // CastStart, and a CastStart is 32 signed bits.
+  if (show.cast.size() > static_cast<size_t>(kMostCastPerShow)) {
+    report_.Refuse(Note(&film, "cast", 0,
+                        std::to_string(show.cast.size()) + " names, at most " +
+                            std::to_string(kMostCastPerShow) + " fit"));
+    return;
+  }
+  const size_t castStart = out_.starsIndex.size() / kActorLinkSize;
+  if (castStart > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+    report_.Refuse(Note(&film, "cast", 0,
+                        "starts at link " + std::to_string(castStart) +
+                            " of STARS.IDX, beyond the show record's 32-bit CastStart"));
+    return;
+  }
+  film.record.CastStart = static_cast<int32_t>(castStart);
   size_t c = 0;
   for (std::string_view name : show.cast) {
     if (!TextFits(&film, "cast", ++c, name, TextKind::kName)) continue;
