@@ -22,6 +22,8 @@ set(CPACK_DEBIAN_PACKAGE_SOURCE velmora)
 # cpack (CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS does not reach those
 # cpack itself makes): set in the staging directory before it packs.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_directory_modes.cmake)
+# And the modes of the packages' ar members, which cpack takes from the umask.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_member_modes.cmake)
 
 set(CPACK_DEBIAN_VELMORA_PACKAGE_NAME velmora)
 set(CPACK_DEBIAN_VELMORA_PACKAGE_SUGGESTS velmora-catalogue)
