@@ -10,16 +10,8 @@
 # Usage: configure_test.sh SOURCE_DIR
 set -u
 source_dir=$(cd "$1" && pwd)
-for tool in cmake:cmake cpack:cmake ninja:ninja-build git:git dpkg-parsechangelog:dpkg-dev; do
-  if ! command -v "${tool%:*}" >/dev/null 2>&1; then
-    echo "SKIP: ${tool%:*} is missing (apt-get install ${tool#*:})"
-    exit 77
-  fi
-done
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
+. "$(dirname "$0")/package_test_lib.sh"
+require cmake:cmake cpack:cmake ninja:ninja-build git:git dpkg-parsechangelog:dpkg-dev
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora-configure.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 unset SOURCE_DATE_EPOCH MAKEFLAGS

@@ -21,18 +21,9 @@ this_build=$3
 this_hardened=$4
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in make:make cpack:cmake dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev dpkg-parsechangelog:dpkg-dev \
-            file:file readelf:binutils; do
-  if ! command -v "${tool%:*}" >/dev/null 2>&1; then
-    echo "SKIP: ${tool%:*} is missing (apt-get install ${tool#*:})"
-    exit 77
-  fi
-done
-
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
+. "$here/package_test_lib.sh"
+require make:make cpack:cmake dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev dpkg-parsechangelog:dpkg-dev \
+  file:file readelf:binutils
 
 if command -v tmux >/dev/null 2>&1; then
   . "$here/../e2e/tmux_harness.sh"

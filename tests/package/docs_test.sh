@@ -11,11 +11,8 @@
 set -u
 source_dir=$(cd "$1" && pwd)
 build=$2
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-command -v perl >/dev/null 2>&1 || { echo "SKIP: perl is missing"; exit 77; }
+. "$(dirname "$0")/package_test_lib.sh"
+require perl:perl-base
 readme=$source_dir/README.md
 
 wide=$(perl -CSD -ne '$code = !$code if /^```/; chomp;

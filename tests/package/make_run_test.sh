@@ -12,16 +12,8 @@
 # Usage: make_run_test.sh SOURCE_DIR
 set -u
 source_dir=$(cd "$1" && pwd)
-for tool in make cmake ninja; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool is missing"
-    exit 77
-  fi
-done
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
+. "$(dirname "$0")/package_test_lib.sh"
+require make:make cmake:cmake ninja:ninja-build
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora-run.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 chmod 755 "$scratch"
@@ -36,7 +28,7 @@ tar -C "$source_dir" --exclude=./.git --exclude='./build*' -cf - . | tar -C "$tr
 
 # The ordinary user: this one when it is not root, else a uid no account has.
 if [ "$(id -u)" -eq 0 ]; then
-  command -v setpriv >/dev/null 2>&1 || { echo "SKIP: setpriv is missing (util-linux)"; exit 77; }
+  require setpriv:util-linux
   user=60123
   while getent passwd "$user" >/dev/null || getent group "$user" >/dev/null; do user=$((user + 1)); done
   chown -R "$user:$user" "$tree" "$logs" "$scratch/home"
