@@ -32,7 +32,15 @@ else
   have_tmux=0
 fi
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora-deb.XXXXXX")
-trap 'chmod -R u+w "$scratch"; rm -rf "$scratch"' EXIT
+# Checks that take a while run in the background, each writing its verdict
+# to a file, while the others go on; they end with the test.
+cleanup() {
+  kill $(jobs -p) 2>/dev/null
+  wait 2>/dev/null
+  chmod -R u+w "$scratch"
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
 # Run from `make test`: the outer make's job server is not for these.
 unset MAKEFLAGS MFLAGS MAKELEVEL SOURCE_DATE_EPOCH
 arch=$(dpkg --print-architecture)
@@ -126,11 +134,40 @@ done
 
 if command -v lintian >/dev/null 2>&1; then
   # Not a tag of any level, hardening's among them.
-  tags=$(lintian --pedantic --display-info --display-experimental "$browser" "$tool" 2>/dev/null)
-  [ -z "$tags" ] || fail "lintian: $tags"
+  lintian --pedantic --display-info --display-experimental "$browser" "$tool" >"$scratch/lintian" 2>/dev/null &
+  lintian=$!
 else
   echo "NOTE: lintian is not installed; its check is left out"
 fi
+
+# Two make installs, then one make uninstall: one into a staging directory
+# that already holds files of others, one into a directory that does not
+# exist yet. What the installs put there goes, the second's record not
+# hiding the first's; theirs stays, and the directories the installs made
+# go, the new DESTDIR and its new parent among them.
+stage=$scratch/stage
+installed() {
+  make -C "$source_dir" --no-print-directory "$1" DIST_BUILD="$scratch/first-deb" PREFIX=/usr \
+    DESTDIR="${2:-}" JOBS=4 >"$scratch/$1.log" 2>&1 || fail "make $1: $(tail -n 20 "$scratch/$1.log")"
+}
+installs() {
+  mkdir -p "$stage/usr/bin" "$stage/usr/share/doc/other"
+  : >"$stage/usr/bin/other"
+  : >"$stage/usr/share/doc/other/copyright"
+  find "$scratch" -path "$scratch/stage*" | sort >"$scratch/installs.before"
+  for destdir in "$stage" "$scratch/stage-new/root"; do
+    installed install "$destdir"
+    for f in bin/velmora bin/velmora-catalogue share/velmora/demo/SHOWS.DAT share/doc/velmora/copyright \
+             share/bash-completion/completions/velmora-catalogue share/man/man1/velmora.1.gz; do
+      [ -f "$destdir/usr/$f" ] || fail "make install put no /usr/$f into $destdir"
+    done
+  done
+  installed uninstall
+  find "$scratch" -path "$scratch/stage*" | sort | diff "$scratch/installs.before" - >"$scratch/installs.diff" ||
+    fail "make uninstall left: $(cat "$scratch/installs.diff")"
+}
+installs >"$scratch/installs" 2>&1 &
+installs=$!
 
 # Installed against this machine's package list, so that every dependency
 # must name a package that is really installed here.
@@ -246,7 +283,7 @@ if [ "$have_tmux" = 1 ]; then
   chmod -R a-w "$demo"
   (cd "$demo" && sha256sum ./*) >"$scratch/demo.sha256"
   e2e_init "$usr/bin/velmora"
-  trap 'e2e_cleanup; chmod -R u+w "$scratch"; rm -rf "$scratch"' EXIT
+  trap 'e2e_cleanup; cleanup' EXIT
   e2e_start -- "$demo"
   e2e_wait_for "HIT ANY KEY TO CONTINUE"
   e2e_send x
@@ -289,28 +326,9 @@ CASES
   fi
 fi
 
-# Two make installs, then one make uninstall: one into a staging directory
-# that already holds files of others, one into a directory that does not
-# exist yet. What the installs put there goes, the second's record not
-# hiding the first's; theirs stays, and the directories the installs made
-# go, the new DESTDIR and its new parent among them.
-stage=$scratch/stage
-mkdir -p "$stage/usr/bin" "$stage/usr/share/doc/other"
-: >"$stage/usr/bin/other"
-: >"$stage/usr/share/doc/other/copyright"
-find "$scratch" -path "$scratch/stage*" | sort >"$scratch/installs.before"
-installed() {
-  make -C "$source_dir" --no-print-directory "$1" DIST_BUILD="$scratch/first-deb" PREFIX=/usr \
-    DESTDIR="${2:-}" JOBS=4 >"$scratch/$1.log" 2>&1 || fail "make $1: $(tail -n 20 "$scratch/$1.log")"
-}
-for destdir in "$stage" "$scratch/stage-new/root"; do
-  installed install "$destdir"
-  for f in bin/velmora bin/velmora-catalogue share/velmora/demo/SHOWS.DAT share/doc/velmora/copyright \
-           share/bash-completion/completions/velmora-catalogue share/man/man1/velmora.1.gz; do
-    [ -f "$destdir/usr/$f" ] || fail "make install put no /usr/$f into $destdir"
-  done
-done
-installed uninstall
-find "$scratch" -path "$scratch/stage*" | sort | diff "$scratch/installs.before" - >"$scratch/installs.diff" ||
-  fail "make uninstall left: $(cat "$scratch/installs.diff")"
+wait "$installs" || { cat "$scratch/installs"; exit 1; }
+if [ -n "${lintian:-}" ]; then
+  wait "$lintian"
+  [ ! -s "$scratch/lintian" ] || fail "lintian: $(cat "$scratch/lintian")"
+fi
 echo "PASS: $(basename "$browser") $(basename "$tool")"
