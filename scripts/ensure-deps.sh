@@ -57,6 +57,10 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$mode" = install ] && [ "$(id -u)" -eq 0 ]; then
+  if ! command -v apt-get >/dev/null; then
+    echo "Velmora needs these Debian packages, and there is no apt-get to install them: ${missing[*]}" >&2
+    exit 1
+  fi
   echo "Installing missing packages: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
