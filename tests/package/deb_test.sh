@@ -68,12 +68,13 @@ out=$scratch/first-deb/package
 browser=$out/velmora_${version}_$arch.deb
 tool=$out/velmora-catalogue_${version}_$arch.deb
 
-# Every file's time is the last commit's.
 for deb in "$browser" "$tool"; do
   cmp -s "$deb" "$scratch/again/second-deb/package/$(basename "$deb")" ||
     fail "$(basename "$deb") differs between two builds"
 done
-if epoch=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null) && [ -n "$epoch" ]; then
+# Every file's time is the last commit's, in a checkout of this tree.
+if [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source_dir" && pwd -P)" ] &&
+  epoch=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null) && [ -n "$epoch" ]; then
   when=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M')
   times=$(dpkg-deb -c "$browser" | awk '{print $4" "$5}' | sort -u)
   [ "$times" = "$when" ] || fail "file times are not the last commit's ($when): $times"
