@@ -1,6 +1,9 @@
 # SPDX-License-Identifier: MIT
-# Front door: `make run` builds the programs and the demo catalogue and starts
-# Velmora on it; `make test` builds everything and runs every test.
+# Front door: `make deps` (as root) installs the Debian packages the build
+# needs and builds nothing; then, as the user, `make run` builds the programs
+# and the demo catalogue and starts Velmora on it, and `make test` builds
+# everything and runs every test. Every target but deps only checks the
+# packages, and names the command that installs the missing ones.
 BUILD    ?= build
 TYPE     ?= RelWithDebInfo
 WERROR   ?= OFF
@@ -21,14 +24,18 @@ DIST_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_B
 # What `make run` builds: the programs and the demo catalogue.
 RUN_TARGETS = velmora velmora-catalogue demo
 
-.PHONY: all deps configure build run test bench fuzz dist-build install uninstall deb clean
+.PHONY: all deps deps-fuzz configure build run test bench fuzz dist-build install uninstall deb clean
 
 all: build
 
 deps:
-	@scripts/ensure-deps.sh
+	@scripts/ensure-deps.sh install all
 
-configure: deps
+deps-fuzz:
+	@scripts/ensure-deps.sh install fuzz
+
+configure:
+	@scripts/ensure-deps.sh check test
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVELMORA_TESTS=ON -DVELMORA_BENCH=ON >/dev/null
 
 build: configure
@@ -36,7 +43,7 @@ build: configure
 
 # Only what the programs need: no test or benchmark packages or targets.
 run:
-	@scripts/ensure-deps.sh --run
+	@scripts/ensure-deps.sh check run
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS)
 	@scripts/run-demo.sh $(BUILD)
@@ -50,7 +57,7 @@ bench:
 	@scripts/run-benchmarks.sh $(BUILD)-release
 
 fuzz:
-	@scripts/ensure-deps.sh --fuzz
+	@scripts/ensure-deps.sh check fuzz
 	@scripts/run-fuzz.sh $(BUILD)-fuzz
 
 dist-build:
@@ -59,19 +66,18 @@ dist-build:
 
 # What the install puts in place is recorded in $(DIST_BUILD), for uninstall.
 install:
-	@scripts/ensure-deps.sh --install
+	@scripts/ensure-deps.sh check install
 	@$(MAKE) --no-print-directory dist-build
 	@DESTDIR="$(DESTDIR)" scripts/install.sh $(DIST_BUILD) "$(PREFIX)"
 
 uninstall:
 	@scripts/uninstall.sh $(DIST_BUILD)
 
-# The packages install under /usr, whatever PREFIX says. cpack makes the
-# packages' directories with the umask's permissions: 022 gives the usual.
+# The packages install under /usr, whatever PREFIX says.
 deb:
-	@scripts/ensure-deps.sh --deb
+	@scripts/ensure-deps.sh check deb
 	@$(MAKE) --no-print-directory dist-build DIST_BUILD=$(DEB_BUILD) PREFIX=/usr
-	@umask 022 && cpack --config $(DEB_BUILD)/CPackConfig.cmake -B $(DEB_BUILD)/package
+	@cpack --config $(DEB_BUILD)/CPackConfig.cmake -B $(DEB_BUILD)/package
 
 clean:
 	@rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-release $(DIST_BUILD) $(DEB_BUILD)

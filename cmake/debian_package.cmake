@@ -3,7 +3,8 @@
 # dependencies worked out from the programs' shared libraries: velmora (the
 # browser, its manual page and the demo catalogue) and velmora-catalogue (the
 # maintainers' tool), so that browsing pulls in no ICU. The packages install
-# under the build's prefix, /usr for `make deb`.
+# under /usr: cpack refuses a build for any other prefix (the prefix is built
+# into the programs and their manual pages).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -17,9 +18,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SOURCE velmora)
-# The directories the packages make, whatever the umask of the build (those
-# the install makes are set beside GNUInstallDirs).
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+# The directories the packages make are rwxr-xr-x whatever the umask of
+# cpack (CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS does not reach those
+# cpack itself makes): set in the staging directory before it packs.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_directory_modes.cmake)
+# And the modes of the packages' ar members, which cpack takes from the umask.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_member_modes.cmake)
 
 set(CPACK_DEBIAN_VELMORA_PACKAGE_NAME velmora)
 set(CPACK_DEBIAN_VELMORA_PACKAGE_SUGGESTS velmora-catalogue)
@@ -49,16 +53,26 @@ foreach(component VELMORA VELMORA-CATALOGUE)
 endforeach()
 
 # Reproducible packages: every file's time is SOURCE_DATE_EPOCH, taken from
-# the last commit when it is not set (or, outside a git checkout, from the
-# changelog's top entry).
+# the last commit when it is not set (or, outside a git checkout of this
+# source tree, from the changelog's top entry: a source tarball unpacked
+# inside some other git work tree does not take that one's time).
 find_package(Git QUIET)
 set(VELMORA_SOURCE_DATE_EPOCH "")
 if(GIT_FOUND)
-  execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
-                  OUTPUT_VARIABLE VELMORA_SOURCE_DATE_EPOCH
-                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE git_result)
-  if(NOT git_result EQUAL 0)
-    set(VELMORA_SOURCE_DATE_EPOCH "")
+  execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse --show-toplevel
+                  OUTPUT_VARIABLE git_top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
+                  RESULT_VARIABLE git_result)
+  file(REAL_PATH "${PROJECT_SOURCE_DIR}" source_top)
+  if(git_result EQUAL 0 AND NOT git_top STREQUAL "")
+    file(REAL_PATH "${git_top}" git_top)
+  endif()
+  if(git_result EQUAL 0 AND git_top STREQUAL source_top)
+    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
+                    OUTPUT_VARIABLE VELMORA_SOURCE_DATE_EPOCH
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE git_result)
+    if(NOT git_result EQUAL 0)
+      set(VELMORA_SOURCE_DATE_EPOCH "")
+    endif()
   endif()
 endif()
 if(VELMORA_SOURCE_DATE_EPOCH STREQUAL "")

@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: MIT
-# Hardening of every optimised build, as Debian builds its packages (the
-# flags dpkg-buildflags gives, with bindnow and PIE): whether the programs
-# are built by `make install`, `make deb` or a packager's own CMake call.
+# Hardening of every optimised build: what dpkg-buildflags gives on Debian 12
+# (the stack protector, format checks, _FORTIFY_SOURCE, RELRO, PIE), and
+# beyond it -fstack-clash-protection, -fcf-protection where the compiler has
+# them and -z now; whether the programs are built by `make install`,
+# `make deb` or a packager's own CMake call.
 # Flags a packager passes in CFLAGS/CXXFLAGS/LDFLAGS come first and are kept.
 # Debug, sanitizer and fuzzing builds are left as they are.
 include(CheckCXXCompilerFlag)
@@ -29,11 +31,36 @@ if(VELMORA_HARDENED)
     endif()
   endforeach()
   add_link_options(LINKER:-z,relro LINKER:-z,now)
-  # No build paths in the programs, so that builds in two directories give
-  # the same bytes.
+  # No build paths in the programs or their debugging information, so that
+  # builds in two directories give the same bytes: file names lose the
+  # source and build directories, and the build directory itself (the
+  # compilation directory of every object) becomes ".". The compiler tries
+  # the last map first, so a build directory inside the source tree wins.
   add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+                      -ffile-prefix-map=${PROJECT_BINARY_DIR}=.
                       -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
 endif()
+
+# VELMORA_STATIC: a program linked statically, one file to copy to a system
+# without its shared libraries; a static position-independent executable
+# where the toolchain makes one (so that it keeps address-space layout
+# randomisation), else a plain static one.
+include(CheckCXXSourceCompiles)
+function(velmora_static_program target)
+  if(VELMORA_HARDENED)
+    set(CMAKE_REQUIRED_FLAGS -fPIE)
+    set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
+    check_cxx_source_compiles("int main() { return 0; }" VELMORA_HAS_STATIC_PIE)
+  endif()
+  if(VELMORA_HAS_STATIC_PIE)
+    # Among the libraries, after the -pie that CMake passes to every
+    # position-independent program: the last of the two wins.
+    target_link_libraries(${target} PRIVATE -static-pie)
+  else()
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_link_options(${target} PRIVATE -static)
+  endif()
+endfunction()
 
 # The compilers' version strings (.comment) are of no use in an installed
 # program and differ from one compiler build to the next: they are dropped

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Makes sure the Debian packages a make target needs are installed: installs
-# the missing ones with apt-get when run as root, otherwise prints the exact
-# command to run and fails.
+# The Debian packages each make target needs. `make deps` (as root) installs
+# the missing ones with apt-get and builds nothing. Every other target, run by
+# an ordinary user, only checks, and when some are missing prints the exact
+# command that installs them and fails, so that the build itself runs as the
+# user who owns it; run by root, it installs them as `make deps` would.
 #
-#   scripts/ensure-deps.sh            make test and bench (with the benchmarks' tools)
-#   scripts/ensure-deps.sh --run      make run: the programs alone
-#   scripts/ensure-deps.sh --install  make install: the programs alone
-#   scripts/ensure-deps.sh --deb      make deb
-#   scripts/ensure-deps.sh --fuzz     make fuzz
+#   scripts/ensure-deps.sh install [all | fuzz]   make deps, make deps-fuzz
+#   scripts/ensure-deps.sh check GROUP            GROUP: run, install, deb,
+#                                                 test (test and bench), fuzz
 set -euo pipefail
 
 # What building the two programs and the demo catalogue takes (ICU puts the
@@ -20,24 +20,37 @@ packing=(dpkg-dev file)
 # The whole build with its tests: GoogleTest, Benchmark, tmux for the
 # end-to-end runs, strace to kill or fail the catalogue build at one exact
 # system call, what the package test packs with, lintian, which checks the
-# packages, and the locale sources and character maps from which the
-# terminal tests make the 8-bit and multibyte locales they run in (with
-# localedef, into a directory of their own).
-development=(libgtest-dev libgmock-dev libbenchmark-dev tmux strace locales "${packing[@]}" lintian)
+# packages, bash-completion, with which the completions are tried in a real
+# bash, and the locale sources and character maps from which the terminal
+# tests make the 8-bit and multibyte locales they run in (with localedef,
+# into a directory of their own).
+development=(libgtest-dev libgmock-dev libbenchmark-dev tmux strace locales "${packing[@]}" lintian
+             bash-completion)
 # The benchmarks' anchors and gauges: jq, beside which the build is timed,
 # and GNU time, which gives a process's peak memory.
 benchmarking=(jq time)
+fuzzing=(clang libclang-rt-14-dev)
 
-case "${1:-}" in
-  --run | --install) packages=("${programs[@]}") ;;
-  --deb) packages=("${programs[@]}" "${packing[@]}") ;;
-  --fuzz) packages=("${programs[@]}" "${development[@]}" clang libclang-rt-14-dev) ;;
-  "") packages=("${programs[@]}" "${development[@]}" "${benchmarking[@]}") ;;
-  *)
-    echo "usage: $0 [--run | --install | --deb | --fuzz]" >&2
-    exit 2
-    ;;
+usage() {
+  echo "usage: $0 install [all | fuzz] | check run|install|deb|test|fuzz" >&2
+  exit 2
+}
+[ $# -eq 2 ] || usage
+mode=$1
+case $2 in
+  run | install) packages=("${programs[@]}") ;;
+  deb) packages=("${programs[@]}" "${packing[@]}") ;;
+  test | all) packages=("${programs[@]}" "${development[@]}" "${benchmarking[@]}") ;;
+  fuzz) packages=("${programs[@]}" "${development[@]}" "${fuzzing[@]}") ;;
+  *) usage ;;
 esac
+# The make target that installs this group, as typed where make was run.
+target=deps
+[ "$2" = fuzz ] && target=deps-fuzz
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+command="make $target"
+[ "$(pwd -P)" = "$(cd "$source_dir" && pwd -P)" ] || command="make -C $source_dir $target"
+[ "$(id -u)" -eq 0 ] || command="sudo $command"
 
 missing=()
 for p in "${packages[@]}"; do
@@ -47,13 +60,25 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
+# Root's own targets install what they lack, as `make deps` does: a fresh
+# machine set up as root (a container, CI) needs no second command.
+if [ "$(id -u)" -eq 0 ]; then
+  if ! command -v apt-get >/dev/null; then
+    echo "Velmora needs these Debian packages, and there is no apt-get to install them: ${missing[*]}" >&2
+    exit 1
+  fi
   echo "Installing missing packages: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
-else
-  echo "Velmora needs these Debian packages, which are not installed:" >&2
-  echo "  sudo apt-get install ${missing[*]}" >&2
-  exit 1
+  exit 0
 fi
+echo "Velmora needs these Debian packages, which are not installed: ${missing[*]}" >&2
+if [ "$mode" = install ]; then
+  echo "Installing them takes root:" >&2
+else
+  echo "Install them once, as root (this builds nothing):" >&2
+fi
+echo "  $command" >&2
+echo "or: sudo apt-get install ${missing[*]}" >&2
+exit 1

@@ -39,7 +39,7 @@ const char kUsage[] =
     "       velmora-catalogue dump DIR\n"
     "       velmora-catalogue check DIR\n"
     "       velmora-catalogue search DIR TEXT\n"
-    "       velmora-catalogue [COMMAND] --help\n"
+    "       velmora-catalogue [COMMAND] -h | --help\n"
     "       velmora-catalogue --version\n";
 
 const char kHelp[] =
@@ -59,9 +59,9 @@ const char kHelp[] =
     "success (warnings included), 1 when check has findings, a build is refused\n"
     "or search finds nothing, 2 for wrong arguments (a build target that is not\n"
     "a directory among them), input that cannot be read, a source that is\n"
-    "empty or not JSON included, or standard output that cannot be written (a\n"
-    "closed pipe ends the output without a word). `velmora-catalogue COMMAND\n"
-    "--help` tells more about each command.\n";
+    "empty or not JSON included, standard output that cannot be written (a\n"
+    "closed pipe ends the output without a word), or memory that runs out.\n"
+    "`velmora-catalogue COMMAND --help` (or -h) tells more about each command.\n";
 
 const char kBuildHelp[] =
     "usage: velmora-catalogue build [--transliterate] SOURCE.json DIR\n"
