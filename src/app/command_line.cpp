@@ -51,8 +51,8 @@ constexpr const char* kUsage =
     "sent to the terminal for each screen update appended to it, one a line.\n"
     "\n"
     "Exit status: 0 after Q; 1 without a usable terminal; 2 for a wrong\n"
-    "argument or a catalogue that cannot be read; 100 when the memory for a\n"
-    "list runs out; 255 after Ctrl-C; 128 + N when signal N ends it.\n"
+    "argument or a catalogue that cannot be read; 100 when memory runs out;\n"
+    "255 after Ctrl-C; 128 + N when signal N ends it.\n"
     "velmora(1) tells more.\n";
 
 // A name as given, with what a terminal would act on escaped, so that the
