@@ -23,7 +23,9 @@ wide=$(perl -CSD -ne '$code = !$code if /^```/; chomp;
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmora-docs.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 printf '#!/bin/sh\nexit 1\n' >"$scratch/dpkg-query"
-chmod +x "$scratch/dpkg-query"
+# As an ordinary user sees them: root's own check would install them.
+printf '#!/bin/sh\necho 60123\n' >"$scratch/id"
+chmod +x "$scratch/dpkg-query" "$scratch/id"
 packages=$(PATH=$scratch:$PATH "$source_dir/scripts/ensure-deps.sh" check fuzz 2>&1 |
   sed -n 's/^.*which are not installed: //p')
 [ -n "$packages" ] || fail "ensure-deps.sh named no package"
