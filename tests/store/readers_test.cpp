@@ -109,6 +109,33 @@ TEST(TextReaders, LinkIntoTheMiddleOfAnEntryReadsWhateverStartsThere) {
   EXPECT_EQ(TitleAt(f.files, 3), Bytes({('i' ^ 2) ^ length}));
 }
 
+// A cast shown or dumped names entries all over STARS.DAT: each look-up
+// reads its own entry, not a block of the file around it.
+TEST(TextReaders, LookUpsByPositionReadOnlyTheirEntries) {
+  constexpr int kEntries = 4000;  // 164 KB, over two blocks of reading
+  auto name = [](int k) {
+    const std::string text = "Actor " + std::to_string(k);
+    return text + std::string(40 - text.size(), '.');
+  };
+  std::string file = TextFile({});
+  for (int k = 0; k < kEntries; ++k) file += Entry(name(k));
+  FixtureFiles f({{"STARS.DAT", file}});
+  DataFile& stars = f.files.stars;
+  constexpr int kLookUps = 60;
+  for (int i = 0; i < kLookUps; ++i) {
+    const int k = (i * 1237) % kEntries;
+    EXPECT_EQ(ActorAt(f.files, 2 + 41 * k), name(k));
+  }
+  EXPECT_LE(stars.file.Fetched(), kLookUps * 256 + 64 * 1024);
+
+  const int64_t before = stars.file.Fetched();
+  RewindActors(f.files);
+  int passed = 0;
+  while (ReadNextActor(f.files).pos >= 0) ++passed;
+  EXPECT_EQ(passed, kEntries);
+  EXPECT_LE(stars.file.Fetched() - before, stars.file.Size() + stars.file.Size() / 100);
+}
+
 ShowRecord MakeShow(uint16_t year, uint8_t rating) {
   ShowRecord r;
   r.Year = year;
