@@ -200,6 +200,7 @@ measure() {
     "$(ms "$(median "${hitTimes[@]}")")" "$(ms "$(median "${hitWork[@]}")")" \
     "$(ms "$(median "${missTimes[@]}")")" "$(ms "$(median "${missWork[@]}")")"
   [[ $downBytes -lt $goal ]] || DOWN_MISSED=1
+  [[ $downBytes -le $DOWN_MOST ]] || DOWN_MOST=$downBytes
 }
 
 # The text of the first cell of the page on screen, as typed at a prompt
@@ -254,6 +255,7 @@ measure_goto() {
 }
 
 DOWN_MISSED=0
+DOWN_MOST=0
 GOTO_MISSED=0
 echo "responsiveness in tmux 80x25: bytes sent; milliseconds, median of $runs:"
 printf '%-6s %6s %6s %6s %7s %7s %7s %6s %7s %6s\n' "" shows Down PgDn detail "key ms" "hit ms" "(box)" "miss ms" "(box)"
@@ -261,8 +263,8 @@ measure demo "$work/demo" "robot" "xylophone quartet"
 measure big "$work/big" "robot" "xylophone quartet"
 measure_goto titles "$work/titles"
 if [[ $DOWN_MISSED == 0 ]]; then
-  echo "a highlight move: under $goal bytes (goal met)"
+  echo "a highlight move: at most $DOWN_MOST bytes (goal under $goal): met"
 else
-  echo "a highlight move: $goal bytes or more (goal missed)"
+  echo "a highlight move: up to $DOWN_MOST bytes (goal under $goal): missed"
 fi
 [[ $DOWN_MISSED == 0 && $GOTO_MISSED == 0 ]]

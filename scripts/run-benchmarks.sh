@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs every benchmark of a build: each Google Benchmark program in
-# BUILD/bench, then the description search against grep, the responsiveness
-# and the output sent to the terminal.
+# BUILD/bench, then the description search against grep, the dump against
+# jq, the responsiveness and the output sent to the terminal. Exits 1 when
+# any of them misses a goal.
 #
 #   scripts/run-benchmarks.sh [BUILD_DIR]
 set -euo pipefail
@@ -18,6 +19,7 @@ echo "== title list against the sequential pass"
 "$here/bench-title-list.sh" "$build" || status=1
 echo "== description search"
 "$here/bench-search.sh" "$build" || status=1
+echo "== dump"; "$here/bench-dump.sh" "$build" || status=1
 echo "== responsiveness"; "$here/bench-responsiveness.sh" "$build" || status=1
 echo "== output to the terminal"; "$here/bench-output.sh" "$build" || status=1
 exit "$status"
