@@ -22,8 +22,10 @@ packing=(dpkg-dev file)
 # system call, what the package test packs with, lintian, which checks the
 # packages, and the locale sources and character maps from which the
 # terminal tests make the 8-bit and multibyte locales they run in (with
-# localedef, into a directory of their own).
-development=(libgtest-dev libgmock-dev libbenchmark-dev tmux strace locales "${packing[@]}" lintian)
+# localedef, into a directory of their own); hyperfine and jq, against
+# which the benchmarks time the catalogue tool.
+development=(libgtest-dev libgmock-dev libbenchmark-dev hyperfine jq tmux strace locales
+             "${packing[@]}" lintian)
 
 case "${1:-}" in
   --run | --install) packages=("${programs[@]}") ;;
