@@ -191,6 +191,7 @@ void ReadOnlyFile::Close() {
   size_ = 0;
   blockStart_ = -1;
   block_.clear();
+  lookUp_.clear();
   lastStart_ = lastEnd_ = -1;
   fetched_ = 0;
 }
@@ -202,12 +203,34 @@ size_t ReadOnlyFile::ReadAt(int64_t pos, uint8_t* out, size_t n) {
     std::memcpy(out, memory_.data() + pos, n);
     return n;
   }
-  const bool onward = pos >= lastStart_ && pos <= lastEnd_ + static_cast<int64_t>(kReadAhead);
-  const size_t done =
-      BlockHolds(pos, n) || onward ? ReadThroughBlock(pos, out, n) : ReadDirect(pos, out, n);
+  size_t done = n;
+  if (BlockHolds(pos, n))
+    std::memcpy(out, block_.data() + (pos - blockStart_), n);
+  else
+    done = ReadFromFile(pos, out, n);
   lastStart_ = pos;
   lastEnd_ = pos + static_cast<int64_t>(done);
   return done;
+}
+
+size_t ReadOnlyFile::ReadFromFile(int64_t pos, uint8_t* out, size_t n) {
+  const bool onward = pos >= lastStart_ && pos <= lastEnd_ + static_cast<int64_t>(kReadAhead);
+  if (BlockHolds(pos, n) || (onward && !LookUpHolds(pos, n))) return ReadThroughBlock(pos, out, n);
+  if (n > kLookUpSize) return ReadDirect(pos, out, n);
+  if (!LookUpHolds(pos, n)) {
+    lookUp_.resize(kLookUpSize);
+    lookUp_.resize(ReadDirect(pos, lookUp_.data(), kLookUpSize));
+    lookUpStart_ = pos;
+  }
+  const size_t offset = static_cast<size_t>(pos - lookUpStart_);
+  const size_t take = std::min(n, lookUp_.size() - std::min(offset, lookUp_.size()));
+  std::memcpy(out, lookUp_.data() + offset, take);
+  return take;
+}
+
+bool ReadOnlyFile::LookUpHolds(int64_t pos, size_t n) const {
+  return !lookUp_.empty() && pos >= lookUpStart_ &&
+         pos + static_cast<int64_t>(n) <= lookUpStart_ + static_cast<int64_t>(lookUp_.size());
 }
 
 bool ReadOnlyFile::BlockHolds(int64_t pos, size_t n) const {

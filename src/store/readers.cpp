@@ -38,16 +38,13 @@ enum class TextKind { kTitle, kName };
 // Reads the entry at byte pos of a text file; pos must lie inside the file.
 // Leaves the file's position behind the entry's stored bytes.
 std::string ReadEntryAt(DataFile& f, int64_t pos, TextKind kind) {
-  // The length byte and the longest text it allows, in one read: a look-up
-  // by position costs one read of the file.
-  uint8_t entry[1 + kMaxTextLength];
-  const size_t got = f.file.ReadAt(pos, entry, sizeof entry);
-  const uint8_t length = got > 0 ? entry[0] : 0;
-  const size_t stored = std::min<size_t>(length, got > 0 ? got - 1 : 0);
+  uint8_t length = 0;
+  f.file.ReadAt(pos, &length, 1);
+  char stored[kMaxTextLength];
+  size_t got = f.file.ReadAt(pos + 1, reinterpret_cast<uint8_t*>(stored), length);
   f.pos = pos + 1 + length;
-  std::string text = store_detail::XorBytes(
-      std::string_view(reinterpret_cast<const char*>(entry) + 1, stored),
-      store_detail::ScrambleKey(length));
+  std::string text =
+      store_detail::XorBytes(std::string_view(stored, got), store_detail::ScrambleKey(length));
   // Titles are returned as they are, without a copy.
   if (kind == TextKind::kName) return store_detail::ExpandName(text);
   return text;
