@@ -101,6 +101,7 @@ TEST_F(ReadOnlyFileTest, AFileCutShortWhileOpenReadsAsEndingThere) {
   EXPECT_EQ(file_.Size(), kSize) << "the size taken at opening";
   ExpectRead(150000, 256, kCut);
   ExpectRead(kCut - 10, 256, kCut);
+  ExpectRead(kCut - 5, 20, kCut);  // on from a look-up that found less
   for (int64_t at = 0; at < kSize; at += 1000) ExpectRead(at, 1000, kCut);
   ExpectRead(5, 2 * kBlock, kCut);
 }
