@@ -215,7 +215,7 @@ size_t ReadOnlyFile::ReadAt(int64_t pos, uint8_t* out, size_t n) {
 
 size_t ReadOnlyFile::ReadFromFile(int64_t pos, uint8_t* out, size_t n) {
   const bool onward = pos >= lastStart_ && pos <= lastEnd_ + static_cast<int64_t>(kReadAhead);
-  if (BlockHolds(pos, n) || (onward && !LookUpHolds(pos, n))) return ReadThroughBlock(pos, out, n);
+  if (onward && !LookUpHolds(pos, n)) return ReadThroughBlock(pos, out, n);
   if (n > kLookUpSize) return ReadDirect(pos, out, n);
   if (!LookUpHolds(pos, n)) {
     lookUp_.resize(kLookUpSize);

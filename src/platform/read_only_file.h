@@ -98,8 +98,8 @@ class ReadOnlyFile {
   static constexpr size_t kLookUpSize = 256;
   // Opens entry of dir, found under that spelling.
   bool OpenEntry(const DirectoryHandle& dir, const std::string& entry);
-  // The bytes from pos of the file on disk: from the block, from the bytes
-  // of the last look-up, or read for the one or the other.
+  // The bytes from pos, which the block does not hold, of the file on disk:
+  // from the bytes of the last look-up, or read for a block or a look-up.
   size_t ReadFromFile(int64_t pos, uint8_t* out, size_t n);
   // The bytes from pos read from the file straight into out, or through the
   // block, which is read anew from pos where it does not hold them.
