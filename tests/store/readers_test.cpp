@@ -3,6 +3,7 @@
 #include "store/readers.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <functional>
@@ -29,15 +30,16 @@ using test::TitleLink;
 // positional reader.
 struct TextKind {
   const char* file;
+  DataFile DataFiles::*member;
   std::function<void(DataFiles&)> rewind;
   std::function<TextItem(DataFiles&)> next;
   std::function<std::string(DataFiles&, int32_t)> at;
 };
 
 const TextKind kTextKinds[] = {
-    {"TITLES.DAT", RewindTitles, ReadNextTitle, TitleAt},
-    {"STARS.DAT", RewindActors, ReadNextActor, ActorAt},
-    {"DIRECTOR.DAT", RewindDirectors, ReadNextDirector, DirectorAt},
+    {"TITLES.DAT", &DataFiles::titles, RewindTitles, ReadNextTitle, TitleAt},
+    {"STARS.DAT", &DataFiles::stars, RewindActors, ReadNextActor, ActorAt},
+    {"DIRECTOR.DAT", &DataFiles::directors, RewindDirectors, ReadNextDirector, DirectorAt},
 };
 
 bool IsName(const TextKind& kind) { return std::string(kind.file) != "TITLES.DAT"; }
@@ -99,6 +101,22 @@ TEST(TextReaders, EntryCutByTheEndOfTheFileGivesWhatIsThere) {
     EXPECT_EQ(item.pos, 5);
     EXPECT_EQ(kind.next(f.files).pos, -1);
     EXPECT_EQ(kind.at(f.files, 5), "abc");
+  }
+}
+
+// Another program may truncate a text file while it is read: the pass ends
+// where the file now ends, with no empty entry for each byte that is gone.
+TEST(TextReaders, PassOverAFileCutShortWhileOpenEndsThere) {
+  for (const TextKind& kind : kTextKinds) {
+    FixtureFiles f({{kind.file, TextFile({Entry("Alien"), Entry("Them"), Entry("Tarantula")})}});
+    const DataFile& file = f.files.*kind.member;
+    ASSERT_EQ(::truncate(file.file.Path().c_str(), 2 + 6 + 5), 0);  // behind "Them"
+    kind.rewind(f.files);
+    std::vector<std::string> passed;
+    for (TextItem t = kind.next(f.files); t.pos >= 0 && passed.size() < 50; t = kind.next(f.files))
+      passed.push_back(std::to_string(t.pos) + " " + t.text);
+    EXPECT_EQ(passed, (std::vector<std::string>{"2 Alien", "8 Them"})) << kind.file;
+    EXPECT_EQ(kind.at(f.files, 13), "") << kind.file;
   }
 }
 
@@ -310,6 +328,22 @@ TEST(NextCastMember, GivesTheCastOfOneShowAndStopsAtTheNext) {
       EXPECT_EQ(resume, c.steps[i].resume) << "show " << c.show << " call " << i;
     }
   }
+}
+
+// Another program may truncate STARS.IDX while the browser has it open: the
+// scans end where the file now ends, and a link that is gone is no link (of
+// actor 0 to show 0, as nothing read would give it).
+TEST(IndexScans, EndWhereAFileCutShortWhileOpenNowEnds) {
+  std::string links;
+  for (int i = 0; i < 1000; ++i) links += ActorLink(kA, 0);
+  FixtureFiles f({{"STARS.IDX", links}});
+  ASSERT_EQ(::truncate(f.files.starsIndex.file.Path().c_str(), 2 * kActorLinkSize), 0);
+  int32_t resume = 0;
+  std::vector<int32_t> cast;
+  for (int32_t a = NextCastMember(f.files, 0, resume); a >= 0 && cast.size() < 1000;
+       a = NextCastMember(f.files, 0, resume))
+    cast.push_back(a);
+  EXPECT_EQ(cast, (std::vector<int32_t>{kA, kA}));
 }
 
 TEST(FindShowOfActor, GivesEveryShowInFileOrderMatchingAll32Bits) {
