@@ -16,7 +16,8 @@
 # differ from what xterm-256color showed in that locale, any kind of line
 # counting alike (stray text), and
 # the padding marks ("$<") and NUL bytes in all that the program wrote
-# (tmux's pipe-pane); all three should be 0.
+# (tmux's pipe-pane); the goal is 0 for all three, and the script exits 1
+# when a terminal misses it.
 #
 #   scripts/bench-output.sh [BUILD_DIR]
 set -euo pipefail
@@ -102,6 +103,7 @@ done
 declare -A shown
 echo
 echo "What each terminal showed (title screen, then the first title page)"
+missed=()
 printf '%-16s %-8s %-22s %-8s %5s %5s %5s\n' TERM locale frame colours stray '$<' NUL
 for term in xterm-256color "${terms[@]}"; do
   for locale in C.UTF-8 C; do
@@ -134,5 +136,12 @@ for term in xterm-256color "${terms[@]}"; do
     [[ $term == xterm-256color && -n ${shown[$locale]:-} ]] && continue
     shown[$locale]=1
     printf '%-16s %-8s %-22s %-8s %5d %5d %5d\n' "$term" "$locale" "$frame" "$colours" "$stray" "$pads" "$nuls"
+    if [[ $stray != 0 || $pads != 0 || $nuls != 0 ]]; then missed+=("$term in $locale"); fi
   done
 done
+if [[ ${#missed[@]} == 0 ]]; then
+  echo "stray, \$< and NUL: 0 on every terminal (goal 0): met"
+else
+  echo "stray, \$< and NUL: not 0 on ${missed[*]} (goal 0): missed"
+  exit 1
+fi

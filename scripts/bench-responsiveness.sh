@@ -226,6 +226,7 @@ measure() {
     "$(median_ms "${missTimes[@]}")" "$(median_ms "${missWork[@]}")"
   [[ $downBytes -lt $goal ]] || DOWN_MISSED=1
   if [[ $name == limits && $(median "${keyTimes[@]}") -gt $frame ]]; then FRAME_MISSED=1; fi
+  [[ $downBytes -le $DOWN_MOST ]] || DOWN_MOST=$downBytes
 }
 
 # The text of the first cell of the page on screen, as typed at a prompt
@@ -288,6 +289,7 @@ measure_goto() {
 }
 
 DOWN_MISSED=0
+DOWN_MOST=0
 GOTO_MISSED=0
 FRAME_MISSED=0
 echo "responsiveness in tmux 80x25: bytes sent; milliseconds, median of $runs:"
@@ -298,9 +300,9 @@ measure limits "$work/limits" "robot" "xylophone quartet" no
 measure_goto titles "$work/titles"
 measure_goto limits "$work/limits" frame
 if [[ $DOWN_MISSED == 0 ]]; then
-  echo "a highlight move: under $goal bytes (goal met)"
+  echo "a highlight move: at most $DOWN_MOST bytes (goal under $goal): met"
 else
-  echo "a highlight move: $goal bytes or more (goal missed)"
+  echo "a highlight move: up to $DOWN_MOST bytes (goal under $goal): missed"
 fi
 if [[ $FRAME_MISSED == 0 ]]; then
   echo "every key at the real limits within $(ms "$frame") ms (goal met)"

@@ -6,7 +6,8 @@
 # reading) against the pass. The runs are interleaved at random, so that a
 # busy spell of the machine falls on all alike. The goal is a load of at most
 # four times the pass up to 16 times the demo catalogue, and of at most eight
-# times the pass (about one 60 Hz frame) at the format's limits.
+# times the pass (about one 60 Hz frame) at the format's limits. Exits 1 when
+# a goal is missed.
 #
 #   scripts/bench-title-list.sh [BUILD_DIR] [REPETITIONS]
 set -euo pipefail
@@ -63,9 +64,12 @@ fi
         for (i = 1; i <= inserts[s]; i++) q[i] = insert[s, i]
         ml = median(l, lists[s]); mp = median(p, passes[s]); mi = median(q, inserts[s])
         label = s == 0 ? "format limits" : s "x demo"
+        met = ml / mp <= (s == 0 ? limitsGoal : goal)
+        if (!met) missed = 1
         printf "%-14s %11.1f us %11.1f us %6.2fx %-8s %11.1f us %6.2fx\n", label, ml, mp, ml / mp,
-               ml / mp <= (s == 0 ? limitsGoal : goal) ? "met" : "missed", mi, mi / mp
+               met ? "met" : "missed", mi, mi / mp
       }
-      printf "medians of %d repetitions each; goal at most %.1fx, %.1fx at the limits\n",
-             lists[order[1]], goal, limitsGoal
+      printf "medians of %d repetitions each; goal at most %.1fx, %.1fx at the limits: %s\n",
+             lists[order[1]], goal, limitsGoal, missed ? "missed" : "met"
+      exit missed
     }'

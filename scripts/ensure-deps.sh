@@ -26,9 +26,10 @@ packing=(dpkg-dev file)
 # into a directory of their own).
 development=(libgtest-dev libgmock-dev libbenchmark-dev tmux strace locales "${packing[@]}" lintian
              bash-completion)
-# The benchmarks' anchors and gauges: jq, beside which the build is timed,
-# and GNU time, which gives a process's peak memory.
-benchmarking=(jq time)
+# The benchmarks' anchors and gauges: jq, beside which the build and the
+# dump are timed, GNU time, which gives a process's peak memory, and
+# hyperfine, which times the tool beside jq.
+benchmarking=(jq time hyperfine)
 fuzzing=(clang libclang-rt-14-dev)
 
 usage() {

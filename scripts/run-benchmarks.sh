@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Runs every benchmark of a build: each Google Benchmark program in
 # BUILD/bench, then the description search against grep, the lists at the
-# browser's real limits, the build beside jq, the responsiveness and the
-# output sent to the terminal.
+# browser's real limits, the build and the dump beside jq, the
+# responsiveness and the output sent to the terminal. Exits 1 when any of
+# them misses a goal.
 #
 #   scripts/run-benchmarks.sh [BUILD_DIR]
 set -euo pipefail
@@ -22,6 +23,7 @@ echo "== description search"
 echo "== the lists at the real limits"
 "$here/bench-limits.sh" "$build" || status=1
 echo "== build beside jq"; "$here/bench-build.sh" "$build" || status=1
+echo "== dump"; "$here/bench-dump.sh" "$build" || status=1
 echo "== responsiveness"; "$here/bench-responsiveness.sh" "$build" || status=1
 echo "== output to the terminal"; "$here/bench-output.sh" "$build" || status=1
 exit "$status"

@@ -189,6 +189,9 @@ void ReadOnlyFile::Close() {
   size_ = 0;
   blockStart_ = -1;
   block_.clear();
+  lookUp_.clear();
+  lastStart_ = lastEnd_ = -1;
+  fetched_ = 0;
 }
 
 size_t ReadOnlyFile::ReadAt(int64_t pos, uint8_t* out, size_t n) {
@@ -198,28 +201,72 @@ size_t ReadOnlyFile::ReadAt(int64_t pos, uint8_t* out, size_t n) {
     std::memcpy(out, memory_.data() + pos, n);
     return n;
   }
+  size_t done = n;
+  if (BlockHolds(pos, n))
+    std::memcpy(out, block_.data() + (pos - blockStart_), n);
+  else
+    done = ReadFromFile(pos, out, n);
+  lastStart_ = pos;
+  lastEnd_ = pos + static_cast<int64_t>(done);
+  return done;
+}
+
+size_t ReadOnlyFile::ReadFromFile(int64_t pos, uint8_t* out, size_t n) {
+  const bool onward = pos >= lastStart_ && pos <= lastEnd_ + static_cast<int64_t>(kReadAhead);
+  if (onward && !LookUpHolds(pos, n)) return ReadThroughBlock(pos, out, n);
+  if (n > kLookUpSize) return ReadDirect(pos, out, n);
+  if (!LookUpHolds(pos, n)) {
+    lookUp_.resize(kLookUpSize);
+    lookUp_.resize(ReadDirect(pos, lookUp_.data(), kLookUpSize));
+    lookUpStart_ = pos;
+  }
+  const size_t offset = static_cast<size_t>(pos - lookUpStart_);
+  const size_t take = std::min(n, lookUp_.size() - std::min(offset, lookUp_.size()));
+  std::memcpy(out, lookUp_.data() + offset, take);
+  return take;
+}
+
+bool ReadOnlyFile::LookUpHolds(int64_t pos, size_t n) const {
+  return !lookUp_.empty() && pos >= lookUpStart_ &&
+         pos + static_cast<int64_t>(n) <= lookUpStart_ + static_cast<int64_t>(lookUp_.size());
+}
+
+bool ReadOnlyFile::BlockHolds(int64_t pos, size_t n) const {
+  return blockStart_ >= 0 && pos >= blockStart_ &&
+         pos + static_cast<int64_t>(n) <= blockStart_ + static_cast<int64_t>(block_.size());
+}
+
+size_t ReadOnlyFile::ReadDirect(int64_t pos, uint8_t* out, size_t n) {
   size_t done = 0;
   while (done < n) {
-    int64_t at = pos + static_cast<int64_t>(done);
-    if (blockStart_ < 0 || at < blockStart_ ||
-        at >= blockStart_ + static_cast<int64_t>(block_.size())) {
-      int64_t start = at - at % static_cast<int64_t>(kBlockSize);
-      block_.resize(kBlockSize);
-      ssize_t got;
-      do {
-        got = ::pread(fd_, block_.data(), kBlockSize, start);
-      } while (got < 0 && errno == EINTR);
-      if (got <= 0) {
-        blockStart_ = -1;
-        block_.clear();
-        break;  // the file shrank under us: what is missing reads as absent
-      }
-      block_.resize(static_cast<size_t>(got));
-      blockStart_ = start;
-      if (at >= blockStart_ + got) break;
-    }
-    size_t offset = static_cast<size_t>(at - blockStart_);
-    size_t take = std::min(n - done, block_.size() - offset);
+    const int64_t at = pos + static_cast<int64_t>(done);
+    const ssize_t got = ::pread(fd_, out + done, n - done, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // the file shrank under us: what is missing reads as absent
+    done += static_cast<size_t>(got);
+    fetched_ += got;
+  }
+  return done;
+}
+
+bool ReadOnlyFile::LoadBlock(int64_t start) {
+  block_.resize(kBlockSize);
+  const size_t got = ReadDirect(start, block_.data(), kBlockSize);
+  block_.resize(got);
+  blockStart_ = got > 0 ? start : -1;
+  return got > 0;
+}
+
+// A read the block does not hold whole starts a block of its own, so that
+// the entries of a pass that reach over a block's end are read once.
+size_t ReadOnlyFile::ReadThroughBlock(int64_t pos, uint8_t* out, size_t n) {
+  if (!BlockHolds(pos, n) && !LoadBlock(pos)) return 0;
+  size_t done = 0;
+  while (done < n) {
+    const int64_t at = pos + static_cast<int64_t>(done);
+    if (!BlockHolds(at, 1) && !LoadBlock(at)) break;
+    const size_t offset = static_cast<size_t>(at - blockStart_);
+    const size_t take = std::min(n - done, block_.size() - offset);
     std::memcpy(out + done, block_.data() + offset, take);
     done += take;
   }

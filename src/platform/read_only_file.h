@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Access to one catalogue file: found by name in a directory (in any case of
-// spelling), opened for reading only, read at explicit byte positions through
-// a block buffer. A missing file can be created with given first bytes; an
-// existing file is never replaced, truncated or written. The same reads can
-// be made from bytes held in memory, for tests and fuzzing.
+// spelling), opened for reading only, read at explicit byte positions. A
+// missing file can be created with given first bytes; an existing file is
+// never replaced, truncated or written. The same reads can be made from bytes
+// held in memory, for tests and fuzzing.
 #pragma once
 
 #include <cstddef>
@@ -71,16 +71,44 @@ class ReadOnlyFile {
   int64_t Size() const { return size_; }
 
   // Copies up to n bytes from byte position pos into out and returns how many
-  // were copied: fewer at the end of the file, 0 outside it or when not open.
+  // were copied: fewer at the end of the file (or where it shrank since it
+  // was opened), 0 outside it or when not open. A read that goes on from the
+  // last one (at or a little ahead of it) is served from a block of the file
+  // read whole, so that a pass reads each block once; a read elsewhere, as a
+  // look-up of one entry by its position, reads just the bytes an entry can
+  // take, and the reads that follow within them are served from those.
   size_t ReadAt(int64_t pos, uint8_t* out, size_t n);
+
+  // How many bytes have been read from the file system since opening, the
+  // blocks read whole included, for measuring.
+  int64_t Fetched() const { return fetched_; }
 
   // The name the file was found under, for messages.
   const std::string& Path() const { return path_; }
 
  private:
   static constexpr size_t kBlockSize = 64 * 1024;
+  // How far ahead of the last read a read still counts as going on with it:
+  // past the longest text entry, as a pass that reads only the length bytes
+  // goes.
+  static constexpr size_t kReadAhead = 1024;
+  // What a read elsewhere fetches: a whole text entry, its length byte and
+  // the longest text, so that a look-up that reads the length first and the
+  // text behind it reads the file once.
+  static constexpr size_t kLookUpSize = 256;
   // Opens entry of dir, found under that spelling.
   bool OpenEntry(const DirectoryHandle& dir, const std::string& entry);
+  // The bytes from pos, which the block does not hold, of the file on disk:
+  // from the bytes of the last look-up, or read for a block or a look-up.
+  size_t ReadFromFile(int64_t pos, uint8_t* out, size_t n);
+  // The bytes from pos read from the file straight into out, or through the
+  // block, which is read anew from pos where it does not hold them.
+  size_t ReadDirect(int64_t pos, uint8_t* out, size_t n);
+  size_t ReadThroughBlock(int64_t pos, uint8_t* out, size_t n);
+  bool BlockHolds(int64_t pos, size_t n) const;
+  bool LookUpHolds(int64_t pos, size_t n) const;
+  // Reads the block from start; false when nothing is there.
+  bool LoadBlock(int64_t start);
 
   int fd_ = -1;
   std::span<const uint8_t> memory_;  // the contents, when given by OpenBytes
@@ -88,6 +116,11 @@ class ReadOnlyFile {
   std::string path_;
   std::vector<uint8_t> block_;
   int64_t blockStart_ = -1;
+  std::vector<uint8_t> lookUp_;  // the bytes fetched for the last look-up
+  int64_t lookUpStart_ = -1;
+  int64_t lastStart_ = -1;  // the bytes the last read gave
+  int64_t lastEnd_ = -1;
+  int64_t fetched_ = 0;
 };
 
 // Whether two file names are the same but for the case of ASCII letters, as

@@ -11,7 +11,8 @@
 //     bytes that are there, decoded with the key of the stored length; a
 //     sequential pass then stands behind the end of the file and is over.
 //   - A trailing partial record of SHOWS.DAT or of an index file is not a
-//     record: passes and scans end before it.
+//     record: passes and scans end before it. An index file cut short while
+//     it is open (by another program) ends where it now ends.
 //   - SHOWS.DAT records from 65536 on cannot be named by a 16-bit ShowNo and
 //     are not read: the pass over the shows ends after record 65535.
 //   - A text file of 2 GiB or more is read only up to the last TextPos that
@@ -38,32 +39,36 @@ constexpr int64_t kMaxTextPos = std::numeric_limits<int32_t>::max();
 enum class TextKind { kTitle, kName };
 
 // Reads the entry at byte pos of a text file; pos must lie inside the file.
-// Leaves the file's position behind the entry's stored bytes.
-std::string ReadEntryAt(DataFile& f, int64_t pos, TextKind kind) {
+// Leaves the file's position behind the entry's stored bytes. False, with no
+// text, where the file was cut short before pos since it was opened: a pass
+// is then over.
+bool ReadEntryAt(DataFile& f, int64_t pos, TextKind kind, std::string& text) {
   uint8_t length = 0;
-  f.file.ReadAt(pos, &length, 1);
+  if (f.file.ReadAt(pos, &length, 1) != 1) {
+    f.pos = f.file.Size();
+    text.clear();
+    return false;
+  }
   char stored[kMaxTextLength];
   size_t got = f.file.ReadAt(pos + 1, reinterpret_cast<uint8_t*>(stored), length);
   f.pos = pos + 1 + length;
-  std::string text =
-      store_detail::XorBytes(std::string_view(stored, got), store_detail::ScrambleKey(length));
-  // Titles are returned as they are, without a copy.
-  if (kind == TextKind::kName) return store_detail::ExpandName(text);
-  return text;
+  text = store_detail::XorBytes(std::string_view(stored, got), store_detail::ScrambleKey(length));
+  if (kind == TextKind::kName) text = store_detail::ExpandName(text);
+  return true;
 }
 
 TextItem ReadNextEntry(DataFile& f, TextKind kind) {
   TextItem item;
   if (f.pos < 0 || f.pos >= f.file.Size() || f.pos > kMaxTextPos) return item;
-  int64_t pos = f.pos;
-  item.text = ReadEntryAt(f, pos, kind);
-  item.pos = static_cast<int32_t>(pos);
+  const int64_t pos = f.pos;
+  if (ReadEntryAt(f, pos, kind, item.text)) item.pos = static_cast<int32_t>(pos);
   return item;
 }
 
 std::string EntryAt(DataFile& f, int32_t pos, TextKind kind) {
-  if (pos < 0 || pos >= f.file.Size()) return {};
-  return ReadEntryAt(f, pos, kind);
+  std::string text;
+  if (pos >= 0 && pos < f.file.Size()) ReadEntryAt(f, pos, kind, text);
+  return text;
 }
 
 int64_t ShowCount(const DataFiles& files) {
@@ -131,7 +136,10 @@ int32_t ScanIndex(DataFiles& files, DataFile& f, int linkSize, int64_t records, 
   uint8_t bytes[kActorLinkSize] = {};
   for (int32_t r = resume; r < end; ++r) {
     if (r % kLinksPerPace == 0 && files.whileScanning) files.whileScanning();
-    f.file.ReadAt(static_cast<int64_t>(r) * linkSize, bytes, static_cast<size_t>(linkSize));
+    // A file cut short since it was opened ends where it now ends.
+    const size_t got =
+        f.file.ReadAt(static_cast<int64_t>(r) * linkSize, bytes, static_cast<size_t>(linkSize));
+    if (got != static_cast<size_t>(linkSize)) break;
     f.pos = static_cast<int64_t>(r + 1) * linkSize;
     Link link = wide ? Link{ReadLE32(bytes), ReadLE16(bytes + 4)}
                      : Link{ReadLE16(bytes), ReadLE16(bytes + 2)};

@@ -3,6 +3,7 @@
 #include "store/readers.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <functional>
@@ -30,15 +31,16 @@ using test::TitleLink;
 // positional reader.
 struct TextKind {
   const char* file;
+  DataFile DataFiles::*member;
   std::function<void(DataFiles&)> rewind;
   std::function<TextItem(DataFiles&)> next;
   std::function<std::string(DataFiles&, int32_t)> at;
 };
 
 const TextKind kTextKinds[] = {
-    {"TITLES.DAT", RewindTitles, ReadNextTitle, TitleAt},
-    {"STARS.DAT", RewindActors, ReadNextActor, ActorAt},
-    {"DIRECTOR.DAT", RewindDirectors, ReadNextDirector, DirectorAt},
+    {"TITLES.DAT", &DataFiles::titles, RewindTitles, ReadNextTitle, TitleAt},
+    {"STARS.DAT", &DataFiles::stars, RewindActors, ReadNextActor, ActorAt},
+    {"DIRECTOR.DAT", &DataFiles::directors, RewindDirectors, ReadNextDirector, DirectorAt},
 };
 
 bool IsName(const TextKind& kind) { return std::string(kind.file) != "TITLES.DAT"; }
@@ -103,11 +105,54 @@ TEST(TextReaders, EntryCutByTheEndOfTheFileGivesWhatIsThere) {
   }
 }
 
+// Another program may truncate a text file while it is read: the pass ends
+// where the file now ends, with no empty entry for each byte that is gone.
+TEST(TextReaders, PassOverAFileCutShortWhileOpenEndsThere) {
+  for (const TextKind& kind : kTextKinds) {
+    FixtureFiles f({{kind.file, TextFile({Entry("Alien"), Entry("Them"), Entry("Tarantula")})}});
+    const DataFile& file = f.files.*kind.member;
+    ASSERT_EQ(::truncate(file.file.Path().c_str(), 2 + 6 + 5), 0);  // behind "Them"
+    kind.rewind(f.files);
+    std::vector<std::string> passed;
+    for (TextItem t = kind.next(f.files); t.pos >= 0 && passed.size() < 50; t = kind.next(f.files))
+      passed.push_back(std::to_string(t.pos) + " " + t.text);
+    EXPECT_EQ(passed, (std::vector<std::string>{"2 Alien", "8 Them"})) << kind.file;
+    EXPECT_EQ(kind.at(f.files, 13), "") << kind.file;
+  }
+}
+
 TEST(TextReaders, LinkIntoTheMiddleOfAnEntryReadsWhateverStartsThere) {
   FixtureFiles f({{"TITLES.DAT", TextFile({Entry("hi")})}});
   // At byte 3 the stored 'h' (106) is taken as a length byte; one byte follows.
   const int length = 'h' ^ 2;
   EXPECT_EQ(TitleAt(f.files, 3), Bytes({('i' ^ 2) ^ length}));
+}
+
+// A cast shown or dumped names entries all over STARS.DAT: each look-up
+// reads its own entry, not a block of the file around it.
+TEST(TextReaders, LookUpsByPositionReadOnlyTheirEntries) {
+  constexpr int kEntries = 4000;  // 164 KB, over two blocks of reading
+  auto name = [](int k) {
+    const std::string text = "Actor " + std::to_string(k);
+    return text + std::string(40 - text.size(), '.');
+  };
+  std::string file = TextFile({});
+  for (int k = 0; k < kEntries; ++k) file += Entry(name(k));
+  FixtureFiles f({{"STARS.DAT", file}});
+  DataFile& stars = f.files.stars;
+  constexpr int kLookUps = 60;
+  for (int i = 0; i < kLookUps; ++i) {
+    const int k = (i * 1237) % kEntries;
+    EXPECT_EQ(ActorAt(f.files, 2 + 41 * k), name(k));
+  }
+  EXPECT_LE(stars.file.Fetched(), kLookUps * 256 + 64 * 1024);
+
+  const int64_t before = stars.file.Fetched();
+  RewindActors(f.files);
+  int passed = 0;
+  while (ReadNextActor(f.files).pos >= 0) ++passed;
+  EXPECT_EQ(passed, kEntries);
+  EXPECT_LE(stars.file.Fetched() - before, stars.file.Size() + stars.file.Size() / 100);
 }
 
 ShowRecord MakeShow(uint16_t year, uint8_t rating) {
@@ -284,6 +329,22 @@ TEST(NextCastMember, GivesTheCastOfOneShowAndStopsAtTheNext) {
       EXPECT_EQ(resume, c.steps[i].resume) << "show " << c.show << " call " << i;
     }
   }
+}
+
+// Another program may truncate STARS.IDX while the browser has it open: the
+// scans end where the file now ends, and a link that is gone is no link (of
+// actor 0 to show 0, as nothing read would give it).
+TEST(IndexScans, EndWhereAFileCutShortWhileOpenNowEnds) {
+  std::string links;
+  for (int i = 0; i < 1000; ++i) links += ActorLink(kA, 0);
+  FixtureFiles f({{"STARS.IDX", links}});
+  ASSERT_EQ(::truncate(f.files.starsIndex.file.Path().c_str(), 2 * kActorLinkSize), 0);
+  int32_t resume = 0;
+  std::vector<int32_t> cast;
+  for (int32_t a = NextCastMember(f.files, 0, resume); a >= 0 && cast.size() < 1000;
+       a = NextCastMember(f.files, 0, resume))
+    cast.push_back(a);
+  EXPECT_EQ(cast, (std::vector<int32_t>{kA, kA}));
 }
 
 TEST(FindShowOfActor, GivesEveryShowInFileOrderMatchingAll32Bits) {

@@ -3,6 +3,7 @@
 // the browser would show, and lists what the browser cannot reach as
 // belonging to no show.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "store/open_catalogue.h"
 #include "store/readers.h"
@@ -187,6 +188,30 @@ TEST(CatalogueDump, IndexLinksAreReadAsFarAsTheShowsReach) {
     EXPECT_EQ(dumped.shows[0].coDirectors.size(), c.coDirectors) << c.what;
     EXPECT_EQ(dumped.shows[0].cast.size(), c.cast) << c.what;
   }
+}
+
+// Another program may truncate STARS.IDX while it is dumped: the casts end
+// where the file now ends, each link read once.
+TEST(CatalogueDump, EndsTheCastsWhereAnIndexCutShortWhileOpenNowEnds) {
+  CatalogueSpec spec;
+  for (int s = 0; s < 40; ++s) {
+    ShowSpec& show = spec.shows.emplace_back();
+    show.title = "Film " + std::to_string(s);
+    for (int i = 0; i < 50; ++i) show.cast.push_back("Actor " + std::to_string(s * 50 + i));
+  }
+  CatalogueImage image;
+  BuildError error;
+  ASSERT_TRUE(BuildCatalogue(spec, image, error)) << error.Message();
+  test::TempDir dir;
+  test::WriteImage(image, dir.path());
+  DataFiles files;
+  std::string message;
+  ASSERT_TRUE(OpenCatalogueReadOnly(files, dir.path().string(), message)) << message;
+  ASSERT_EQ(::truncate(files.starsIndex.file.Path().c_str(), 500 * kActorLinkSize), 0);
+  const CatalogueSpec dumped = DumpCatalogue(files);
+  ASSERT_EQ(dumped.shows.size(), spec.shows.size());
+  for (size_t s = 0; s < spec.shows.size(); ++s)
+    EXPECT_EQ(dumped.shows[s].cast, s < 10 ? spec.shows[s].cast : TextList{}) << "show " << s;
 }
 
 }  // namespace

@@ -112,7 +112,9 @@ class Casts {
       : index_(index),
         links_(std::min<int64_t>(reach.end / kActorLinkSize, std::numeric_limits<int32_t>::max())) {
     for (int64_t r = 0; r < links_; ++r) {
-      const uint16_t showNo = ShowAt(r);
+      const int32_t read = ShowAt(r);
+      if (read < 0) break;
+      const auto showNo = static_cast<uint16_t>(read);
       for (size_t level = 0; level < kLevels; ++level) {
         std::vector<uint16_t>& most = most_[level];
         const auto run = static_cast<size_t>(r >> kRunBits[level]);
@@ -136,9 +138,13 @@ class Casts {
   static constexpr size_t kLevels = 3;
   static constexpr int kRunBits[kLevels] = {6, 12, 18};
 
-  // Reads link r into link_ and gives its show.
-  uint16_t ShowAt(int64_t r) {
-    index_.file.ReadAt(r * kActorLinkSize, link_, kActorLinkSize);
+  // Reads link r into link_ and gives its show, or -1 where a file cut short
+  // since it was opened no longer holds it: the links end there.
+  int32_t ShowAt(int64_t r) {
+    if (index_.file.ReadAt(r * kActorLinkSize, link_, kActorLinkSize) != kActorLinkSize) {
+      links_ = std::min(links_, r);
+      return -1;
+    }
     return ReadLE16(link_ + 4);
   }
 
