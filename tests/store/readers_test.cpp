@@ -337,7 +337,8 @@ TEST(NextCastMember, GivesTheCastOfOneShowAndStopsAtTheNext) {
 TEST(IndexScans, EndWhereAFileCutShortWhileOpenNowEnds) {
   std::string links;
   for (int i = 0; i < 1000; ++i) links += ActorLink(kA, 0);
-  FixtureFiles f({{"STARS.IDX", links}});
+  // One show, whose cast from CastStart 0 the scan may follow.
+  FixtureFiles f({{"STARS.IDX", links}, {"SHOWS.DAT", Shows(1)}});
   ASSERT_EQ(::truncate(f.files.starsIndex.file.Path().c_str(), 2 * kActorLinkSize), 0);
   int32_t resume = 0;
   std::vector<int32_t> cast;
