@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace velmora {
 
@@ -44,9 +45,12 @@ std::streamsize StandardOutput::xsputn(const char* s, std::streamsize n) {
   if (n >= static_cast<std::streamsize>(buffer_.size())) {
     sync();
     Write(s, static_cast<size_t>(n));
-  } else {
-    for (std::streamsize i = 0; i < n; ++i) sputc(s[i]);
+    return n;
   }
+  // Copied whole: a dump writes hundreds of megabytes in short pieces.
+  if (n > epptr() - pptr()) sync();
+  std::memcpy(pptr(), s, static_cast<size_t>(n));
+  pbump(static_cast<int>(n));
   return n;
 }
 
