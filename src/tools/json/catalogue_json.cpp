@@ -272,12 +272,6 @@ void ReadShow(const Json& object, int film, ShowSpec& show, BuildReport& report,
   r.Text("description", false, TextKind::kDescription, show.description);
 }
 
-OrderedJson TextArray(const std::vector<std::string>& texts) {
-  OrderedJson array = OrderedJson::array();
-  for (const std::string& t : texts) array.push_back(Cp437ToUtf8(t));
-  return array;
-}
-
 template <size_t N>
 OrderedJson NameOrNumber(const std::array<std::string_view, N>& table, uint8_t index) {
   if (index < N) return std::string(table[index]);
@@ -452,16 +446,6 @@ void CatalogueJsonWriter::Reach(int to) {
   }
 }
 
-void CatalogueJsonWriter::Item(const std::string& json) {
-  out_ << (inSection_++ == 0 ? "\n    " : ",\n    ");
-  // A value written with two-space indents, moved in by two levels; no line
-  // end stands inside a JSON string.
-  size_t from = 0;
-  for (size_t end; (end = json.find('\n', from)) != std::string::npos; from = end + 1)
-    out_.write(json.data() + from, static_cast<std::streamsize>(end + 1 - from)) << "    ";
-  out_.write(json.data() + from, static_cast<std::streamsize>(json.size() - from));
-}
-
 void CatalogueJsonWriter::Show(const ShowSpec& show) {
   auto from = [](const TextList& names) {
     return [&names, i = size_t{0}](std::string& name) mutable {
@@ -493,23 +477,33 @@ void CatalogueJsonWriter::Show(const ShowSpec& show, const NameSource& coDirecto
         out_ << ",\n      \"" << name << "\": [";
       else
         out_ << ",";
-      out_ << "\n        " << OrderedJson(Cp437ToUtf8(text)).dump();
+      out_ << "\n        ";
+      glyphs_.Write(out_, text);
     }
     if (n > 0)
       out_ << "\n      ]";
     else if (always)
       out_ << ",\n      \"" << name << "\": []";
   };
-  field("title", Cp437ToUtf8(show.title), true);
-  OrderedJson alt = TextArray(show.altTitles);
-  if (show.secondAltTitleOnly) alt.insert(alt.begin(), nullptr);
+  auto text = [&](const char* name, std::string_view cp437, bool first = false) {
+    out_ << (first ? "\n      \"" : ",\n      \"") << name << "\": ";
+    glyphs_.Write(out_, cp437);
+  };
+  text("title", show.title, true);
   out_ << ",\n      \"altTitles\": ";
-  if (alt.empty()) {
+  if (show.altTitles.empty() && !show.secondAltTitleOnly) {
     out_ << "[]";
   } else {
-    out_ << "[";
-    for (size_t i = 0; i < alt.size(); ++i)
-      out_ << (i == 0 ? "\n        " : ",\n        ") << alt[i].dump();
+    const char* before = "[\n        ";
+    if (show.secondAltTitleOnly) {
+      out_ << before << "null";
+      before = ",\n        ";
+    }
+    for (const std::string& alt : show.altTitles) {
+      out_ << before;
+      glyphs_.Write(out_, alt);
+      before = ",\n        ";
+    }
     out_ << "\n      ]";
   }
   field("year", show.year);
@@ -517,17 +511,18 @@ void CatalogueJsonWriter::Show(const ShowSpec& show, const NameSource& coDirecto
   field("rating", NameOrNumber(RatingTable, show.rating));
   field("stars", show.stars / 10.0);
   field("runtime", show.runtime);
-  field("director", Cp437ToUtf8(show.director));
+  text("director", show.director);
   // Only where there are any, as most films have one director.
   names("coDirectors", coDirectors, false);
   names("cast", cast, true);
-  field("description", Cp437ToUtf8(show.description));
+  text("description", show.description);
   out_ << "\n    }";
 }
 
 void CatalogueJsonWriter::Unlinked(int list, std::string_view text) {
   Reach(1 + list);
-  Item(OrderedJson(Cp437ToUtf8(text)).dump());
+  out_ << (inSection_++ == 0 ? "\n    " : ",\n    ");
+  glyphs_.Write(out_, text);
 }
 
 void CatalogueJsonWriter::Finish() {

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "tools/encode/catalogue_builder.h"
+#include "tools/json/json_glyphs.h"
 #include "tools/json/field_rules.h"
 
 namespace velmora {
@@ -56,8 +57,8 @@ class CatalogueJsonWriter {
 
  private:
   void Reach(int section);
-  void Item(const std::string& json);
   std::ostream& out_;
+  JsonGlyphs glyphs_;
   int section_ = -1;
   size_t inSection_ = 0;
 };
