@@ -39,7 +39,31 @@ constexpr std::string_view kWords[113] = {
     /* 240 */ "I ",
 };
 
+constexpr std::array<NameExpansion, 256> MakeNameExpansions() {
+  std::array<NameExpansion, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    NameExpansion& e = table[static_cast<size_t>(b)];
+    if (b < kNameCodeFirst) {
+      e.bytes[0] = static_cast<char>(b);
+      e.length = 1;
+    } else if (b <= kNameCodeLast) {
+      const std::string_view entry = kNames[b - kNameCodeFirst];
+      for (size_t i = 0; i < entry.size(); ++i) e.bytes[i] = entry[i];
+      e.length = static_cast<uint8_t>(entry.size());
+    }
+  }
+  return table;
+}
+constexpr std::array<NameExpansion, 256> kNameExpansions = MakeNameExpansions();
+static_assert([] {
+  for (std::string_view entry : kNames)
+    if (entry.size() >= sizeof(NameExpansion{}.bytes)) return false;
+  return true;
+}());
+
 }  // namespace
+
+const std::array<NameExpansion, 256>& NameExpansions() { return kNameExpansions; }
 
 std::string_view NameDictionary(int code) {
   if (code < kNameCodeFirst || code > kNameCodeLast) return {};

@@ -73,20 +73,20 @@ std::string XorBytes(std::string_view bytes, uint8_t key) {
   return out;
 }
 
+// Each byte copies its whole slot into a buffer with room for one past the
+// longest name, and moves on by its length: a dump or a check expands every
+// name of a catalogue.
 std::string ExpandName(std::string_view unscrambled) {
-  std::string out;
-  out.reserve(kMaxTextLength);
+  const std::array<NameExpansion, 256>& expansions = NameExpansions();
+  char out[kMaxTextLength + sizeof(NameExpansion{}.bytes)];
+  size_t n = 0;
   for (char c : unscrambled) {
-    if (out.size() >= kMaxTextLength) break;
-    uint8_t b = static_cast<uint8_t>(c);
-    if (b < 128) {
-      out.push_back(c);
-    } else {
-      std::string_view entry = NameDictionary(b);  // empty above the dictionary
-      out.append(entry.substr(0, kMaxTextLength - out.size()));
-    }
+    if (n >= kMaxTextLength) break;
+    const NameExpansion& e = expansions[static_cast<uint8_t>(c)];
+    std::memcpy(out + n, e.bytes, sizeof e.bytes);
+    n += e.length;
   }
-  return out;
+  return std::string(out, std::min(n, kMaxTextLength));
 }
 
 std::string_view ExpansionOf(uint8_t d, Folding folding) {

@@ -26,6 +26,15 @@ inline constexpr int kWordCodeLast = 240;
 std::string_view NameDictionary(int code);
 std::string_view WordDictionary(int code);
 
+// Every byte of a stored name as it expands, in a slot longer than any
+// entry: a byte below the name codes to itself, a code of the dictionary to
+// its entry, a code above them to nothing.
+struct NameExpansion {
+  char bytes[16] = {};
+  uint8_t length = 0;
+};
+const std::array<NameExpansion, 256>& NameExpansions();
+
 // 'a' to 'z' become 'A' to 'Z'; every other byte stays.
 std::string UpperCase(std::string_view text);
 // The same rule for one byte.
