@@ -51,11 +51,16 @@ Titles& List() {
   return titles;
 }
 
-// The text of the last entry of bucket b.
-std::string LastOfBucket(const PickList& list, size_t b) {
+// The text of the last entry of bucket b (a letter's) that begins with its
+// letter, in either case, or with any byte when `anyStart`.
+std::string LastOfBucket(const PickList& list, size_t b, bool anyStart = false) {
+  std::string last;
   const PickNode* node = list.layout.first[b];
-  for (size_t i = list.layout.start[b] + 1; i < list.layout.start[b + 1]; ++i) node = node->next;
-  return std::string(node->text);
+  for (size_t i = list.layout.start[b]; i < list.layout.start[b + 1]; ++i, node = node->next) {
+    const char c = node->text.empty() ? '\0' : node->text.view().front();
+    if (anyStart || (c & ~0x20) == static_cast<char>('A' + b - 1)) last = node->text;
+  }
+  return last;
 }
 
 // The largest letter bucket.
@@ -79,12 +84,13 @@ const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = [] {
     const PickList& list = List().list;
     const std::string lastPage(NodeAt(list, list.pageCount, 1)->text);
-    const std::string largest = LastOfBucket(list, LargestBucket(list));
+    const size_t largest = LargestBucket(list);
     return std::vector<Case>{
         {"n to the last page", lastPage, +1},
         {"N to the last page", lastPage, -1},
-        {"n to the largest bucket's end", largest, +1},
-        {"n to a '2' title at the end", "2001 " + LastOfBucket(list, 26).substr(0, 3), +1},
+        {"n to the largest bucket's end", LastOfBucket(list, largest), +1},
+        {"n to its end, any first byte", LastOfBucket(list, largest, true).substr(0, 8), +1},
+        {"N in the largest bucket", LastOfBucket(list, largest), -1},
         {"n, no entry in its bucket", "Zzzzz", +1},
         {"n, a first byte no text has", "#", +1},
     };
@@ -159,6 +165,8 @@ bool SameEntries() {
       std::printf("%s: the walks differ\n", c.what);
       same = false;
     }
+    if (found) std::printf("%s: '%s' on page %u\n", c.what, c.text.c_str(), page);
+    else std::printf("%s: '%s' on no page\n", c.what, c.text.c_str());
   }
   return same;
 }
