@@ -3,7 +3,8 @@
 // highlight moves to the next entry whose text begins with it, in any case,
 // on its page drawn afresh; when there is none a box says so and the list
 // stays as it was. n and N do the same again with the last text, to the next
-// and the previous entry.
+// and the previous entry. The search walks only the buckets of the list that
+// hold a text beginning as the typed one can.
 #include <algorithm>
 #include <array>
 #include <cstddef>
