@@ -3,7 +3,12 @@
 // highlight moves to the next entry whose text begins with it, in any case,
 // on its page drawn afresh; when there is none a box says so and the list
 // stays as it was. n and N do the same again with the last text, to the next
-// and the previous entry.
+// and the previous entry. The search walks only the buckets of the list that
+// hold a text beginning as the typed one can.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -55,6 +60,96 @@ bool BeginsWith(std::string_view text, std::string_view folded) {
   return true;
 }
 
+// A stretch of the list: the node `first`, at index `begin`, up to `end`.
+struct Span {
+  const PickNode* first = nullptr;
+  size_t begin = 0;
+  size_t end = 0;
+};
+
+// The stretches, in list order and none past `onPages`, where an entry can
+// begin with a byte that folds to `folded`: the buckets holding a text that
+// begins with such a byte, or the whole list when its layout is unknown.
+struct Spans {
+  std::array<Span, kBucketCount> at{};
+  size_t count = 0;
+
+  void Add(const PickNode* first, size_t begin, size_t end) {
+    if (begin >= end || first == nullptr) return;
+    if (count > 0 && at[count - 1].end == begin) at[count - 1].end = end;  // the next bucket
+    else at[count++] = {first, begin, end};
+  }
+};
+
+Spans WhereEntriesBegin(const PickList& list, uint8_t folded, size_t onPages) {
+  Spans spans;
+  const BucketLayout& layout = list.layout;
+  if (layout.head != list.head) {
+    spans.Add(list.head, 0, onPages);
+    return spans;
+  }
+  uint32_t buckets = 0;
+  for (size_t c = 0; c < layout.startsWith.size(); ++c)
+    if (FoldForGoTo(static_cast<uint8_t>(c)) == folded) buckets |= layout.startsWith[c];
+  for (size_t b = 0; b < kBucketCount; ++b) {
+    if ((buckets >> b & 1) == 0) continue;
+    spans.Add(layout.first[b], layout.start[b], std::min(layout.start[b + 1], onPages));
+  }
+  return spans;
+}
+
+// The index of the first entry matching from `node`, at `index`, up to
+// `end`; `end` when there is none.
+template <typename Match>
+size_t FirstMatch(const PickNode* node, size_t index, size_t end, const Match& matches) {
+  for (; index < end && node != nullptr; ++index, node = node->next)
+    if (matches(*node)) return index;
+  return end;
+}
+
+// The first match behind the highlighted entry `at` (index `from`), else the
+// first from the top up to and with the highlighted one; `none` for none.
+template <typename Match>
+size_t NextMatch(const Spans& spans, const PickNode* at, size_t from, size_t none,
+                 const Match& matches) {
+  for (size_t i = 0; i < spans.count; ++i) {
+    const Span& s = spans.at[i];
+    if (s.end <= from + 1) continue;
+    const size_t found = s.begin > from ? FirstMatch(s.first, s.begin, s.end, matches)
+                                        : FirstMatch(at->next, from + 1, s.end, matches);
+    if (found != s.end) return found;
+  }
+  for (size_t i = 0; i < spans.count && spans.at[i].begin <= from; ++i) {
+    const Span& s = spans.at[i];
+    const size_t end = std::min(s.end, from + 1);
+    const size_t found = FirstMatch(s.first, s.begin, end, matches);
+    if (found != end) return found;
+  }
+  return none;
+}
+
+// The last match before the highlighted entry (index `from`), else the last
+// one behind it (the walk back wraps to the end), else the highlighted one;
+// `none` for none. The chain runs one way only, so the stretches are walked
+// from their first nodes.
+template <typename Match>
+size_t PreviousMatch(const Spans& spans, size_t from, size_t none, const Match& matches) {
+  size_t before = none;
+  size_t after = none;
+  bool itself = false;
+  for (size_t i = 0; i < spans.count; ++i) {
+    const Span& s = spans.at[i];
+    const PickNode* node = s.first;
+    for (size_t index = s.begin; index < s.end && node != nullptr; ++index, node = node->next) {
+      if (!matches(*node)) continue;
+      if (index < from) before = index;
+      else if (index > from) after = index;
+      else itself = true;
+    }
+  }
+  return before != none ? before : after != none ? after : itself ? from : none;
+}
+
 // Moves the highlight to the entry found, on its page drawn afresh, as a page
 // change draws it; when there is none a box over the page says so.
 void GoTo(ListContext& ctx, BrowserState& state, std::string_view text, int direction) {
@@ -82,37 +177,11 @@ bool FindEntryFrom(const PickList& list, std::string_view text, uint16_t& page, 
   const size_t perPage = list.entriesPerPage;
   const size_t onPages = (list.pageCount - 1) * perPage + list.lastPageCount;
   const size_t from = (page - 1) * perPage + (row - 1);
-  size_t found = onPages;  // none
-  if (direction >= 0) {
-    // Every other entry once, then the highlighted one itself.
-    size_t index = from;
-    const PickNode* node = at;
-    for (size_t step = 0; step < onPages && found == onPages; ++step) {
-      node = node->next;
-      ++index;
-      if (node == nullptr || index == onPages) {
-        node = list.head;
-        index = 0;
-      }
-      if (matches(*node)) found = index;
-    }
-  } else {
-    // The chain runs one way only, so it is walked once from the top: the
-    // last match before the highlight, else the last one after it (the walk
-    // back wraps to the end), else the highlighted entry itself.
-    size_t before = onPages;
-    size_t after = onPages;
-    bool itself = false;
-    size_t index = 0;
-    for (const PickNode* node = list.head; node != nullptr && index < onPages;
-         node = node->next, ++index) {
-      if (!matches(*node)) continue;
-      if (index < from) before = index;
-      else if (index > from) after = index;
-      else itself = true;
-    }
-    found = before != onPages ? before : after != onPages ? after : itself ? from : onPages;
-  }
+  // Every match lies where a text begins with a byte that folds as the
+  // text's first one does.
+  const Spans spans = WhereEntriesBegin(list, static_cast<uint8_t>(folded.front()), onPages);
+  const size_t found = direction >= 0 ? NextMatch(spans, at, from, onPages, matches)
+                                      : PreviousMatch(spans, from, onPages, matches);
   if (found == onPages) return false;
   page = static_cast<uint16_t>(found / perPage + 1);
   row = static_cast<uint16_t>(found % perPage + 1);

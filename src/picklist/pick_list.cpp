@@ -132,12 +132,21 @@ struct Bucket {
 struct Chain {
   PickNode* first = nullptr;
   PickNode* last = nullptr;
+  size_t count = 0;  // the nodes chained
   std::vector<std::pair<PickNode*, bool>> run;  // the run's nodes in the order they came
   std::vector<PickNode*> rest;
+  // Where the first bytes of the texts are noted, for the bucket `bucketBit`.
+  BucketLayout* layout = nullptr;
+  uint32_t bucketBit = 0;
 
   void Append(PickNode* node) {
     (last == nullptr ? first : last->next) = node;
     last = node;
+    ++count;
+  }
+  void NoteText(std::string_view text) {
+    if (layout != nullptr && !text.empty())
+      layout->startsWith[static_cast<uint8_t>(text.front())] |= bucketBit;
   }
   // Chains the run (see the top of the file): its front, then the rest.
   void CloseRun() {
@@ -179,6 +188,7 @@ MemoryBlock StagedNodes(Bucket& bucket, Chain& chain) {
                    SameKey(KeyIn(e.Text(), bucket.mode), KeyIn(previousText, bucket.mode))))
       chain.CloseRun();
     previousText = e.Text();
+    chain.NoteText(e.Text());
     chain.run.emplace_back(PlaceNode(at, e.Text(), e.Value()), e.BehindFront());
     at += NodeBytes(e.Text().size());
     previous = record;
@@ -196,6 +206,7 @@ MemoryBlock WalkedNodes(const Bucket& bucket, Chain& chain) {
   std::byte* at = block.data();
   for (const Walked& w : bucket.walked) {
     chain.Append(PlaceNode(at, w.text, w.value));
+    chain.NoteText(w.text);
     at += NodeBytes(w.text.size());
   }
   return block;
@@ -247,6 +258,7 @@ void TakeOrEnd(Heap& heap, Shell& shell, size_t size) {
 struct Built {
   std::vector<MemoryBlock> blocks;
   PickNode* head = nullptr;
+  BucketLayout layout;
   size_t budgetBytes = 0;  // what the list's nodes took of the heap budget
 };
 
@@ -314,23 +326,39 @@ void MakeNodes(PickList& list) {
       }))
     return;
   auto built = std::make_unique<Built>();
+  BucketLayout& layout = built->layout;
   Chain chain;
+  chain.layout = &layout;
   for (size_t b = 0; b < kBucketCount; ++b) {
     Bucket& bucket = index.buckets[b];
     PickNode* before = chain.last;
+    layout.start[b] = chain.count;
+    chain.bucketBit = uint32_t{1} << b;
     if (bucket.mode == Mode::kWalk && !bucket.walked.empty())
       built->blocks.push_back(WalkedNodes(bucket, chain));
     else if (bucket.mode != Mode::kWalk && bucket.staged.Count() > 0)
       built->blocks.push_back(StagedNodes(bucket, chain));
     PickNode* first = before == nullptr ? chain.first : before->next;
     list.buckets[b] = chain.last == before ? nullptr : first;
+    layout.first[b] = list.buckets[b];
     bucket.Clear();
   }
   if (chain.last == nullptr) return;
   chain.last->next = nullptr;
+  layout.start[kBucketCount] = chain.count;
+  layout.head = chain.first;
   built->head = chain.first;
   built->budgetBytes = std::exchange(index.budgetBytes, 0);
   index.built.push_back(std::move(built));
+}
+
+// The layout of the chain made with `head` first, if the list made it and
+// holds it still; else none.
+BucketLayout LayoutOf(const PickList& list, const PickNode* head) {
+  if (list.index == nullptr || head == nullptr) return {};
+  for (const std::unique_ptr<Built>& b : list.index->built)
+    if (b->head == head) return b->layout;
+  return {};
 }
 
 }  // namespace
@@ -346,6 +374,7 @@ void FreeList(PickList& list, Heap& heap) {
     return true;
   });
   list.head = nullptr;
+  list.layout = {};
   // The bucket heads pointed into the released chain.
   ClearBuckets(list);
 }
@@ -384,6 +413,7 @@ void ChainBuckets(PickList& list, Shell& shell) {
     list.head = head;
     break;
   }
+  list.layout = LayoutOf(list, list.head);
 }
 
 void CutPages(PickList& list) {
@@ -412,6 +442,7 @@ PickNode* DetachList(PickList& list) {
 
 void ReinstallList(PickList& list, PickNode* head, uint16_t entriesPerPage) {
   list.head = head;
+  list.layout = LayoutOf(list, head);
   list.entriesPerPage = entriesPerPage;
   CutPages(list);
 }

@@ -52,6 +52,17 @@ struct PickNode {
 
 inline constexpr int kBucketCount = 27;  // the other bucket, then 'A' to 'Z'
 
+// Where the buckets of one chain lie and what their texts begin with, noted
+// as ChainBuckets makes the chain: bucket b holds the nodes from first[b]
+// (null when it is empty), counted from the head start[b] up to start[b + 1];
+// bit b of startsWith[c] is set when a text in bucket b begins with byte c.
+struct BucketLayout {
+  const PickNode* head = nullptr;  // the chain described; null for none
+  std::array<PickNode*, kBucketCount> first{};
+  std::array<size_t, kBucketCount + 1> start{};
+  std::array<uint32_t, 256> startsWith{};
+};
+
 struct PickList {
   // Both out of line, where the index is a complete type.
   PickList();
@@ -68,6 +79,9 @@ struct PickList {
   // Where each bucket's entries begin in the list made by ChainBuckets; until
   // then the entries wait in the index.
   std::array<PickNode*, kBucketCount> buckets{};
+  // The layout of the chain at head, kept by ChainBuckets and ReinstallList;
+  // when its head is not the list's, nothing is known of the list's buckets.
+  BucketLayout layout;
   uint16_t entriesPerPage = PageSizeOf(ListKind::kTitles);
 
   // The entries waiting to be chained and every node the list has made,
@@ -108,7 +122,8 @@ inline constexpr size_t kNewKeyLength = 128;
 struct ListContext;
 
 // Releases every node reachable from head, giving its size back to the heap;
-// the bucket heads, which pointed into that chain, are cleared with it.
+// the bucket heads and the layout, which pointed into that chain, are cleared
+// with it.
 void FreeList(PickList& list, Heap& heap);
 void ClearBuckets(PickList& list);
 std::string TitleSortKey(std::string_view text);
@@ -127,15 +142,17 @@ void AddEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, i
 void AddYearEntry(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value);
 // Makes the nodes of the entries added since the last ClearBuckets, in list
 // order, one chain through the buckets. A list is chained once: the entries
-// of the next one follow a ClearBuckets (which FreeList does). When memory
-// runs out the program ends through OutOfMemoryEnd of `shell`.
+// of the next one follow a ClearBuckets (which FreeList does). The layout is
+// that of the chain the head starts. When memory runs out the program ends
+// through OutOfMemoryEnd of `shell`.
 void ChainBuckets(PickList& list, Shell& shell);
 void CutPages(PickList& list);
 
 // A list set aside around a drill-down or search: DetachList takes the chained
 // list away (head becomes empty, the nodes stay owned by `list` and keep their
 // memory); ReinstallList puts a detached head back with the page size it was
-// shown with and cuts its pages again. A detached list is released by
+// shown with, and the layout noted when it was chained, and cuts its pages
+// again. A detached list is released by
 // re-installing it and calling FreeList.
 PickNode* DetachList(PickList& list);
 void ReinstallList(PickList& list, PickNode* head, uint16_t entriesPerPage);

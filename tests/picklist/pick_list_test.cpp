@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <random>
 
@@ -313,6 +314,89 @@ TEST(PickList, ListsBuiltOneAfterAnotherOrderAsFreshOnes) {
     EXPECT_EQ(Entries(rig.list.head), keptEntries);
     FreeList(rig.list, heap);
     EXPECT_EQ(heap.Used(), 0u);
+  }
+}
+
+// The layout a list holds describes its chain node by node: each bucket's
+// first node and index, the end of the last, and each first byte in the
+// buckets whose texts begin with it.
+void ExpectLayoutOfItsChain(const PickList& list, const std::string& what) {
+  const BucketLayout& layout = list.layout;
+  ASSERT_NE(list.head, nullptr) << what;
+  ASSERT_EQ(layout.head, list.head) << what;
+  std::array<uint32_t, 256> startsWith{};
+  size_t index = 0;
+  size_t bucket = 0;
+  for (const PickNode* node = list.head; node != nullptr; node = node->next, ++index) {
+    while (bucket < kBucketCount && layout.start[bucket + 1] <= index) ++bucket;
+    ASSERT_LT(bucket, kBucketCount) << what << ": node " << index << " in no bucket";
+    if (index == layout.start[bucket]) {
+      EXPECT_EQ(layout.first[bucket], node) << what;
+    }
+    if (!node->text.empty())
+      startsWith[static_cast<uint8_t>(node->text.view().front())] |= uint32_t{1} << bucket;
+  }
+  EXPECT_EQ(layout.start[kBucketCount], index) << what;
+  for (size_t b = 0; b < kBucketCount; ++b)
+    EXPECT_EQ(layout.first[b] == nullptr, layout.start[b] == layout.start[b + 1]) << what;
+  EXPECT_EQ(layout.startsWith, startsWith) << what;
+}
+
+// Titles and texts beginning with an ASCII letter, in either case, lie in
+// that letter's bucket alone; year texts all lie in the other bucket.
+TEST(PickList, LayoutNotesWhereEachFirstByteLies) {
+  PickRig rig;
+  for (const char* t : {"zardoz", "Zombie", "2001", "4D Man", "the Thing", "\x82t\xE9", "3 Women"})
+    rig.Add(t, 1);
+  rig.Add("Alien", 2, kTextOrder);
+  AddYearEntry(rig.list, rig.machine.heap, rig.shell, "Z1", 3);
+  ChainBuckets(rig.list, rig.shell);
+  ExpectLayoutOfItsChain(rig.list, "letters");
+  const auto bit = [](char c) { return uint32_t{1} << (c == '0' ? 0 : c - 'A' + 1); };
+  const BucketLayout& layout = rig.list.layout;
+  EXPECT_EQ(layout.startsWith['z'], bit('Z'));
+  EXPECT_EQ(layout.startsWith['Z'], bit('Z') | bit('0'));
+  EXPECT_EQ(layout.startsWith['2'], bit('T'));
+  EXPECT_EQ(layout.startsWith['4'], bit('F'));
+  EXPECT_EQ(layout.startsWith['t'], bit('T'));
+  EXPECT_EQ(layout.startsWith['A'], bit('A'));
+  EXPECT_EQ(layout.startsWith[0x82], bit('0'));
+  EXPECT_EQ(layout.startsWith['3'], bit('0'));
+  EXPECT_EQ(layout.startsWith['a'], 0u);
+}
+
+// The layout follows the list through every install: chaining, chaining again
+// with nothing waiting, a list detached while others are built and released
+// and then re-installed, and releasing, which leaves none.
+TEST(PickList, LayoutFollowsTheListThroughEveryInstall) {
+  for (unsigned seed = 1; seed <= 10; ++seed) {
+    std::mt19937 rng(seed);
+    PickRig rig;
+    Heap& heap = rig.machine.heap;
+    PickNode* kept = nullptr;
+    for (int round = 0; round < 3; ++round) {
+      const std::string what = "seed " + std::to_string(seed) + " round " + std::to_string(round);
+      ClearBuckets(rig.list);
+      rig.Add("first", -1);
+      for (int i = 0, n = std::uniform_int_distribution<int>(0, 300)(rng); i < n; ++i) {
+        const std::string text = RandomText(rng);
+        if (rng() % 5 == 0) AddYearEntry(rig.list, heap, rig.shell, text.substr(0, 2), i);
+        else rig.Add(text, i, rng() % 3 != 0 ? kTitleOrder : kTextOrder);
+      }
+      ChainBuckets(rig.list, rig.shell);
+      ExpectLayoutOfItsChain(rig.list, what);
+      ChainBuckets(rig.list, rig.shell);
+      ExpectLayoutOfItsChain(rig.list, what + ", chained again");
+      if (round == 0) {
+        kept = DetachList(rig.list);
+      } else {
+        FreeList(rig.list, heap);
+        EXPECT_EQ(rig.list.layout.head, nullptr) << what;
+      }
+    }
+    ReinstallList(rig.list, kept, 46);
+    ExpectLayoutOfItsChain(rig.list, "seed " + std::to_string(seed) + ", re-installed");
+    FreeList(rig.list, heap);
   }
 }
 
