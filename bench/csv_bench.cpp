@@ -23,6 +23,7 @@
 #include "tools/csv/csv_writer.h"
 #include "tools/json/catalogue_json.h"
 #include "tools/json/json_source.h"
+#include "side_by_side.h"
 
 namespace velmora {
 namespace {
@@ -180,16 +181,7 @@ bool Compare(Keeper& keeper) {
 }  // namespace velmora
 
 int main(int argc, char** argv) {
-  // Five repetitions, interleaved at random, unless the command line says
-  // otherwise.
-  std::vector<char*> args(argv, argv + argc);
-  std::string repetitions = "--benchmark_repetitions=5";
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  std::string aggregates = "--benchmark_report_aggregates_only=true";
-  args.insert(args.begin() + 1, {repetitions.data(), interleave.data(), aggregates.data()});
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
+  if (!velmora::InitializeSideBySide(argc, argv)) return 2;
   velmora::Keeper keeper;
   benchmark::RunSpecifiedBenchmarks(&keeper);
   benchmark::Shutdown();
