@@ -9,7 +9,9 @@
 #   short1   2,000 films of 3,000 one-letter cast names each, compact
 #   short2   the same with two-letter names
 #   short16  the same with 16-character names from a pool of 100,000
-#   onefilm  one film of 6,000,000 one-letter cast names
+#   onefilm  one film of 6,000,000 one-letter cast names, which build
+#            refuses (a film holds at most 65,535): the refusal's memory is
+#            held to the same bound
 # Goals:
 #   big      build at most 1.0 times `jq .`, peak memory at most 3 times
 #            the source; dump and build again at most 2 times `jq .` on
@@ -96,13 +98,17 @@ source_of() {
 }
 
 # measure COMMAND...: "seconds kilobytes", the fastest time and the highest
-# peak of RUNS runs; the command's output goes to $work/out.
+# peak of RUNS runs; the command's output goes to $work/out. The command
+# must exit with EXPECT (0 unless set).
 measure() {
-  local best="" peak=0 t kb
+  local best="" peak=0 t kb status
   for ((r = 0; r < runs; r++)); do
-    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/out" 2>"$work/err" ||
-      { echo "bench-build: failed: $*" >&2; cat "$work/err" >&2; exit 2; }
-    read -r t kb <"$work/time"
+    status=0
+    /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/out" 2>"$work/err" || status=$?
+    [[ $status == "${EXPECT:-0}" ]] ||
+      { echo "bench-build: exit status $status: $*" >&2; cat "$work/err" >&2; exit 2; }
+    # GNU time puts "Command exited with non-zero status N" first.
+    read -r t kb < <(tail -n 1 "$work/time")
     if [[ -z $best ]] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
     ((kb > peak)) && peak=$kb
   done
@@ -124,12 +130,14 @@ for name in big short1 short2 short16 onefilm; do
   file=$(source_of "$name")
   size_kb=$(( $(stat -c %s "$file") / 1024 ))
   rm -rf "$work/cat-$name"; mkdir -p "$work/cat-$name"
-  read -r build_s build_kb < <(measure "$tool" build "$file" "$work/cat-$name")
+  expect=0
+  [[ $name == onefilm ]] && expect=1
+  read -r build_s build_kb < <(EXPECT=$expect measure "$tool" build "$file" "$work/cat-$name")
   read -r jq_s jq_kb < <(measure jq . "$file")
   printf '%s: source %s MB; build %s s, %s MB; jq . %s s, %s MB\n' "$name" \
     "$(megabytes "$size_kb")" "$build_s" "$(megabytes "$build_kb")" "$jq_s" "$(megabytes "$jq_kb")"
   if [[ -n ${BEFORE:-} ]]; then
-    read -r before_s before_kb < <(measure "$BEFORE" build "$file" "$work/cat-$name")
+    read -r before_s before_kb < <(EXPECT=0 measure "$BEFORE" build "$file" "$work/cat-$name")
     printf '  before (%s): build %s s, %s MB\n' "$BEFORE" "$before_s" "$(megabytes "$before_kb")"
   fi
   if [[ $name == big ]]; then
