@@ -17,9 +17,11 @@ std::string NameOrNumber(const std::array<std::string_view, N>& table, uint8_t c
   return code < N ? std::string(table[code]) : std::to_string(code);
 }
 
-CellList Texts(const std::vector<std::string>& cp437) {
+// The texts of a vector or a TextList, each from code page 437.
+template <typename List>
+CellList Texts(const List& cp437) {
   CellList list;
-  for (const std::string& text : cp437) list.emplace_back(Cp437ToUtf8(text));
+  for (std::string_view text : cp437) list.emplace_back(Cp437ToUtf8(text));
   return list;
 }
 
