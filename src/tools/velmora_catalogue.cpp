@@ -3,6 +3,7 @@
 // checks and searches an existing one without changing it.
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,8 @@
 #include "tools/encode/catalogue_builder.h"
 #include "tools/encode/catalogue_writer.h"
 #include "tools/encode/source_text.h"
+#include "tools/csv/csv_catalogue.h"
+#include "tools/csv/csv_writer.h"
 #include "tools/json/catalogue_json.h"
 #include "tools/reading/catalogue_reading.h"
 #include "tools/standard_output.h"
@@ -201,30 +204,62 @@ bool UsableTarget(const std::string& dir) {
   return errno != ENOTDIR;
 }
 
+// How the source is to be read.
+enum class SourceKind { kUnknown, kJson, kCsv };
+
+struct BuildOptions {
+  bool transliterate = false;
+  SourceKind from = SourceKind::kUnknown;  // by the source's name unless given
+  std::string encoding;                    // of a CSV source; empty: UTF-8
+};
+
+// The kind told by the name's extension, in any case.
+SourceKind KindByName(const std::string& source) {
+  const size_t slash = source.rfind('/');
+  const size_t dot = source.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    return SourceKind::kUnknown;
+  std::string extension = source.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == "json") return SourceKind::kJson;
+  if (extension == "csv" || extension == "tsv") return SourceKind::kCsv;
+  return SourceKind::kUnknown;
+}
+
 // The source read and made into a catalogue, with every problem of it in the
 // report; its text is gone before the catalogue is built. The exit status
-// when it cannot be read, or 0.
-int ReadSource(const std::string& source, bool transliterate, CatalogueSpec& spec,
-               BuildReport& report, SourceRead& read) {
+// when it cannot be read, or 0. "-" is standard input.
+int ReadSource(const std::string& source, const std::string& name, const BuildOptions& options,
+               CatalogueSpec& spec, BuildReport& report, SourceRead& read) {
   std::string text, problem;
-  switch (ReadSourceText(source, text, problem)) {
+  switch (ReadSourceText(source == "-" ? "/dev/stdin" : source, text, problem)) {
     case SourceFault::kNone: break;
-    case SourceFault::kUnreadable: return Fail("cannot read " + source + ": " + problem, kUnusable);
+    case SourceFault::kUnreadable: return Fail("cannot read " + name + ": " + problem, kUnusable);
     case SourceFault::kNul:
-    case SourceFault::kTooLarge: return Fail(source + ": " + problem, kUnusable);
+    case SourceFault::kTooLarge: return Fail(name + ": " + problem, kUnusable);
   }
-  read = CatalogueFromJson(text, spec, report, SourceOptions{transliterate});
+  const SourceOptions rules{options.transliterate};
+  read = options.from == SourceKind::kCsv
+             ? CatalogueFromCsv(text, options.encoding, spec, report, rules)
+             : CatalogueFromJson(text, spec, report, rules);
   return 0;
 }
 
-int Build(const std::string& source, const std::string& dir, bool transliterate) {
+int Build(const std::string& source, const std::string& dir, BuildOptions options) {
   if (dir.empty()) return Usage("DIR must not be empty");
   if (!UsableTarget(dir)) return Usage("DIR " + dir + " is not a directory");
-  const std::string& name = source;
+  const std::string name = source == "-" ? "standard input" : source;
+  if (options.from == SourceKind::kUnknown) options.from = KindByName(source);
+  if (options.from == SourceKind::kUnknown)
+    return Usage("cannot tell whether " + name +
+                 " is CSV or JSON: give --from csv or --from json, or name it *.csv, *.tsv or "
+                 "*.json");
+  if (options.from == SourceKind::kJson && !options.encoding.empty())
+    return Usage("--encoding is for a CSV source; JSON is UTF-8");
   CatalogueSpec spec;
   BuildReport report;
   SourceRead read = SourceRead::kNotJson;
-  if (const int status = ReadSource(source, transliterate, spec, report, read)) return status;
+  if (const int status = ReadSource(source, name, options, spec, report, read)) return status;
   CatalogueImage image;
   const bool built = read == SourceRead::kRead && BuildCatalogue(spec, image, report);
   for (const std::string& line : report.RefusalLines()) Say(name + ": " + line);
@@ -235,14 +270,29 @@ int Build(const std::string& source, const std::string& dir, bool transliterate)
   return kOk;
 }
 
-// A damaged catalogue is still dumped, as the best copy there is, and said
-// to be damaged, so that the dump is not taken for the whole of it.
-int Dump(const std::string& dir) {
-  DataFiles files;
-  std::string error;
-  if (!Open(files, dir, error)) return Fail(error, kUnusable);
-  const CatalogueReach reach = ReachOf(files);
-  // Written as it is read: the dump holds one show in memory at a time.
+// The shows as a table of films, a show in memory at a time. The unlinked
+// entries have no place in it: their count is told, and the JSON dump that
+// holds them named.
+void DumpCsv(DataFiles& files, const CatalogueReach& reach, bool byteOrderMark) {
+  CsvFilmWriter writer(std::cout, byteOrderMark);
+  size_t unlinked[3] = {};
+  DumpCatalogue(
+      files, reach,
+      [&](const ShowSpec& show, const NameSource& coDirectors, const NameSource& cast) {
+        ShowSpec whole = show;
+        for (std::string name; coDirectors(name);) whole.coDirectors.push_back(name);
+        for (std::string name; cast(name);) whole.cast.push_back(name);
+        writer.Show(whole);
+      },
+      [&](UnlinkedList list, const std::string&) { ++unlinked[static_cast<int>(list)]; });
+  if (unlinked[0] + unlinked[1] + unlinked[2] > 0)
+    Say("warning: the CSV leaves out " + std::to_string(unlinked[0]) + " unlinked titles, " +
+        std::to_string(unlinked[1]) + " unlinked actors and " + std::to_string(unlinked[2]) +
+        " unlinked directors, which a table of films has no place for; `velmora-catalogue dump` "
+        "writes them in its JSON");
+}
+
+void DumpJson(DataFiles& files, const CatalogueReach& reach) {
   CatalogueJsonWriter writer(std::cout);
   DumpCatalogue(
       files, reach,
@@ -253,6 +303,20 @@ int Dump(const std::string& dir) {
         writer.Unlinked(static_cast<int>(list), text);
       });
   writer.Finish();
+}
+
+// A damaged catalogue is still dumped, as the best copy there is, and said
+// to be damaged, so that the dump is not taken for the whole of it.
+int Dump(const std::string& dir, bool csv, bool byteOrderMark) {
+  DataFiles files;
+  std::string error;
+  if (!Open(files, dir, error)) return Fail(error, kUnusable);
+  const CatalogueReach reach = ReachOf(files);
+  // Written as it is read: the dump holds one show in memory at a time.
+  if (csv)
+    DumpCsv(files, reach, byteOrderMark);
+  else
+    DumpJson(files, reach);
   std::ostream nowhere(nullptr);
   if (CheckCatalogue(files, reach, nowhere) > 0)
     Say("warning: the catalogue in " + dir +
@@ -330,6 +394,51 @@ constexpr Command kCommands[] = {
     {"search", 2, kSearchHelp},
 };
 
+struct Options {
+  BuildOptions build;
+  bool csv = false, bom = false;  // dump's
+};
+
+// An option's value, given as "--name VALUE" or "--name=VALUE".
+bool OptionValue(const std::vector<std::string>& operands, size_t& i, const std::string& option,
+                 std::string& value) {
+  const std::string& a = operands[i];
+  if (a.rfind(option + "=", 0) == 0) {
+    value = a.substr(option.size() + 1);
+    return true;
+  }
+  if (a != option || i + 1 == operands.size()) return false;
+  value = operands[++i];
+  return true;
+}
+
+// The option at operands[i] (and its value after it, if it takes one) into
+// options; the exit status of a wrong one, or 0.
+int TakeOption(const std::string& command, const std::vector<std::string>& operands, size_t& i,
+               Options& options) {
+  const std::string& a = operands[i];
+  const bool build = command == "build", dump = command == "dump";
+  std::string value;
+  if (build && a == "--transliterate") {
+    options.build.transliterate = true;
+  } else if (build && (a == "--from" || a.rfind("--from=", 0) == 0)) {
+    if (!OptionValue(operands, i, "--from", value) || (value != "csv" && value != "json"))
+      return Usage("--from takes csv or json");
+    options.build.from = value == "csv" ? SourceKind::kCsv : SourceKind::kJson;
+  } else if (build && (a == "--encoding" || a.rfind("--encoding=", 0) == 0)) {
+    if (!OptionValue(operands, i, "--encoding", value) || value.empty())
+      return Usage("--encoding takes the name of an encoding, for instance windows-1252");
+    options.build.encoding = value;
+  } else if (dump && a == "--csv") {
+    options.csv = true;
+  } else if (dump && a == "--bom") {
+    options.bom = true;
+  } else {
+    return Usage("unknown option \"" + a + "\"");
+  }
+  return 0;
+}
+
 int Run(const std::vector<std::string>& args) {
   if (args.empty()) return Usage("no command given");
   if (args[0] == "--help" || args[0] == "-h") {
@@ -352,25 +461,25 @@ int Run(const std::vector<std::string>& args) {
   }
   // Everything after "--" is an operand, even when it starts with a dash.
   std::vector<std::string> plain;
-  bool optionsEnd = false;
-  bool transliterate = false;
+  Options options;
   const std::string name = command->name;
-  for (const std::string& a : operands) {
+  bool optionsEnd = false;
+  for (size_t i = 0; i < operands.size(); ++i) {
+    const std::string& a = operands[i];
     if (!optionsEnd && a == "--") {
       optionsEnd = true;
-    } else if (!optionsEnd && a == "--transliterate" && name == "build") {
-      transliterate = true;
     } else if (!optionsEnd && a.size() > 1 && a[0] == '-') {
-      return Usage("unknown option \"" + a + "\"");
+      if (const int status = TakeOption(name, operands, i, options)) return status;
     } else {
       plain.push_back(a);
     }
   }
+  if (options.bom && !options.csv) return Usage("--bom is for dump --csv");
   if (plain.size() != command->operands)
     return Usage(std::string(command->name) + " takes " + std::to_string(command->operands) +
                  (command->operands == 1 ? " operand" : " operands"));
-  if (name == "build") return Build(plain[0], plain[1], transliterate);
-  if (name == "dump") return Dump(plain[0]);
+  if (name == "build") return Build(plain[0], plain[1], options.build);
+  if (name == "dump") return Dump(plain[0], options.csv, options.bom);
   if (name == "check") return Check(plain[0]);
   return Search(plain[0], plain[1]);
 }

@@ -15,6 +15,7 @@
 
 #include "store/show_tables.h"
 #include "tools/json/field_rules.h"
+#include "tools/json/film_object.h"
 #include "tools/json/json_source.h"
 #include "tools/json/text_conversion.h"
 #include "tools/encode/text_encoding.h"
@@ -271,6 +272,31 @@ void ReadShow(const Json& object, int film, ShowSpec& show, BuildReport& report,
   r.Texts("cast", TextKind::kName, lists[2], show.cast);
   r.Text("description", false, TextKind::kDescription, show.description);
 }
+
+}  // namespace
+
+// The object's lists made into the streamed lists ReadShow takes, each
+// element's kind kept for what a refusal says of it.
+void FilmFromObject(const Json& object, int film, ShowSpec& show, BuildReport& report,
+                    const SourceOptions& options, TitleCollisions* titles) {
+  StreamedTexts lists[3];
+  for (size_t k = 0; k < 3; ++k) {
+    auto found = object.is_object() ? object.find(kStreamedFilmKeys[k]) : object.end();
+    if (found == object.end() || !found->is_array()) continue;
+    for (const Json& value : *found) {
+      if (value.is_string()) lists[k].texts.push_back(value.get_ref<const std::string&>());
+      lists[k].kinds.push_back(value.is_string()       ? StreamedTexts::kText
+                               : value.is_null()       ? StreamedTexts::kNull
+                               : value.is_structured() ? StreamedTexts::kContainer
+                                                       : StreamedTexts::kOtherValue);
+    }
+  }
+  static const std::vector<SourceNote> noDuplicates;
+  static const TextSet noUnknownKeys;
+  ReadShow(object, film, show, report, options, noDuplicates, titles, lists, noUnknownKeys);
+}
+
+namespace {
 
 OrderedJson TextArray(const std::vector<std::string>& texts) {
   OrderedJson array = OrderedJson::array();
