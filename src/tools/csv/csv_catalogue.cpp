@@ -78,7 +78,9 @@ std::string TablePlaces::Of(const SourceNote& note) const {
   std::string place = "line " + std::to_string(line) + " \"" + row.title + "\", column \"" +
                       ShownText(headings[static_cast<size_t>(inDirector ? CsvField::kDirector : field)]) + "\"";
   if (note.entry > 0) place += ", value " + std::to_string(note.entry + (inDirector ? 1 : 0));
-  const std::string value = reading ? ValueOf(note.field, note.entry) : "";
+  // The title is the row's name already.
+  const std::string value =
+      reading && field != CsvField::kTitle ? ValueOf(note.field, note.entry) : "";
   const std::string quoted = "\"" + value + "\"";
   if (!value.empty() && note.reason.find(quoted) == std::string::npos) place += " " + quoted;
   return place + ": ";
