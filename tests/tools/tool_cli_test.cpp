@@ -82,6 +82,17 @@ TEST(CatalogueTool, ArgumentsAreCheckedAndHelpIsThere) {
       {{"build", "source.json", ""}, 2, "DIR must not be empty"},
       {{"build", "/nonexistent/source.json", "/nonexistent/out"}, 2,
        "cannot read /nonexistent/source.json: No such file or directory"},
+      {{"build", "films.xlsx", "out"}, 2,
+       "cannot tell whether films.xlsx is CSV or JSON: give --from csv or --from json, or name "
+       "it *.csv, *.tsv or *.json"},
+      {{"build", "-", "out"}, 2, "cannot tell whether standard input is CSV or JSON"},
+      {{"build", "--from", "xml", "a", "out"}, 2, "--from takes csv or json"},
+      {{"build", "a", "out", "--from"}, 2, "--from takes csv or json"},
+      {{"build", "--encoding=latin1", "a.json", "out"}, 2, "--encoding is for a CSV source"},
+      {{"build", "--encoding", "", "a.csv", "out"}, 2, "--encoding takes the name of an encoding"},
+      {{"dump", "--bom", "x"}, 2, "--bom is for dump --csv"},
+      {{"check", "--csv", "x"}, 2, "unknown option \"--csv\""},
+      {{"dump", "--from=csv", "x"}, 2, "unknown option \"--from=csv\""},
   };
   for (const Case& c : cases) {
     Outcome o = RunTool(c.args);
@@ -150,6 +161,48 @@ TEST(CatalogueTool, DumpGivesTheSourceBackAndSearchFindsTitles) {
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "");
   EXPECT_EQ(test::Snapshot(built.dir.path()), before);
+}
+
+// The CSV form through the program: the dump's table builds the same files,
+// from a file or standard input, and what it leaves out is told.
+TEST(CatalogueTool, DumpCsvBuildsTheSameFilesAndTellsWhatItLeavesOut) {
+  Built built;
+  ASSERT_EQ(built.status, 0);
+  Outcome o = RunTool({"dump", "--csv", built.dir / "cat"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_TRUE(o.out.starts_with("title,altTitles,year,genre,rating,stars,runtime,director,cast,"
+                                "description\r\nForbidden Planet,Fatal Planet,1956,"))
+      << o.out;
+  EXPECT_EQ(o.err,
+            "velmora-catalogue: warning: the CSV leaves out 1 unlinked titles, 1 unlinked actors "
+            "and 1 unlinked directors, which a table of films has no place for; "
+            "`velmora-catalogue dump` writes them in its JSON\n");
+  EXPECT_EQ(RunTool({"dump", "--bom", "--csv", built.dir / "cat"}).out, "\xEF\xBB\xBF" + o.out);
+  // Without the unlinked entries, the table is the whole catalogue.
+  CatalogueSpec spec = test::SmallCatalogue();
+  spec.unlinkedTitles = {};
+  spec.unlinkedActors = {};
+  spec.unlinkedDirectors = {};
+  test::WriteBytes(built.dir / "linked.json", CatalogueToJson(spec));
+  ASSERT_EQ(RunTool({"build", built.dir / "linked.json", built.dir / "json"}).status, 0);
+  o = RunTool({"dump", "--csv", built.dir / "json"});
+  EXPECT_EQ(o.err, "");
+  test::WriteBytes(built.dir / "films.TSV", o.out);
+  o = RunTool({"build", built.dir / "films.TSV", built.dir / "csv"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(test::Snapshot(built.dir / "csv"), test::Snapshot(built.dir / "json"));
+  o = RunProgram("cat " + Quote(built.dir / "films.TSV") + " | ", VELMORA_CATALOGUE_TOOL,
+                 {"build", "--from", "csv", "-", built.dir / "stdin"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(test::Snapshot(built.dir / "stdin"), test::Snapshot(built.dir / "json"));
+  // Refusals are named by the source's name and their place in the table.
+  test::WriteBytes(built.dir / "bad.dat", "title,year,genre,rating\nA,x,Drama,G\n");
+  o = RunProgram("", VELMORA_CATALOGUE_TOOL,
+                 {"build", "--from=csv", built.dir / "bad.dat", built.dir / "csv"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "velmora-catalogue: " + (built.dir / "bad.dat") +
+                       ": line 2 \"A\", column \"year\" \"x\": must be a whole number\n");
+  EXPECT_EQ(test::Snapshot(built.dir / "csv"), test::Snapshot(built.dir / "json"));
 }
 
 TEST(CatalogueTool, ARefusedBuildChangesNothing) {
