@@ -24,6 +24,10 @@ packing=(dpkg-dev file)
 # terminal tests make the 8-bit and multibyte locales they run in (with
 # localedef, into a directory of their own).
 development=(libgtest-dev libgmock-dev libbenchmark-dev tmux strace locales "${packing[@]}" lintian)
+# The CSV form's tests with the programs people use: LibreOffice Calc run
+# headless, whose round trip of the demo through .ods and .xlsx must build
+# the same files, and Python, whose csv module writes tables to build.
+spreadsheet=(libreoffice-calc-nogui python3)
 # The benchmarks' anchors and gauges: jq, beside which the build is timed,
 # and GNU time, which gives a process's peak memory.
 benchmarking=(jq time)
@@ -32,7 +36,7 @@ case "${1:-}" in
   --run | --install) packages=("${programs[@]}") ;;
   --deb) packages=("${programs[@]}" "${packing[@]}") ;;
   --fuzz) packages=("${programs[@]}" "${development[@]}" clang libclang-rt-14-dev) ;;
-  "") packages=("${programs[@]}" "${development[@]}" "${benchmarking[@]}") ;;
+  "") packages=("${programs[@]}" "${development[@]}" "${spreadsheet[@]}" "${benchmarking[@]}") ;;
   *)
     echo "usage: $0 [--run | --install | --deb | --fuzz]" >&2
     exit 2
