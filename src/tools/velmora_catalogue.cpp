@@ -226,22 +226,39 @@ SourceKind KindByName(const std::string& source) {
   return SourceKind::kUnknown;
 }
 
-// The source read and made into a catalogue, with every problem of it in the
-// report; its text is gone before the catalogue is built. The exit status
-// when it cannot be read, or 0. "-" is standard input.
-int ReadSource(const std::string& source, const std::string& name, const BuildOptions& options,
-               CatalogueSpec& spec, BuildReport& report, SourceRead& read) {
-  std::string text, problem;
-  switch (ReadSourceText(source == "-" ? "/dev/stdin" : source, text, problem)) {
-    case SourceFault::kNone: break;
+// The exit status of a source that cannot be read, or 0.
+int SourceFailure(SourceFault fault, const std::string& name, const std::string& problem) {
+  switch (fault) {
+    case SourceFault::kNone: return 0;
     case SourceFault::kUnreadable: return Fail("cannot read " + name + ": " + problem, kUnusable);
     case SourceFault::kNul:
     case SourceFault::kTooLarge: return Fail(name + ": " + problem, kUnusable);
   }
+  return kUnusable;
+}
+
+// The source read and made into a catalogue, with every problem of it in the
+// report; its text is gone before the catalogue is built. The exit status
+// when it cannot be read, or 0. "-" is standard input. A table is read as a
+// stream, a row held at a time; JSON whole.
+int ReadSource(const std::string& source, const std::string& name, const BuildOptions& options,
+               CatalogueSpec& spec, BuildReport& report, SourceRead& read) {
+  const std::string path = source == "-" ? "/dev/stdin" : source;
   const SourceOptions rules{options.transliterate};
-  read = options.from == SourceKind::kCsv
-             ? CatalogueFromCsv(text, options.encoding, spec, report, rules)
-             : CatalogueFromJson(text, spec, report, rules);
+  std::string text, problem;
+  if (options.from == SourceKind::kCsv) {
+    SourceFault fault = SourceFault::kNone;
+    read = CatalogueFromCsv(
+        [&](const TakePiece& take) {
+          fault = ReadSourcePieces(path, take, problem);
+          return fault == SourceFault::kNone;
+        },
+        options.encoding, spec, report, rules);
+    return SourceFailure(fault, name, problem);
+  }
+  if (const int status = SourceFailure(ReadSourceText(path, text, problem), name, problem))
+    return status;
+  read = CatalogueFromJson(text, spec, report, rules);
   return 0;
 }
 

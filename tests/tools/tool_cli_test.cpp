@@ -263,9 +263,19 @@ TEST(CatalogueTool, ASourceIsRefusedAtItsFirstNulByte) {
   ASSERT_EQ(built.status, 0);
   test::WriteBytes(built.dir / "nul.json", "{\"shows\": [\n  {}" + std::string(1, '\0') + "]}");
   const auto before = test::Snapshot(built.dir / "cat");
-  const std::pair<std::string, std::string> cases[] = {
-      {"/dev/zero", "/dev/zero: line 1, column 1"},
-      {built.dir / "nul.json", built.dir / "nul.json" + ": line 2, column 5"},
+  test::WriteBytes(built.dir / "nul.csv", "title,year,genre,rating\nA," + std::string(1, '\0'));
+  struct Case {
+    std::vector<std::string> source;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--from", "json", "/dev/zero"},
+       "/dev/zero: line 1, column 1: a NUL byte, which no source holds"},
+      {{built.dir / "nul.json"},
+       built.dir / "nul.json" + ": line 2, column 5: a NUL byte, which no source holds"},
+      {{"--from=csv", "/dev/zero"}, "/dev/zero: line 1, column 1: a NUL byte, which text never holds"},
+      {{built.dir / "nul.csv"},
+       built.dir / "nul.csv" + ": line 2, column 3: a NUL byte, which text never holds"},
   };
   // The limit ends a read without end, should there be one (the address
   // sanitizer needs more address space than it leaves).
@@ -274,12 +284,14 @@ TEST(CatalogueTool, ASourceIsRefusedAtItsFirstNulByte) {
 #else
   const std::string limit = "ulimit -v 400000; ";
 #endif
-  for (const auto& [source, place] : cases) {
-    Outcome o = RunProgram(limit, VELMORA_CATALOGUE_TOOL,
-                           {"build", source, built.dir / "cat"});
-    EXPECT_EQ(o.status, 2) << source;
-    EXPECT_EQ(o.err, "velmora-catalogue: " + place + ": a NUL byte, which no source holds\n");
-    EXPECT_EQ(test::Snapshot(built.dir / "cat"), before) << source;
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"build"};
+    args.insert(args.end(), c.source.begin(), c.source.end());
+    args.push_back(built.dir / "cat");
+    Outcome o = RunProgram(limit, VELMORA_CATALOGUE_TOOL, args);
+    EXPECT_EQ(o.status, 2) << c.message;
+    EXPECT_EQ(o.err, "velmora-catalogue: " + c.message + "\n");
+    EXPECT_EQ(test::Snapshot(built.dir / "cat"), before) << c.message;
   }
 }
 

@@ -48,15 +48,18 @@ bool TablePlaces::FieldOf(const std::string& key, CsvField& field) {
 // The value of the film being read under key, entry from 1 in a list, as a
 // message shows it; empty where there is none.
 std::string TablePlaces::ValueOf(const std::string& key, size_t entry) const {
-  auto found = current->object.find(key);
-  if (found == current->object.end()) return "";
-  const Json* value = &*found;
-  if (entry > 0) {
-    if (!value->is_array() || entry > value->size()) return "";
-    value = &(*value)[entry - 1];
+  for (size_t k = 0; k < 3; ++k) {
+    if (entry == 0 || key != kStreamedFilmKeys[k]) continue;
+    const StreamedTexts& list = current->lists[k];
+    if (entry > list.kinds.size() || list.kinds[entry - 1] != StreamedTexts::kText) return "";
+    size_t text = 0;
+    for (size_t i = 0; i + 1 < entry; ++i) text += list.kinds[i] == StreamedTexts::kText;
+    return ShownText(list.texts[text]);
   }
-  if (value->is_string()) return ShownText(value->get_ref<const std::string&>());
-  return value->is_number() ? value->dump() : "";
+  auto found = current->object.find(key);
+  if (found == current->object.end() || entry > 0) return "";
+  if (found->is_string()) return ShownText(found->get_ref<const std::string&>());
+  return found->is_number() ? found->dump() : "";
 }
 
 std::string TablePlaces::Of(const SourceNote& note) const {
@@ -116,7 +119,7 @@ class TableFilms {
     places_.current = &film;
     for (const CsvFilm::Refusal& refusal : film.refusals)
       report_.Refuse({n, refusal.key, 0, refusal.reason});
-    FilmFromObject(film.object, n, shows_.emplace_back(), report_, options_,
+    FilmFromObject(film.object, film.lists, n, shows_.emplace_back(), report_, options_,
                    options_.transliterate ? &collisions_ : nullptr);
     collisions_.Report(report_);
     places_.current = nullptr;
@@ -165,7 +168,7 @@ class TableFilms {
 
 }  // namespace
 
-SourceRead CatalogueFromCsv(std::string_view bytes, const std::string& encoding,
+SourceRead CatalogueFromCsv(const CsvPieces& pieces, const std::string& encoding,
                             CatalogueSpec& spec, BuildReport& report,
                             const SourceOptions& options) {
   // The places outlive the read: the build names its notes by them too.
@@ -180,7 +183,13 @@ SourceRead CatalogueFromCsv(std::string_view bytes, const std::string& encoding,
     return SourceRead::kNotJson;
   }
   const size_t refusedBefore = report.Refusals();
-  if (!reader.Feed(bytes) || !reader.Finish()) {
+  bool malformed = false;
+  const bool whole = pieces([&](std::string_view piece) {
+    malformed = !reader.Feed(piece);
+    return !malformed;
+  });
+  if (!malformed && !whole) return SourceRead::kNotJson;
+  if (malformed || !reader.Finish()) {
     report.Refuse({0, "", 0, reader.Problem()});
     return SourceRead::kNotJson;
   }
@@ -189,6 +198,20 @@ SourceRead CatalogueFromCsv(std::string_view bytes, const std::string& encoding,
   spec = CatalogueSpec{};
   spec.shows = films.TakeShows();
   return SourceRead::kRead;
+}
+
+SourceRead CatalogueFromCsv(std::string_view bytes, const std::string& encoding,
+                            CatalogueSpec& spec, BuildReport& report,
+                            const SourceOptions& options) {
+  // A piece at a time, as a stream comes: the parser holds the text while
+  // it looks for the header's end, a piece rather than all of it.
+  constexpr size_t kPiece = size_t{1} << 16;
+  const CsvPieces pieces = [bytes](const TakePiece& take) {
+    for (size_t at = 0; at < bytes.size(); at += kPiece)
+      if (!take(bytes.substr(at, kPiece))) break;
+    return true;
+  };
+  return CatalogueFromCsv(pieces, encoding, spec, report, options);
 }
 
 }  // namespace velmora

@@ -12,6 +12,7 @@
 // "19x4": must be a whole number`.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,16 @@ namespace velmora {
 // refusals of the rows read before; kRefused when a row or the header is
 // refused. The report names the places of the build's later notes too.
 SourceRead CatalogueFromCsv(std::string_view bytes, const std::string& encoding,
+                            CatalogueSpec& spec, BuildReport& report,
+                            const SourceOptions& options = {});
+
+// The same from a source read as a stream, so that no more of it is held
+// than a row: `pieces` hands each piece of the bytes to `take` in turn,
+// stopping when it returns false, and gives false when the source could not
+// be read to its end (kNotJson then, with no refusal: its caller says why).
+using TakePiece = std::function<bool(std::string_view piece)>;
+using CsvPieces = std::function<bool(const TakePiece& take)>;
+SourceRead CatalogueFromCsv(const CsvPieces& pieces, const std::string& encoding,
                             CatalogueSpec& spec, BuildReport& report,
                             const SourceOptions& options = {});
 

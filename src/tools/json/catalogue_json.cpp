@@ -275,22 +275,9 @@ void ReadShow(const Json& object, int film, ShowSpec& show, BuildReport& report,
 
 }  // namespace
 
-// The object's lists made into the streamed lists ReadShow takes, each
-// element's kind kept for what a refusal says of it.
-void FilmFromObject(const Json& object, int film, ShowSpec& show, BuildReport& report,
-                    const SourceOptions& options, TitleCollisions* titles) {
-  StreamedTexts lists[3];
-  for (size_t k = 0; k < 3; ++k) {
-    auto found = object.is_object() ? object.find(kStreamedFilmKeys[k]) : object.end();
-    if (found == object.end() || !found->is_array()) continue;
-    for (const Json& value : *found) {
-      if (value.is_string()) lists[k].texts.push_back(value.get_ref<const std::string&>());
-      lists[k].kinds.push_back(value.is_string()       ? StreamedTexts::kText
-                               : value.is_null()       ? StreamedTexts::kNull
-                               : value.is_structured() ? StreamedTexts::kContainer
-                                                       : StreamedTexts::kOtherValue);
-    }
-  }
+void FilmFromObject(const Json& object, const StreamedTexts (&lists)[3], int film,
+                    ShowSpec& show, BuildReport& report, const SourceOptions& options,
+                    TitleCollisions* titles) {
   static const std::vector<SourceNote> noDuplicates;
   static const TextSet noUnknownKeys;
   ReadShow(object, film, show, report, options, noDuplicates, titles, lists, noUnknownKeys);
