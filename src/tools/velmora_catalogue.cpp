@@ -21,6 +21,7 @@
 #include "tools/encode/catalogue_writer.h"
 #include "tools/encode/source_text.h"
 #include "tools/csv/csv_catalogue.h"
+#include "tools/csv/csv_columns.h"
 #include "tools/csv/csv_writer.h"
 #include "tools/json/catalogue_json.h"
 #include "tools/reading/catalogue_reading.h"
@@ -38,8 +39,9 @@ constexpr int kUnusable = 2;  // wrong arguments, or input that cannot be read
 constexpr char kProgram[] = "velmora-catalogue";
 
 const char kUsage[] =
-    "usage: velmora-catalogue build [--transliterate] SOURCE.json DIR\n"
-    "       velmora-catalogue dump DIR\n"
+    "usage: velmora-catalogue build [--transliterate] [--from csv|json]\n"
+    "                               [--encoding NAME] SOURCE DIR\n"
+    "       velmora-catalogue dump [--csv [--bom]] DIR\n"
     "       velmora-catalogue check DIR\n"
     "       velmora-catalogue search DIR TEXT\n"
     "       velmora-catalogue [COMMAND] --help\n"
@@ -50,10 +52,11 @@ const char kHelp[] =
     "SHOWS.DAT, STARS.DAT, DESCPT.DAT, TITLES.DAT, DIRECTOR.DAT, STARS.IDX,\n"
     "DIRECTOR.IDX and TITLES.IDX in one directory.\n"
     "\n"
-    "  build SOURCE.json DIR  write the eight files from a JSON source\n"
+    "  build SOURCE DIR       write the eight files from a JSON or CSV source\n"
     "                         (--transliterate: store what the format cannot\n"
     "                         hold in its nearest Latin form)\n"
     "  dump DIR               print the catalogue as JSON of the same shape\n"
+    "                         (--csv: its films as CSV)\n"
     "  check DIR              print the findings of damage, one a line\n"
     "  search DIR TEXT        print the titles of the shows whose description\n"
     "                         contains TEXT, ignoring case\n"
@@ -62,15 +65,18 @@ const char kHelp[] =
     "success (warnings included), 1 when check has findings, a build is refused\n"
     "or search finds nothing, 2 for wrong arguments (a build target that is not\n"
     "a directory among them), input that cannot be read, a source that is\n"
-    "empty or not JSON included, or standard output that cannot be written (a\n"
+    "empty or not JSON or CSV included, or standard output that cannot be written (a\n"
     "closed pipe ends the output without a word). `velmora-catalogue COMMAND\n"
     "--help` tells more about each command.\n";
 
 const char kBuildHelp[] =
-    "usage: velmora-catalogue build [--transliterate] SOURCE.json DIR\n"
+    "usage: velmora-catalogue build [--transliterate] [--from csv|json]\n"
+    "                               [--encoding NAME] SOURCE DIR\n"
     "\n"
     "Writes the eight catalogue files into DIR, which is made if missing, from\n"
-    "a UTF-8 JSON source:\n"
+    "a JSON or CSV source: SOURCE.json, or a table SOURCE.csv or SOURCE.tsv\n"
+    "(any case), or any name with --from json or --from csv; - is standard\n"
+    "input, which needs --from. A UTF-8 JSON source:\n"
     "  {\"shows\": [{\"title\": \"...\", \"altTitles\": [\"...\"], \"year\": 1956,\n"
     "              \"genre\": \"Science Fiction\", \"rating\": \"G\", \"stars\": 3.5,\n"
     "              \"runtime\": 98, \"director\": \"Surname, Given\",\n"
@@ -104,6 +110,23 @@ const char kBuildHelp[] =
     "second alternate title without a first, and unlinked titles, which are\n"
     "listed but open nothing.\n"
     "\n"
+    "A CSV source is a table: one header row, then one film a row, the\n"
+    "separator a comma, a semicolon or a tab (the one the header holds most\n"
+    "of, or as a first line sep=; names it), in UTF-8 with or without a\n"
+    "byte-order mark, or in the encoding --encoding names (windows-1252, latin1\n"
+    "or any the ICU converter knows). Columns are matched by their headings,\n"
+    "in any order and case, spaces, _ and - left out; the names taken are\n"
+    "listed below. A column of another name is a warning and not read; a\n"
+    "field given by two columns is refused. altTitles, director, coDirectors\n"
+    "and cast are lists in one cell, their values separated by \";\" (\"Pidgeon, Walter;\n"
+    "Francis, Anne\"): the first director is the director, the rest\n"
+    "co-directors. In a value, \\; is a \";\", \\\\ a backslash, \"\\ \" a space at\n"
+    "either end, and \\- alone no value (a second alternate title without a\n"
+    "first). Numbers may have a decimal comma where cells are not separated\n"
+    "by commas. An empty cell leaves its field out. Refusals name the line\n"
+    "of the file the cell stands on, the film's title, the column by its\n"
+    "heading, and the value. A table holds films only: no unlinked entries.\n"
+    "\n"
     "Nothing in DIR changes unless the build succeeds: the files are written\n"
     "into a hidden directory beside DIR, with links to DIR's other files, and\n"
     "the two directories change places in one step, so that a reader sees the\n"
@@ -123,7 +146,7 @@ const char kBuildHelp[] =
     "otherwise).\n";
 
 const char kDumpHelp[] =
-    "usage: velmora-catalogue dump DIR\n"
+    "usage: velmora-catalogue dump [--csv [--bom]] DIR\n"
     "\n"
     "Prints the catalogue in DIR as the JSON that build reads: every show as\n"
     "the browser shows it, then the title, actor and director entries that no\n"
@@ -132,7 +155,16 @@ const char kDumpHelp[] =
     "rating code beyond its table as its number, the directors linked to a\n"
     "show after the first as coDirectors (only where there are any). Building\n"
     "the dump gives the same files again. A catalogue that check finds damaged\n"
-    "is dumped all the same, with a warning on standard error (exit status 0).\n";
+    "is dumped all the same, with a warning on standard error (exit status 0).\n"
+    "\n"
+    "--csv writes the films as the table build reads instead (RFC 4180: comma\n"
+    "separated, quotes only where a cell needs them, rows ended by CRLF as the\n"
+    "RFC and spreadsheet programs write them, UTF-8 without a byte-order mark\n"
+    "unless --bom asks for one, which Excel needs to read UTF-8), headed by the\n"
+    "JSON keys, the co-directors in the director cell behind the first.\n"
+    "Building it gives the same files again when the catalogue has no\n"
+    "unlinked entries; a table has no place for them, and a warning on\n"
+    "standard error counts those it leaves out (the JSON dump holds them).\n";
 
 const char kCheckHelp[] =
     "usage: velmora-catalogue check DIR\n"
@@ -398,6 +430,26 @@ int Search(const std::string& dir, const std::string& text) {
   return found ? kOk : kFindings;
 }
 
+// A line of the help, indented by two and wrapped after a comma to fit 80
+// columns, each further line indented by four.
+std::string Wrapped(const std::string& line) {
+  std::string out = "  ";
+  size_t width = 2;
+  for (size_t from = 0; from < line.size();) {
+    size_t end = line.find(", ", from);
+    end = end == std::string::npos ? line.size() : end + 1;
+    const std::string word = line.substr(from, end - from);
+    if (width + word.size() > 79) {
+      out += "\n   ";
+      width = 3;
+    }
+    out += word;
+    width += word.size();
+    from = end;
+  }
+  return out + "\n";
+}
+
 struct Command {
   const char* name;
   size_t operands;
@@ -474,6 +526,12 @@ int Run(const std::vector<std::string>& args) {
   std::vector<std::string> operands(args.begin() + 1, args.end());
   if (WantsHelp(operands)) {
     std::cout << command->help;
+    if (command->help == kBuildHelp) {
+      // From the one table the header is matched against.
+      std::cout << "\nThe columns of a CSV source, by the JSON key and the other headings\n"
+                   "taken for it:\n";
+      for (const std::string& line : CsvColumnNameLines()) std::cout << Wrapped(line);
+    }
     return kOk;
   }
   // Everything after "--" is an operand, even when it starts with a dash.

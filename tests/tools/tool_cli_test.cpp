@@ -66,7 +66,9 @@ TEST(CatalogueTool, ArgumentsAreCheckedAndHelpIsThere) {
     const char* text;  // in stdout for status 0, in stderr otherwise
   };
   const Case cases[] = {
-      {{"--help"}, 0, "usage: velmora-catalogue build [--transliterate] SOURCE.json DIR"},
+      {{"--help"}, 0, "usage: velmora-catalogue build [--transliterate] [--from csv|json]"},
+      {{"build", "--help"}, 0, "  cast: Actors, Actor, Starring, Cast Members\n"},
+      {{"dump", "--help"}, 0, "usage: velmora-catalogue dump [--csv [--bom]] DIR"},
       {{"build", "--help"}, 0, "Writes the eight catalogue files into DIR"},
       {{"dump", "x", "--help"}, 0, "usage: velmora-catalogue dump DIR"},
       {{"check", "-h"}, 0, "usage: velmora-catalogue check DIR"},
