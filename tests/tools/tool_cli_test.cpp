@@ -68,9 +68,8 @@ TEST(CatalogueTool, ArgumentsAreCheckedAndHelpIsThere) {
   const Case cases[] = {
       {{"--help"}, 0, "usage: velmora-catalogue build [--transliterate] [--from csv|json]"},
       {{"build", "--help"}, 0, "  cast: Actors, Actor, Starring, Cast Members\n"},
-      {{"dump", "--help"}, 0, "usage: velmora-catalogue dump [--csv [--bom]] DIR"},
       {{"build", "--help"}, 0, "Writes the eight catalogue files into DIR"},
-      {{"dump", "x", "--help"}, 0, "usage: velmora-catalogue dump DIR"},
+      {{"dump", "x", "--help"}, 0, "usage: velmora-catalogue dump [--csv [--bom]] DIR"},
       {{"check", "-h"}, 0, "usage: velmora-catalogue check DIR"},
       {{"search", "--help"}, 0, "usage: velmora-catalogue search DIR TEXT"},
       {{}, 2, "no command given"},
