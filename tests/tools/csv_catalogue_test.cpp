@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "store/open_catalogue.h"
+#include "tools/csv/csv_columns.h"
 #include "tools/csv/csv_writer.h"
 #include "tools/encode/catalogue_files.h"
 #include "tools/json/catalogue_json.h"
@@ -293,6 +295,32 @@ TEST(CsvCatalogue, ANamedEncodingIsReadAndAnUnknownOneRefused) {
   const Read unknown = ReadCsv(csv, false, "no-such-encoding");
   EXPECT_EQ(unknown.result, SourceRead::kNotJson);
   EXPECT_EQ(unknown.refusals.size(), 1u);
+}
+
+// The README lists the column names of the one table the header is matched
+// against, so that the documents say what build takes.
+TEST(CsvCatalogue, TheReadmeListsEveryColumnName) {
+  const std::string readme =
+      test::ReadBytes(std::filesystem::path(VELMORA_SOURCE_DIR) / "README.md");
+  const size_t from = readme.find("## From a spreadsheet");
+  ASSERT_NE(from, std::string::npos);
+  const std::string section = readme.substr(from, readme.find("\n## ", from + 1) - from);
+  // Names wrapped onto the next line are joined again.
+  std::string joined;
+  for (size_t i = 0; i < section.size(); ++i) {
+    if (section[i] != '\n') {
+      joined += section[i];
+      continue;
+    }
+    joined += ' ';
+    while (i + 1 < section.size() && section[i + 1] == ' ') ++i;
+  }
+  for (const CsvFieldNames& names : CsvFieldTable()) {
+    std::string line = "    " + std::string(names.key) + ":";
+    for (size_t i = 0; i < names.also.size(); ++i)
+      line += std::string(i == 0 ? " " : ", ") + std::string(names.also[i]);
+    EXPECT_NE(joined.find(line.substr(4)), std::string::npos) << line;
+  }
 }
 
 }  // namespace
