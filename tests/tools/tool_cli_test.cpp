@@ -206,6 +206,31 @@ TEST(CatalogueTool, DumpCsvBuildsTheSameFilesAndTellsWhatItLeavesOut) {
   EXPECT_EQ(test::Snapshot(built.dir / "csv"), test::Snapshot(built.dir / "json"));
 }
 
+// A table in a named encoding is read through the converter as it comes,
+// a UTF-16 one too, whose NUL bytes are no NUL characters.
+TEST(CatalogueTool, ATableInANamedEncodingBuilds) {
+  test::TempDir dir;
+  const std::string utf8 = "title,year,genre,rating\r\nTh\xC3\xA9me,1960,Drama,G\r\n";
+  std::string utf16 = "\xFF\xFE";  // little-endian, as its byte-order mark says
+  for (char c : std::string("title,year,genre,rating\r\nTh\xE9me,1960,Drama,G\r\n")) {
+    utf16 += c;
+    utf16 += '\0';
+  }
+  test::WriteBytes(dir / "utf8.csv", utf8);
+  test::WriteBytes(dir / "utf16.csv", utf16);
+  test::WriteBytes(dir / "latin1.csv", "title,year,genre,rating\nTh\xE9me,1960,Drama,G\n");
+  ASSERT_EQ(RunTool({"build", dir / "utf8.csv", dir / "utf8"}).status, 0);
+  const std::pair<const char*, const char*> cases[] = {{"utf16.csv", "UTF-16"},
+                                                       {"latin1.csv", "latin1"}};
+  for (const auto& [source, encoding] : cases) {
+    const Outcome o =
+        RunTool({"build", "--encoding", encoding, dir / source, dir / (source + std::string(".cat"))});
+    EXPECT_EQ(o.status, 0) << source << ": " << o.err;
+    EXPECT_EQ(test::Snapshot(dir / (source + std::string(".cat"))), test::Snapshot(dir / "utf8"))
+        << source;
+  }
+}
+
 TEST(CatalogueTool, ARefusedBuildChangesNothing) {
   Built built;
   ASSERT_EQ(built.status, 0);
