@@ -543,15 +543,21 @@ TEST(CatalogueTool, DumpSaysWhenTheCatalogueHasDamage) {
   Outcome o = RunTool({"dump", built.dir / "cat"});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.err, "") << "warnings are no damage";
+  const std::string table = RunTool({"dump", "--csv", built.dir / "cat"}).out;
   const auto shows = built.dir.path() / "cat" / "SHOWS.DAT";
   test::WriteBytes(shows, test::ReadBytes(shows) + "partial");
   ASSERT_EQ(RunTool({"check", built.dir / "cat"}).status, 1);
   o = RunTool({"dump", built.dir / "cat"});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, test::ReadBytes(built.dir.path() / "source.json"));
-  EXPECT_EQ(o.err, "velmora-catalogue: warning: the catalogue in " + built.dir / "cat" +
-                       " has damage, which `velmora-catalogue check` lists; the dump holds what "
-                       "the browser shows of it\n");
+  const std::string damage = "velmora-catalogue: warning: the catalogue in " + built.dir / "cat" +
+                             " has damage, which `velmora-catalogue check` lists; the dump holds "
+                             "what the browser shows of it\n";
+  EXPECT_EQ(o.err, damage);
+  o = RunTool({"dump", "--csv", built.dir / "cat"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, table);
+  EXPECT_TRUE(o.err.ends_with(damage)) << o.err;
 }
 
 TEST(CatalogueTool, VersionIsTheBrowsersVersion) {
