@@ -261,6 +261,23 @@ TEST(CsvCatalogue, EveryRefusalNamesItsLineColumnAndValue) {
   }
 }
 
+// The build's own notes, made once the table is read, name the cell's line
+// too.
+TEST(CsvCatalogue, TheBuildsNotesNameTheLineTheCellStandsOn) {
+  CatalogueSpec spec;
+  BuildReport report;
+  ASSERT_EQ(CatalogueFromCsv("Notes,title,year,genre,rating\n\"two\nlines\",A,1,200,G\n", "", spec,
+                             report),
+            SourceRead::kRead);
+  CatalogueImage image;
+  ASSERT_TRUE(BuildCatalogue(spec, image, report));
+  const std::vector<std::string> warnings = report.WarningLines();
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[1],
+            "line 3 \"A\", column \"genre\": genre 200 is beyond the genre table (0 to 17) and "
+            "shown as \"Unknown\"");
+}
+
 TEST(CsvCatalogue, RefusalsAreListedUpToABoundAndTooManyRowsAreCounted) {
   std::string csv = "title,year,genre,rating\n";
   for (int i = 0; i < 65537; ++i) csv += "T" + std::to_string(i) + (i < 60 ? ",x" : ",1") + ",0,0\n";

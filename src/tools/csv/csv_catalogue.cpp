@@ -24,6 +24,9 @@ struct TablePlaces {
     size_t line = 0;
     std::string title;  // as a message shows it
     bool coDirectorsInDirector = false;
+    // The cells that start on a later line than the row, by JSON key: only
+    // where a cell before them holds a line break.
+    std::vector<std::pair<std::string, size_t>> laterLines;
   };
   std::string headings[kCsvFields];
   std::vector<Row> rows;  // film n at n - 1
@@ -72,10 +75,8 @@ std::string TablePlaces::Of(const SourceNote& note) const {
   if (note.field.empty() || !FieldOf(note.field, field))
     return "line " + std::to_string(line) + " \"" + row.title + "\": " +
            (note.field.empty() ? "" : "field \"" + ShownText(note.field) + "\": ");
-  if (reading) {
-    auto cell = current->places.find(note.field);
-    if (cell != current->places.end()) line = cell->second.line;
-  }
+  for (const auto& [key, later] : row.laterLines)
+    if (key == note.field) line = later;
   // Co-directors named in the director cell stand behind the first there.
   const bool inDirector = field == CsvField::kCoDirectors && row.coDirectorsInDirector;
   std::string place = "line " + std::to_string(line) + " \"" + row.title + "\", column \"" +
@@ -114,8 +115,12 @@ class TableFilms {
     if (++rows_ > static_cast<size_t>(kMaxShows)) return;
     const int n = static_cast<int>(film.number);
     auto title = film.object.find("title");
-    places_.rows.push_back({film.line, title == film.object.end() ? "" : ShownText(title->get<std::string>()),
-                            SameCell(film, "director", "coDirectors")});
+    TablePlaces::Row& row = places_.rows.emplace_back();
+    row.line = film.line;
+    row.title = title == film.object.end() ? "" : ShownText(title->get<std::string>());
+    row.coDirectorsInDirector = SameCell(film, "director", "coDirectors");
+    for (const auto& [key, place] : film.places)
+      if (place.line != film.line) row.laterLines.emplace_back(key, place.line);
     places_.current = &film;
     for (const CsvFilm::Refusal& refusal : film.refusals)
       report_.Refuse({n, refusal.key, 0, refusal.reason});
