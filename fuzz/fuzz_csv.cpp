@@ -2,8 +2,10 @@
 // Fuzzing of the CSV source: any bytes, the first telling how they are fed,
 // read as a table of films in UTF-8 or in windows-1252, give the same header,
 // films and problem whether fed whole or in pieces; every message is
-// printable UTF-8; and a table that the film rules of the JSON source take
-// is a catalogue that the CSV writer writes back to the same films.
+// printable UTF-8; a table that the film rules of the JSON source take is a
+// catalogue that the CSV writer writes back to the same films; and the
+// whole read as build does it, every note placed in the table, says only
+// printable lines and reads what it says it read.
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/csv/csv_catalogue.h"
 #include "tools/csv/csv_table.h"
 #include "tools/csv/csv_writer.h"
 #include "tools/encode/text_encoding.h"
@@ -48,7 +51,7 @@ Table Read(std::string_view text, size_t chunk, const char* encoding) {
       [&](CsvFilm& film) {
         Check(film.line >= (t.lines.empty() ? 2 : t.lines.back() + 1));
         t.lines.push_back(film.line);
-        t.films.push_back(std::move(film.object));
+        t.films.push_back(film.Whole());
         t.refused = t.refused || !film.refusals.empty();
       });
   std::string reason;
@@ -90,6 +93,22 @@ void CheckRoundTrip(const Table& t) {
   Check(CatalogueToJson(back) == CatalogueToJson(spec));
 }
 
+// The read as build does it, then the build, whose notes the table places
+// too.
+void CheckCatalogue(std::string_view text, const char* encoding, const Table& table) {
+  CatalogueSpec spec;
+  BuildReport report;
+  const SourceRead read = CatalogueFromCsv(text, encoding == nullptr ? "" : encoding, spec, report);
+  Check((read == SourceRead::kNotJson) == !table.ok);
+  if (read == SourceRead::kRead) {
+    Check(spec.shows.size() == table.films.size());
+    CatalogueImage image;
+    BuildCatalogue(spec, image, report);
+  }
+  for (const std::string& line : report.RefusalLines()) CheckMessage(line);
+  for (const std::string& line : report.WarningLines()) CheckMessage(line);
+}
+
 }  // namespace
 }  // namespace velmora
 
@@ -105,5 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!whole.ok) CheckMessage(whole.problem);
   for (const std::string& note : whole.notes) CheckMessage(note);
   CheckRoundTrip(whole);
+  CheckCatalogue(text, encoding, whole);
   return 0;
 }

@@ -17,11 +17,19 @@
 #            the source; dump and build again at most 2 times `jq .` on
 #            the dump
 #   others   peak memory at most 4 times the source plus 50 MB
+# Then the same films built from the CSV that `dump --csv` writes beside
+# the JSON that `dump` writes, on the demo (50 builds a run, as one is too
+# quick to time), big and onefilm:
+#   CSV      build at most 1.5 times the JSON's build, peak memory at most 4
+#            times the CSV plus 50 MB, the same eight files
+#   big      `dump --csv` at most 1.5 times `dump`
 # Each figure is the fastest of RUNS runs (memory: the highest). With
 # BEFORE set to another velmora-catalogue (an earlier build), its build of
 # each source is measured in the same run and shown beside, for the record.
 #
-#   [BEFORE=OTHER_TOOL] scripts/bench-build.sh [BUILD_DIR] [RUNS]
+# PART=csv measures the CSV part alone.
+#
+#   [BEFORE=OTHER_TOOL] [PART=csv] scripts/bench-build.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-3}
@@ -126,7 +134,9 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'
 megabytes() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
 echo "== build beside jq . (fastest of $runs; memory the highest)"
+[[ ${PART:-} == csv ]] && echo "(left out: PART=csv)"
 for name in big short1 short2 short16 onefilm; do
+  [[ ${PART:-} == csv ]] && break
   file=$(source_of "$name")
   size_kb=$(( $(stat -c %s "$file") / 1024 ))
   rm -rf "$work/cat-$name"; mkdir -p "$work/cat-$name"
@@ -158,4 +168,41 @@ for name in big short1 short2 short16 onefilm; do
       "$(awk -v k="$size_kb" 'BEGIN { printf "%.1f", 4 * k / 1024 + 50 }')"
   fi
 done
+
+# csv_beside_json NAME SOURCE REPEAT: the catalogue built from SOURCE,
+# dumped as JSON and as CSV, and each dump built REPEAT times a run.
+csv_beside_json() {
+  local name=$1 source=$2 repeat=$3 cat="$work/csv-$1"
+  rm -rf "$cat" "$cat-json" "$cat-csv"
+  "$tool" build "$source" "$cat" 2>/dev/null
+  read -r dump_s _ < <(measure "$tool" dump "$cat")
+  mv "$work/out" "$work/$name-dump.json"
+  read -r dumpcsv_s _ < <(measure "$tool" dump --csv "$cat")
+  mv "$work/out" "$work/$name-dump.csv"
+  local builds='for ((i = 0; i < $1; i++)); do "$2" build "$3" "$4" || exit 1; done'
+  read -r json_s json_kb < <(measure bash -c "$builds" - "$repeat" "$tool" \
+    "$work/$name-dump.json" "$cat-json")
+  read -r csv_s csv_kb < <(measure bash -c "$builds" - "$repeat" "$tool" \
+    "$work/$name-dump.csv" "$cat-csv")
+  local csv_size_kb=$(( $(stat -c %s "$work/$name-dump.csv") / 1024 ))
+  printf '%s: CSV %s MB, JSON %s MB; %d builds from CSV %s s, %s MB; from JSON %s s, %s MB\n' \
+    "$name" "$(megabytes "$csv_size_kb")" \
+    "$(megabytes $(( $(stat -c %s "$work/$name-dump.json") / 1024 )))" "$repeat" \
+    "$csv_s" "$(megabytes "$csv_kb")" "$json_s" "$(megabytes "$json_kb")"
+  verdict "CSV build time / JSON build time" "$(ratio "$csv_s" "$json_s")" 1.5
+  verdict "CSV build peak MB (4 x CSV + 50 MB)" "$(megabytes "$csv_kb")" \
+    "$(awk -v k="$csv_size_kb" 'BEGIN { printf "%.1f", 4 * k / 1024 + 50 }')"
+  local file same=0
+  for file in "$cat-json"/*; do cmp -s "$file" "$cat-csv/${file##*/}" || same=1; done
+  verdict "files that differ between the two builds" "$same" 0
+  if [[ $name == big ]]; then
+    printf 'big: dump --csv %s s; dump %s s\n' "$dumpcsv_s" "$dump_s"
+    verdict "dump --csv time / dump time" "$(ratio "$dumpcsv_s" "$dump_s")" 1.5
+  fi
+}
+
+echo "== build from CSV beside JSON, the same films (fastest of $runs; memory the highest)"
+csv_beside_json demo "$(cd "$(dirname "$0")/.." && pwd)/data/demo.json" 50
+csv_beside_json big "$(source_of big)" 1
+csv_beside_json onefilm "$(source_of onefilm)" 1
 exit $missed

@@ -26,6 +26,10 @@ packing=(dpkg-dev file)
 # into a directory of their own).
 development=(libgtest-dev libgmock-dev libbenchmark-dev tmux strace locales "${packing[@]}" lintian
              bash-completion)
+# The CSV form's tests with the programs people use: LibreOffice Calc run
+# headless, whose round trip of the demo through .ods and .xlsx must build
+# the same files, and Python, whose csv module writes tables to build.
+spreadsheet=(libreoffice-calc-nogui python3)
 # The benchmarks' anchors and gauges: jq, beside which the build and the
 # dump are timed, GNU time, which gives a process's peak memory, and
 # hyperfine, which times the tool beside jq.
@@ -41,7 +45,7 @@ mode=$1
 case $2 in
   run | install) packages=("${programs[@]}") ;;
   deb) packages=("${programs[@]}" "${packing[@]}") ;;
-  test | all) packages=("${programs[@]}" "${development[@]}" "${benchmarking[@]}") ;;
+  test | all) packages=("${programs[@]}" "${development[@]}" "${spreadsheet[@]}" "${benchmarking[@]}") ;;
   fuzz) packages=("${programs[@]}" "${development[@]}" "${fuzzing[@]}") ;;
   *) usage ;;
 esac

@@ -3,6 +3,7 @@
 // checks and searches an existing one without changing it.
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,9 @@
 #include "tools/encode/catalogue_builder.h"
 #include "tools/encode/catalogue_writer.h"
 #include "tools/encode/source_text.h"
+#include "tools/csv/csv_catalogue.h"
+#include "tools/csv/csv_columns.h"
+#include "tools/csv/csv_writer.h"
 #include "tools/json/catalogue_json.h"
 #include "tools/reading/catalogue_reading.h"
 #include "tools/standard_output.h"
@@ -35,8 +39,9 @@ constexpr int kUnusable = 2;  // wrong arguments, or input that cannot be read
 constexpr char kProgram[] = "velmora-catalogue";
 
 const char kUsage[] =
-    "usage: velmora-catalogue build [--transliterate] SOURCE.json DIR\n"
-    "       velmora-catalogue dump DIR\n"
+    "usage: velmora-catalogue build [--transliterate] [--from csv|json]\n"
+    "                               [--encoding NAME] SOURCE DIR\n"
+    "       velmora-catalogue dump [--csv [--bom]] DIR\n"
     "       velmora-catalogue check DIR\n"
     "       velmora-catalogue search DIR TEXT\n"
     "       velmora-catalogue [COMMAND] -h | --help\n"
@@ -47,10 +52,11 @@ const char kHelp[] =
     "SHOWS.DAT, STARS.DAT, DESCPT.DAT, TITLES.DAT, DIRECTOR.DAT, STARS.IDX,\n"
     "DIRECTOR.IDX and TITLES.IDX in one directory.\n"
     "\n"
-    "  build SOURCE.json DIR  write the eight files from a JSON source\n"
+    "  build SOURCE DIR       write the eight files from a JSON or CSV source\n"
     "                         (--transliterate: store what the format cannot\n"
     "                         hold in its nearest Latin form)\n"
     "  dump DIR               print the catalogue as JSON of the same shape\n"
+    "                         (--csv: its films as CSV)\n"
     "  check DIR              print the findings of damage, one a line\n"
     "  search DIR TEXT        print the titles of the shows whose description\n"
     "                         contains TEXT, ignoring case\n"
@@ -59,15 +65,18 @@ const char kHelp[] =
     "success (warnings included), 1 when check has findings, a build is refused\n"
     "or search finds nothing, 2 for wrong arguments (a build target that is not\n"
     "a directory among them), input that cannot be read, a source that is\n"
-    "empty or not JSON included, standard output that cannot be written (a\n"
-    "closed pipe ends the output without a word), or memory that runs out.\n"
+    "empty or not JSON or CSV included, standard output that cannot be written\n"
+    "(a closed pipe ends the output without a word), or memory that runs out.\n"
     "`velmora-catalogue COMMAND --help` (or -h) tells more about each command.\n";
 
 const char kBuildHelp[] =
-    "usage: velmora-catalogue build [--transliterate] SOURCE.json DIR\n"
+    "usage: velmora-catalogue build [--transliterate] [--from csv|json]\n"
+    "                               [--encoding NAME] SOURCE DIR\n"
     "\n"
     "Writes the eight catalogue files into DIR, which is made if missing, from\n"
-    "a UTF-8 JSON source:\n"
+    "a JSON or CSV source: SOURCE.json, or a table SOURCE.csv or SOURCE.tsv\n"
+    "(any case), or any name with --from json or --from csv; - is standard\n"
+    "input, which needs --from. A UTF-8 JSON source:\n"
     "  {\"shows\": [{\"title\": \"...\", \"altTitles\": [\"...\"], \"year\": 1956,\n"
     "              \"genre\": \"Science Fiction\", \"rating\": \"G\", \"stars\": 3.5,\n"
     "              \"runtime\": 98, \"director\": \"Surname, Given\",\n"
@@ -101,6 +110,23 @@ const char kBuildHelp[] =
     "second alternate title without a first, and unlinked titles, which are\n"
     "listed but open nothing.\n"
     "\n"
+    "A CSV source is a table: one header row, then one film a row, the\n"
+    "separator a comma, a semicolon or a tab (the one the header holds most\n"
+    "of, or as a first line sep=; names it), in UTF-8 with or without a\n"
+    "byte-order mark, or in the encoding --encoding names (windows-1252, latin1\n"
+    "or any the ICU converter knows). Columns are matched by their headings,\n"
+    "in any order and case, spaces, _ and - left out; the names taken are\n"
+    "listed below. A column of another name is a warning and not read; a\n"
+    "field given by two columns is refused. altTitles, director, coDirectors\n"
+    "and cast are lists in one cell, their values separated by \";\" (\"Pidgeon, Walter;\n"
+    "Francis, Anne\"): the first director is the director, the rest\n"
+    "co-directors. In a value, \\; is a \";\", \\\\ a backslash, \"\\ \" a space at\n"
+    "either end, and \\- alone no value (a second alternate title without a\n"
+    "first). Numbers may have a decimal comma where cells are not separated\n"
+    "by commas. An empty cell leaves its field out. Refusals name the line\n"
+    "of the file the cell stands on, the film's title, the column by its\n"
+    "heading, and the value. A table holds films only: no unlinked entries.\n"
+    "\n"
     "Nothing in DIR changes unless the build succeeds: the files are written\n"
     "into a hidden directory beside DIR, with links to DIR's other files, and\n"
     "the two directories change places in one step, so that a reader sees the\n"
@@ -120,7 +146,7 @@ const char kBuildHelp[] =
     "otherwise).\n";
 
 const char kDumpHelp[] =
-    "usage: velmora-catalogue dump DIR\n"
+    "usage: velmora-catalogue dump [--csv [--bom]] DIR\n"
     "\n"
     "Prints the catalogue in DIR as the JSON that build reads: every show as\n"
     "the browser shows it, then the title, actor and director entries that no\n"
@@ -129,7 +155,16 @@ const char kDumpHelp[] =
     "rating code beyond its table as its number, the directors linked to a\n"
     "show after the first as coDirectors (only where there are any). Building\n"
     "the dump gives the same files again. A catalogue that check finds damaged\n"
-    "is dumped all the same, with a warning on standard error (exit status 0).\n";
+    "is dumped all the same, with a warning on standard error (exit status 0).\n"
+    "\n"
+    "--csv writes the films as the table build reads instead (RFC 4180: comma\n"
+    "separated, quotes only where a cell needs them, rows ended by CRLF as the\n"
+    "RFC and spreadsheet programs write them, UTF-8 without a byte-order mark\n"
+    "unless --bom asks for one, which Excel needs to read UTF-8), headed by the\n"
+    "JSON keys, the co-directors in the director cell behind the first.\n"
+    "Building it gives the same files again when the catalogue has no\n"
+    "unlinked entries; a table has no place for them, and a warning on\n"
+    "standard error counts those it leaves out (the JSON dump holds them).\n";
 
 const char kCheckHelp[] =
     "usage: velmora-catalogue check DIR\n"
@@ -201,30 +236,79 @@ bool UsableTarget(const std::string& dir) {
   return errno != ENOTDIR;
 }
 
+// How the source is to be read.
+enum class SourceKind { kUnknown, kJson, kCsv };
+
+struct BuildOptions {
+  bool transliterate = false;
+  SourceKind from = SourceKind::kUnknown;  // by the source's name unless given
+  std::string encoding;                    // of a CSV source; empty: UTF-8
+};
+
+// The kind told by the name's extension, in any case.
+SourceKind KindByName(const std::string& source) {
+  const size_t slash = source.rfind('/');
+  const size_t dot = source.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    return SourceKind::kUnknown;
+  std::string extension = source.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == "json") return SourceKind::kJson;
+  if (extension == "csv" || extension == "tsv") return SourceKind::kCsv;
+  return SourceKind::kUnknown;
+}
+
+// The exit status of a source that cannot be read, or 0.
+int SourceFailure(SourceFault fault, const std::string& name, const std::string& problem) {
+  switch (fault) {
+    case SourceFault::kNone: return 0;
+    case SourceFault::kUnreadable: return Fail("cannot read " + name + ": " + problem, kUnusable);
+    case SourceFault::kNul:
+    case SourceFault::kTooLarge: return Fail(name + ": " + problem, kUnusable);
+  }
+  return kUnusable;
+}
+
 // The source read and made into a catalogue, with every problem of it in the
 // report; its text is gone before the catalogue is built. The exit status
-// when it cannot be read, or 0.
-int ReadSource(const std::string& source, bool transliterate, CatalogueSpec& spec,
-               BuildReport& report, SourceRead& read) {
+// when it cannot be read, or 0. "-" is standard input. A table is read as a
+// stream, a row held at a time; JSON whole.
+int ReadSource(const std::string& source, const std::string& name, const BuildOptions& options,
+               CatalogueSpec& spec, BuildReport& report, SourceRead& read) {
+  const std::string path = source == "-" ? "/dev/stdin" : source;
+  const SourceOptions rules{options.transliterate};
   std::string text, problem;
-  switch (ReadSourceText(source, text, problem)) {
-    case SourceFault::kNone: break;
-    case SourceFault::kUnreadable: return Fail("cannot read " + source + ": " + problem, kUnusable);
-    case SourceFault::kNul:
-    case SourceFault::kTooLarge: return Fail(source + ": " + problem, kUnusable);
+  if (options.from == SourceKind::kCsv) {
+    SourceFault fault = SourceFault::kNone;
+    read = CatalogueFromCsv(
+        [&](const TakePiece& take) {
+          fault = ReadSourcePieces(path, take, problem);
+          return fault == SourceFault::kNone;
+        },
+        options.encoding, spec, report, rules);
+    return SourceFailure(fault, name, problem);
   }
-  read = CatalogueFromJson(text, spec, report, SourceOptions{transliterate});
+  if (const int status = SourceFailure(ReadSourceText(path, text, problem), name, problem))
+    return status;
+  read = CatalogueFromJson(text, spec, report, rules);
   return 0;
 }
 
-int Build(const std::string& source, const std::string& dir, bool transliterate) {
+int Build(const std::string& source, const std::string& dir, BuildOptions options) {
   if (dir.empty()) return Usage("DIR must not be empty");
   if (!UsableTarget(dir)) return Usage("DIR " + dir + " is not a directory");
-  const std::string& name = source;
+  const std::string name = source == "-" ? "standard input" : source;
+  if (options.from == SourceKind::kUnknown) options.from = KindByName(source);
+  if (options.from == SourceKind::kUnknown)
+    return Usage("cannot tell whether " + name +
+                 " is CSV or JSON: give --from csv or --from json, or name it *.csv, *.tsv or "
+                 "*.json");
+  if (options.from == SourceKind::kJson && !options.encoding.empty())
+    return Usage("--encoding is for a CSV source; JSON is UTF-8");
   CatalogueSpec spec;
   BuildReport report;
   SourceRead read = SourceRead::kNotJson;
-  if (const int status = ReadSource(source, transliterate, spec, report, read)) return status;
+  if (const int status = ReadSource(source, name, options, spec, report, read)) return status;
   CatalogueImage image;
   const bool built = read == SourceRead::kRead && BuildCatalogue(spec, image, report);
   for (const std::string& line : report.RefusalLines()) Say(name + ": " + line);
@@ -235,14 +319,29 @@ int Build(const std::string& source, const std::string& dir, bool transliterate)
   return kOk;
 }
 
-// A damaged catalogue is still dumped, as the best copy there is, and said
-// to be damaged, so that the dump is not taken for the whole of it.
-int Dump(const std::string& dir) {
-  DataFiles files;
-  std::string error;
-  if (!Open(files, dir, error)) return Fail(error, kUnusable);
-  const CatalogueReach reach = ReachOf(files);
-  // Written as it is read: the dump holds one show in memory at a time.
+// The shows as a table of films, a show in memory at a time. The unlinked
+// entries have no place in it: their count is told, and the JSON dump that
+// holds them named.
+void DumpCsv(DataFiles& files, const CatalogueReach& reach, bool byteOrderMark) {
+  CsvFilmWriter writer(std::cout, byteOrderMark);
+  size_t unlinked[3] = {};
+  DumpCatalogue(
+      files, reach,
+      [&](const ShowSpec& show, const NameSource& coDirectors, const NameSource& cast) {
+        ShowSpec whole = show;
+        for (std::string name; coDirectors(name);) whole.coDirectors.push_back(name);
+        for (std::string name; cast(name);) whole.cast.push_back(name);
+        writer.Show(whole);
+      },
+      [&](UnlinkedList list, const std::string&) { ++unlinked[static_cast<int>(list)]; });
+  if (unlinked[0] + unlinked[1] + unlinked[2] > 0)
+    Say("warning: the CSV leaves out " + std::to_string(unlinked[0]) + " unlinked titles, " +
+        std::to_string(unlinked[1]) + " unlinked actors and " + std::to_string(unlinked[2]) +
+        " unlinked directors, which a table of films has no place for; `velmora-catalogue dump` "
+        "writes them in its JSON");
+}
+
+void DumpJson(DataFiles& files, const CatalogueReach& reach) {
   CatalogueJsonWriter writer(std::cout);
   DumpCatalogue(
       files, reach,
@@ -253,6 +352,20 @@ int Dump(const std::string& dir) {
         writer.Unlinked(static_cast<int>(list), text);
       });
   writer.Finish();
+}
+
+// A damaged catalogue is still dumped, as the best copy there is, and said
+// to be damaged, so that the dump is not taken for the whole of it.
+int Dump(const std::string& dir, bool csv, bool byteOrderMark) {
+  DataFiles files;
+  std::string error;
+  if (!Open(files, dir, error)) return Fail(error, kUnusable);
+  const CatalogueReach reach = ReachOf(files);
+  // Written as it is read: the dump holds one show in memory at a time.
+  if (csv)
+    DumpCsv(files, reach, byteOrderMark);
+  else
+    DumpJson(files, reach);
   if (CatalogueDamaged(files, reach))
     Say("warning: the catalogue in " + dir +
         " has damage, which `velmora-catalogue check` lists; the dump holds what the browser "
@@ -316,6 +429,26 @@ int Search(const std::string& dir, const std::string& text) {
   return found ? kOk : kFindings;
 }
 
+// A line of the help, indented by two and wrapped after a comma to fit 80
+// columns, each further line indented by four.
+std::string Wrapped(const std::string& line) {
+  std::string out = "  ";
+  size_t width = 2;
+  for (size_t from = 0; from < line.size();) {
+    size_t end = line.find(", ", from);
+    end = end == std::string::npos ? line.size() : end + 1;
+    const std::string word = line.substr(from, end - from);
+    if (width + word.size() > 79) {
+      out += "\n   ";
+      width = 3;
+    }
+    out += word;
+    width += word.size();
+    from = end;
+  }
+  return out + "\n";
+}
+
 struct Command {
   const char* name;
   size_t operands;
@@ -328,6 +461,51 @@ constexpr Command kCommands[] = {
     {"check", 1, kCheckHelp},
     {"search", 2, kSearchHelp},
 };
+
+struct Options {
+  BuildOptions build;
+  bool csv = false, bom = false;  // dump's
+};
+
+// An option's value, given as "--name VALUE" or "--name=VALUE".
+bool OptionValue(const std::vector<std::string>& operands, size_t& i, const std::string& option,
+                 std::string& value) {
+  const std::string& a = operands[i];
+  if (a.rfind(option + "=", 0) == 0) {
+    value = a.substr(option.size() + 1);
+    return true;
+  }
+  if (a != option || i + 1 == operands.size()) return false;
+  value = operands[++i];
+  return true;
+}
+
+// The option at operands[i] (and its value after it, if it takes one) into
+// options; the exit status of a wrong one, or 0.
+int TakeOption(const std::string& command, const std::vector<std::string>& operands, size_t& i,
+               Options& options) {
+  const std::string& a = operands[i];
+  const bool build = command == "build", dump = command == "dump";
+  std::string value;
+  if (build && a == "--transliterate") {
+    options.build.transliterate = true;
+  } else if (build && (a == "--from" || a.rfind("--from=", 0) == 0)) {
+    if (!OptionValue(operands, i, "--from", value) || (value != "csv" && value != "json"))
+      return Usage("--from takes csv or json");
+    options.build.from = value == "csv" ? SourceKind::kCsv : SourceKind::kJson;
+  } else if (build && (a == "--encoding" || a.rfind("--encoding=", 0) == 0)) {
+    if (!OptionValue(operands, i, "--encoding", value) || value.empty())
+      return Usage("--encoding takes the name of an encoding, for instance windows-1252");
+    options.build.encoding = value;
+  } else if (dump && a == "--csv") {
+    options.csv = true;
+  } else if (dump && a == "--bom") {
+    options.bom = true;
+  } else {
+    return Usage("unknown option \"" + a + "\"");
+  }
+  return 0;
+}
 
 int Run(const std::vector<std::string>& args) {
   if (args.empty()) return Usage("no command given");
@@ -347,29 +525,35 @@ int Run(const std::vector<std::string>& args) {
   std::vector<std::string> operands(args.begin() + 1, args.end());
   if (WantsHelp(operands)) {
     std::cout << command->help;
+    if (command->help == kBuildHelp) {
+      // From the one table the header is matched against.
+      std::cout << "\nThe columns of a CSV source, by the JSON key and the other headings\n"
+                   "taken for it:\n";
+      for (const std::string& line : CsvColumnNameLines()) std::cout << Wrapped(line);
+    }
     return kOk;
   }
   // Everything after "--" is an operand, even when it starts with a dash.
   std::vector<std::string> plain;
-  bool optionsEnd = false;
-  bool transliterate = false;
+  Options options;
   const std::string name = command->name;
-  for (const std::string& a : operands) {
+  bool optionsEnd = false;
+  for (size_t i = 0; i < operands.size(); ++i) {
+    const std::string& a = operands[i];
     if (!optionsEnd && a == "--") {
       optionsEnd = true;
-    } else if (!optionsEnd && a == "--transliterate" && name == "build") {
-      transliterate = true;
     } else if (!optionsEnd && a.size() > 1 && a[0] == '-') {
-      return Usage("unknown option \"" + a + "\"");
+      if (const int status = TakeOption(name, operands, i, options)) return status;
     } else {
       plain.push_back(a);
     }
   }
+  if (options.bom && !options.csv) return Usage("--bom is for dump --csv");
   if (plain.size() != command->operands)
     return Usage(std::string(command->name) + " takes " + std::to_string(command->operands) +
                  (command->operands == 1 ? " operand" : " operands"));
-  if (name == "build") return Build(plain[0], plain[1], transliterate);
-  if (name == "dump") return Dump(plain[0]);
+  if (name == "build") return Build(plain[0], plain[1], options.build);
+  if (name == "dump") return Dump(plain[0], options.csv, options.bom);
   if (name == "check") return Check(plain[0]);
   return Search(plain[0], plain[1]);
 }

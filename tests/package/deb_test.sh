@@ -257,6 +257,8 @@ velmora-catalogue|--help --version -h build check dump search
 velmora-catalogue build|films films.json fonts 
 velmora-catalogue build films.json|films fonts 
 velmora-catalogue build --transliterate films.json|films fonts 
+velmora-catalogue build --from|csv json 
+velmora-catalogue build --from csv films.json|films fonts 
 velmora-catalogue check|films fonts 
 velmora-catalogue search|films fonts 
 velmora-catalogue search films|
@@ -272,7 +274,8 @@ done <<'CASES'
 velmora --|-- --help --no-mouse --version 
 velmora f|films fonts 
 velmora-catalogue s|search 
-velmora-catalogue build --|--help --transliterate 
+velmora-catalogue build --|--encoding --from --help --transliterate 
+velmora-catalogue dump --|--bom --csv --help 
 velmora-catalogue check -|--help -h 
 velmora-catalogue build films.json f|films fonts 
 velmora-catalogue dump films > fi|films films.json 

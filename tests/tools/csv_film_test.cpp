@@ -62,7 +62,7 @@ Rules ByJsonRules(const std::string& json) {
 // The films as the shows of a JSON source.
 Rules FromJsonRules(const Table& table) {
   Json shows = Json::array();
-  for (const CsvFilm& film : table.films) shows.push_back(film.object);
+  for (const CsvFilm& film : table.films) shows.push_back(film.Whole());
   return ByJsonRules(Json{{"shows", shows}}.dump());
 }
 
@@ -125,7 +125,7 @@ TEST(CsvColumns, AColumnGivenTwiceIsRefusedAndAnUnknownOneWarned) {
   EXPECT_EQ(t.header.warnings[1].reason, "column 4 has no heading: its cells are not read");
   // Only the first of the two is read.
   ASSERT_EQ(t.films.size(), 1u);
-  EXPECT_EQ(t.films[0].object, (Json{{"title", "A"}, {"director", "B"}, {"year", 1}}));
+  EXPECT_EQ(t.films[0].Whole(), (Json{{"title", "A"}, {"director", "B"}, {"year", 1}}));
   // A heading is shown printable.
   const Table control = ReadTable("title,\"a\x1b[2Jb\"\n");
   ASSERT_EQ(control.header.warnings.size(), 1u);
@@ -142,7 +142,7 @@ TEST(CsvFilm, CellsBecomeTheJsonValuesOfTheirFields) {
   ASSERT_TRUE(t.ok) << t.problem;
   EXPECT_EQ(t.separator, ';');
   ASSERT_EQ(t.films.size(), 3u);
-  EXPECT_EQ(t.films[0].object,
+  EXPECT_EQ(t.films[0].Whole(),
             (Json{{"title", "Forbidden Planet"}, {"year", 1956}, {"genre", "Science Fiction"},
                   {"rating", "NR"}, {"stars", 3.5}, {"runtime", 98},
                   {"director", "Wilcox, Fred M."},
@@ -150,19 +150,19 @@ TEST(CsvFilm, CellsBecomeTheJsonValuesOfTheirFields) {
                   {"altTitles", {nullptr, "Fatal Planet"}}, {"description", "A far\nplanet."}}));
   // Codes as numbers, a number that is not one left a string for the rules
   // to refuse, and the directors after the first as co-directors.
-  EXPECT_EQ(t.films[1].object,
+  EXPECT_EQ(t.films[1].Whole(),
             (Json{{"title", "Odd"}, {"year", 1956.0}, {"genre", 200}, {"rating", 7},
                   {"stars", "x"}, {"director", "A"}, {"coDirectors", {"B", "C"}}}));
   EXPECT_EQ(t.films[1].line, 4u);
   EXPECT_EQ(t.films[1].number, 2u);
   EXPECT_EQ(t.films[1].places.at("coDirectors").heading, "Director");
   EXPECT_EQ(t.films[1].places.at("stars").column, 18u);
-  EXPECT_EQ(t.films[2].object, (Json{{"title", "Empty"}, {"year", 1970}, {"genre", "Drama"},
+  EXPECT_EQ(t.films[2].Whole(), (Json{{"title", "Empty"}, {"year", 1970}, {"genre", "Drama"},
                                      {"rating", "G"}}));
   // An empty title is given, as the catalogue may hold one.
   const Table untitled = ReadTable("year,title\n1970\n");
   ASSERT_EQ(untitled.films.size(), 1u);
-  EXPECT_EQ(untitled.films[0].object, (Json{{"year", 1970}, {"title", ""}}));
+  EXPECT_EQ(untitled.films[0].Whole(), (Json{{"year", 1970}, {"title", ""}}));
 }
 
 TEST(CsvFilm, CoDirectorsInBothTheDirectorCellAndTheirOwnColumnAreRefused) {
@@ -175,7 +175,7 @@ TEST(CsvFilm, CoDirectorsInBothTheDirectorCellAndTheirOwnColumnAreRefused) {
   const Table apart = ReadTable("title,director,co-directors\nA,X,\"Y; Z\"\n");
   ASSERT_EQ(apart.films.size(), 1u);
   EXPECT_TRUE(apart.films[0].refusals.empty());
-  EXPECT_EQ(apart.films[0].object["coDirectors"], (Json{"Y", "Z"}));
+  EXPECT_EQ(apart.films[0].Whole()["coDirectors"], (Json{"Y", "Z"}));
 }
 
 // What the JSON rules make of the films equals the catalogue written: its
@@ -232,19 +232,19 @@ TEST(CsvFilm, ANamedEncodingIsReadThroughTheConverter) {
   const Table latin = ReadTable("title;year\nTh\xE9me;1960\n", "windows-1252");
   ASSERT_TRUE(latin.ok) << latin.problem;
   ASSERT_EQ(latin.films.size(), 1u);
-  EXPECT_EQ(latin.films[0].object["title"], "Th\xC3\xA9me");
+  EXPECT_EQ(latin.films[0].Whole()["title"], "Th\xC3\xA9me");
   const std::string utf16("\xFF\xFEt\0i\0t\0l\0e\0\n\0\xE9\0\n\0", 18);
   const Table wide = ReadTable(utf16, "UTF-16");
   ASSERT_TRUE(wide.ok) << wide.problem;
   ASSERT_EQ(wide.films.size(), 1u);
-  EXPECT_EQ(wide.films[0].object["title"], "\xC3\xA9");
+  EXPECT_EQ(wide.films[0].Whole()["title"], "\xC3\xA9");
   // A character of two UTF-16 units where the converter's buffer of 4096
   // fills between them, whole and fed in pieces.
   std::string units = std::string("\xFF\xFEt\0i\0t\0l\0e\0\n\0", 14);
   for (int i = 0; i < 4089; ++i) units += std::string("a\0", 2);
   units += std::string("\x3D\xD8\x00\xDE\n\0", 6);  // U+1F600
   const std::string want = std::string(4089, 'a') + "\xF0\x9F\x98\x80";
-  EXPECT_TRUE(ReadTable(units, "UTF-16").films.at(0).object["title"] == want);
+  EXPECT_TRUE(ReadTable(units, "UTF-16").films.at(0).Whole()["title"] == want);
   for (size_t cut : {size_t{8193}, size_t{8194}, size_t{8195}}) {
     Table t;
     CsvTableReader reader([&](const CsvHeader&) {}, [&](CsvFilm& f) { t.films.push_back(f); });
@@ -253,7 +253,7 @@ TEST(CsvFilm, ANamedEncodingIsReadThroughTheConverter) {
     ASSERT_TRUE(reader.Feed(std::string_view(units).substr(0, cut)) &&
                 reader.Feed(std::string_view(units).substr(cut)) && reader.Finish())
         << reader.Problem();
-    EXPECT_TRUE(t.films.at(0).object["title"] == want) << cut;
+    EXPECT_TRUE(t.films.at(0).Whole()["title"] == want) << cut;
   }
   // A byte the encoding lacks, by its line; a name the converter lacks.
   const Table ascii = ReadTable("title\nA\nB\x80\n", "US-ASCII");

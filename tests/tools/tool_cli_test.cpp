@@ -66,9 +66,10 @@ TEST(CatalogueTool, ArgumentsAreCheckedAndHelpIsThere) {
     const char* text;  // in stdout for status 0, in stderr otherwise
   };
   const Case cases[] = {
-      {{"--help"}, 0, "usage: velmora-catalogue build [--transliterate] SOURCE.json DIR"},
+      {{"--help"}, 0, "usage: velmora-catalogue build [--transliterate] [--from csv|json]"},
+      {{"build", "--help"}, 0, "  cast: Actors, Actor, Starring, Cast Members\n"},
       {{"build", "--help"}, 0, "Writes the eight catalogue files into DIR"},
-      {{"dump", "x", "--help"}, 0, "usage: velmora-catalogue dump DIR"},
+      {{"dump", "x", "--help"}, 0, "usage: velmora-catalogue dump [--csv [--bom]] DIR"},
       {{"check", "-h"}, 0, "usage: velmora-catalogue check DIR"},
       {{"search", "--help"}, 0, "usage: velmora-catalogue search DIR TEXT"},
       {{}, 2, "no command given"},
@@ -82,6 +83,17 @@ TEST(CatalogueTool, ArgumentsAreCheckedAndHelpIsThere) {
       {{"build", "source.json", ""}, 2, "DIR must not be empty"},
       {{"build", "/nonexistent/source.json", "/nonexistent/out"}, 2,
        "cannot read /nonexistent/source.json: No such file or directory"},
+      {{"build", "films.xlsx", "out"}, 2,
+       "cannot tell whether films.xlsx is CSV or JSON: give --from csv or --from json, or name "
+       "it *.csv, *.tsv or *.json"},
+      {{"build", "-", "out"}, 2, "cannot tell whether standard input is CSV or JSON"},
+      {{"build", "--from", "xml", "a", "out"}, 2, "--from takes csv or json"},
+      {{"build", "a", "out", "--from"}, 2, "--from takes csv or json"},
+      {{"build", "--encoding=latin1", "a.json", "out"}, 2, "--encoding is for a CSV source"},
+      {{"build", "--encoding", "", "a.csv", "out"}, 2, "--encoding takes the name of an encoding"},
+      {{"dump", "--bom", "x"}, 2, "--bom is for dump --csv"},
+      {{"check", "--csv", "x"}, 2, "unknown option \"--csv\""},
+      {{"dump", "--from=csv", "x"}, 2, "unknown option \"--from=csv\""},
   };
   for (const Case& c : cases) {
     Outcome o = RunTool(c.args);
@@ -152,6 +164,73 @@ TEST(CatalogueTool, DumpGivesTheSourceBackAndSearchFindsTitles) {
   EXPECT_EQ(test::Snapshot(built.dir.path()), before);
 }
 
+// The CSV form through the program: the dump's table builds the same files,
+// from a file or standard input, and what it leaves out is told.
+TEST(CatalogueTool, DumpCsvBuildsTheSameFilesAndTellsWhatItLeavesOut) {
+  Built built;
+  ASSERT_EQ(built.status, 0);
+  Outcome o = RunTool({"dump", "--csv", built.dir / "cat"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_TRUE(o.out.starts_with("title,altTitles,year,genre,rating,stars,runtime,director,cast,"
+                                "description\r\nForbidden Planet,Fatal Planet,1956,"))
+      << o.out;
+  EXPECT_EQ(o.err,
+            "velmora-catalogue: warning: the CSV leaves out 1 unlinked titles, 1 unlinked actors "
+            "and 1 unlinked directors, which a table of films has no place for; "
+            "`velmora-catalogue dump` writes them in its JSON\n");
+  EXPECT_EQ(RunTool({"dump", "--bom", "--csv", built.dir / "cat"}).out, "\xEF\xBB\xBF" + o.out);
+  // Without the unlinked entries, the table is the whole catalogue.
+  CatalogueSpec spec = test::SmallCatalogue();
+  spec.unlinkedTitles = {};
+  spec.unlinkedActors = {};
+  spec.unlinkedDirectors = {};
+  test::WriteBytes(built.dir / "linked.json", CatalogueToJson(spec));
+  ASSERT_EQ(RunTool({"build", built.dir / "linked.json", built.dir / "json"}).status, 0);
+  o = RunTool({"dump", "--csv", built.dir / "json"});
+  EXPECT_EQ(o.err, "");
+  test::WriteBytes(built.dir / "films.TSV", o.out);
+  o = RunTool({"build", built.dir / "films.TSV", built.dir / "csv"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(test::Snapshot(built.dir / "csv"), test::Snapshot(built.dir / "json"));
+  o = RunProgram("cat " + Quote(built.dir / "films.TSV") + " | ", VELMORA_CATALOGUE_TOOL,
+                 {"build", "--from", "csv", "-", built.dir / "stdin"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(test::Snapshot(built.dir / "stdin"), test::Snapshot(built.dir / "json"));
+  // Refusals are named by the source's name and their place in the table.
+  test::WriteBytes(built.dir / "bad.dat", "title,year,genre,rating\nA,x,Drama,G\n");
+  o = RunProgram("", VELMORA_CATALOGUE_TOOL,
+                 {"build", "--from=csv", built.dir / "bad.dat", built.dir / "csv"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "velmora-catalogue: " + (built.dir / "bad.dat") +
+                       ": line 2 \"A\", column \"year\" \"x\": must be a whole number\n");
+  EXPECT_EQ(test::Snapshot(built.dir / "csv"), test::Snapshot(built.dir / "json"));
+}
+
+// A table in a named encoding is read through the converter as it comes,
+// a UTF-16 one too, whose NUL bytes are no NUL characters.
+TEST(CatalogueTool, ATableInANamedEncodingBuilds) {
+  test::TempDir dir;
+  const std::string utf8 = "title,year,genre,rating\r\nTh\xC3\xA9me,1960,Drama,G\r\n";
+  std::string utf16 = "\xFF\xFE";  // little-endian, as its byte-order mark says
+  for (char c : std::string("title,year,genre,rating\r\nTh\xE9me,1960,Drama,G\r\n")) {
+    utf16 += c;
+    utf16 += '\0';
+  }
+  test::WriteBytes(dir / "utf8.csv", utf8);
+  test::WriteBytes(dir / "utf16.csv", utf16);
+  test::WriteBytes(dir / "latin1.csv", "title,year,genre,rating\nTh\xE9me,1960,Drama,G\n");
+  ASSERT_EQ(RunTool({"build", dir / "utf8.csv", dir / "utf8"}).status, 0);
+  const std::pair<const char*, const char*> cases[] = {{"utf16.csv", "UTF-16"},
+                                                       {"latin1.csv", "latin1"}};
+  for (const auto& [source, encoding] : cases) {
+    const Outcome o =
+        RunTool({"build", "--encoding", encoding, dir / source, dir / (source + std::string(".cat"))});
+    EXPECT_EQ(o.status, 0) << source << ": " << o.err;
+    EXPECT_EQ(test::Snapshot(dir / (source + std::string(".cat"))), test::Snapshot(dir / "utf8"))
+        << source;
+  }
+}
+
 TEST(CatalogueTool, ARefusedBuildChangesNothing) {
   Built built;
   ASSERT_EQ(built.status, 0);
@@ -210,9 +289,19 @@ TEST(CatalogueTool, ASourceIsRefusedAtItsFirstNulByte) {
   ASSERT_EQ(built.status, 0);
   test::WriteBytes(built.dir / "nul.json", "{\"shows\": [\n  {}" + std::string(1, '\0') + "]}");
   const auto before = test::Snapshot(built.dir / "cat");
-  const std::pair<std::string, std::string> cases[] = {
-      {"/dev/zero", "/dev/zero: line 1, column 1"},
-      {built.dir / "nul.json", built.dir / "nul.json" + ": line 2, column 5"},
+  test::WriteBytes(built.dir / "nul.csv", "title,year,genre,rating\nA," + std::string(1, '\0'));
+  struct Case {
+    std::vector<std::string> source;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--from", "json", "/dev/zero"},
+       "/dev/zero: line 1, column 1: a NUL byte, which no source holds"},
+      {{built.dir / "nul.json"},
+       built.dir / "nul.json" + ": line 2, column 5: a NUL byte, which no source holds"},
+      {{"--from=csv", "/dev/zero"}, "/dev/zero: line 1, column 1: a NUL byte, which text never holds"},
+      {{built.dir / "nul.csv"},
+       built.dir / "nul.csv" + ": line 2, column 3: a NUL byte, which text never holds"},
   };
   // The limit ends a read without end, should there be one (the address
   // sanitizer needs more address space than it leaves).
@@ -221,12 +310,14 @@ TEST(CatalogueTool, ASourceIsRefusedAtItsFirstNulByte) {
 #else
   const std::string limit = "ulimit -v 400000; ";
 #endif
-  for (const auto& [source, place] : cases) {
-    Outcome o = RunProgram(limit, VELMORA_CATALOGUE_TOOL,
-                           {"build", source, built.dir / "cat"});
-    EXPECT_EQ(o.status, 2) << source;
-    EXPECT_EQ(o.err, "velmora-catalogue: " + place + ": a NUL byte, which no source holds\n");
-    EXPECT_EQ(test::Snapshot(built.dir / "cat"), before) << source;
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"build"};
+    args.insert(args.end(), c.source.begin(), c.source.end());
+    args.push_back(built.dir / "cat");
+    Outcome o = RunProgram(limit, VELMORA_CATALOGUE_TOOL, args);
+    EXPECT_EQ(o.status, 2) << c.message;
+    EXPECT_EQ(o.err, "velmora-catalogue: " + c.message + "\n");
+    EXPECT_EQ(test::Snapshot(built.dir / "cat"), before) << c.message;
   }
 }
 
@@ -452,15 +543,21 @@ TEST(CatalogueTool, DumpSaysWhenTheCatalogueHasDamage) {
   Outcome o = RunTool({"dump", built.dir / "cat"});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.err, "") << "warnings are no damage";
+  const std::string table = RunTool({"dump", "--csv", built.dir / "cat"}).out;
   const auto shows = built.dir.path() / "cat" / "SHOWS.DAT";
   test::WriteBytes(shows, test::ReadBytes(shows) + "partial");
   ASSERT_EQ(RunTool({"check", built.dir / "cat"}).status, 1);
   o = RunTool({"dump", built.dir / "cat"});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, test::ReadBytes(built.dir.path() / "source.json"));
-  EXPECT_EQ(o.err, "velmora-catalogue: warning: the catalogue in " + built.dir / "cat" +
-                       " has damage, which `velmora-catalogue check` lists; the dump holds what "
-                       "the browser shows of it\n");
+  const std::string damage = "velmora-catalogue: warning: the catalogue in " + built.dir / "cat" +
+                             " has damage, which `velmora-catalogue check` lists; the dump holds "
+                             "what the browser shows of it\n";
+  EXPECT_EQ(o.err, damage);
+  o = RunTool({"dump", "--csv", built.dir / "cat"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, table);
+  EXPECT_TRUE(o.err.ends_with(damage)) << o.err;
 }
 
 TEST(CatalogueTool, VersionIsTheBrowsersVersion) {

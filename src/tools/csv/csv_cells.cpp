@@ -32,18 +32,6 @@ std::optional<std::string> Value(std::string_view raw) {
   return value;
 }
 
-// Where each unescaped separator stands.
-std::vector<size_t> Separators(std::string_view cell) {
-  std::vector<size_t> at;
-  for (size_t i = 0; i < cell.size(); ++i) {
-    if (cell[i] == '\\' && i + 1 < cell.size())
-      ++i;
-    else if (cell[i] == kListSeparator)
-      at.push_back(i);
-  }
-  return at;
-}
-
 std::string Escaped(const std::string& value) {
   if (value.empty()) return value;
   std::string out;
@@ -58,18 +46,26 @@ std::string Escaped(const std::string& value) {
 
 }  // namespace
 
-CellList SplitList(std::string_view cell) {
-  CellList values;
-  if (cell.find_first_not_of(' ') == std::string_view::npos) return values;
+void EachListValue(std::string_view cell,
+                   const std::function<void(const std::optional<std::string>& value)>& visit) {
+  if (cell.find_first_not_of(' ') == std::string_view::npos) return;
   size_t from = 0;
-  for (size_t at : Separators(cell)) {
-    values.push_back(Value(cell.substr(from, at - from)));
-    from = at + 1;
+  for (size_t i = 0; i < cell.size(); ++i) {
+    if (cell[i] == '\\' && i + 1 < cell.size()) {
+      ++i;
+    } else if (cell[i] == kListSeparator) {
+      visit(Value(cell.substr(from, i - from)));
+      from = i + 1;
+    }
   }
   // A separator at the end closes the list.
   const std::string_view last = cell.substr(from);
-  if (from == 0 || last.find_first_not_of(' ') != std::string_view::npos)
-    values.push_back(Value(last));
+  if (from == 0 || last.find_first_not_of(' ') != std::string_view::npos) visit(Value(last));
+}
+
+CellList SplitList(std::string_view cell) {
+  CellList values;
+  EachListValue(cell, [&](const std::optional<std::string>& value) { values.push_back(value); });
   return values;
 }
 

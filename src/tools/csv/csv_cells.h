@@ -18,6 +18,7 @@
 // is empty.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ inline constexpr char kListSeparator = ';';
 using CellList = std::vector<std::optional<std::string>>;
 
 CellList SplitList(std::string_view cell);
+// The same a value at a time, so that a cell of millions of values is not
+// held twice.
+void EachListValue(std::string_view cell,
+                   const std::function<void(const std::optional<std::string>& value)>& visit);
 std::string JoinList(const CellList& values);
 
 // A number written in a cell: digits with at most one decimal mark between

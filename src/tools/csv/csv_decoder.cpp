@@ -95,7 +95,7 @@ bool CsvDecoder::Decode(std::string_view bytes, bool last, std::string& out, std
     UErrorCode ignored = U_ZERO_ERROR;
     ucnv_getInvalidChars(converter_->ucnv, bad, &badLength, &ignored);
     reason = "line " + std::to_string(line_) + ": " +
-             (status == U_TRUNCATED_CHAR_FOUND ? "the input ends inside a character"
+             (status == U_TRUNCATED_CHAR_FOUND ? "the input ends with part of a character"
                                                : Hex(bad, badLength) + " is no character") +
              " in " + ShownText(name_);
     return false;

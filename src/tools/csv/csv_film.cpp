@@ -11,11 +11,14 @@ namespace {
 
 using Json = nlohmann::json;
 
-Json ListJson(const CellList& values, size_t from = 0) {
-  Json array = Json::array();
-  for (size_t i = from; i < values.size(); ++i)
-    array.push_back(values[i] ? Json(*values[i]) : Json(nullptr));
-  return array;
+void Append(StreamedTexts& list, const std::optional<std::string>& value) {
+  if (value) list.texts.push_back(*value);
+  list.kinds.push_back(value ? StreamedTexts::kText : StreamedTexts::kNull);
+}
+
+// The place of a list in CsvFilm::lists.
+size_t ListOf(CsvField field) {
+  return field == CsvField::kAltTitles ? 0 : field == CsvField::kCoDirectors ? 1 : 2;
 }
 
 Json NumberJson(const std::string& text, char separator) {
@@ -57,7 +60,10 @@ class RowReader {
       case CsvField::kAltTitles:
       case CsvField::kCast:
       case CsvField::kCoDirectors:
-        value = ListJson(SplitList(cell.text));
+        value = Json::array();
+        EachListValue(cell.text, [&](const std::optional<std::string>& v) {
+          Append(film_.lists[ListOf(column.field)], v);
+        });
         break;
       case CsvField::kDirector:
         Directors(cell);
@@ -70,38 +76,53 @@ class RowReader {
   // The co-directors of the director cell go in front of those of a
   // coDirectors column, which may then hold none.
   void Finish() {
-    if (fromDirector_.empty()) return;
-    auto column = film_.object.find("coDirectors");
-    if (column != film_.object.end() && !(column->is_array() && column->empty())) {
+    if (fromDirector_.kinds.empty()) return;
+    if (!film_.lists[1].kinds.empty()) {
       film_.refusals.push_back(
           {"coDirectors", "co-directors both behind the first director in \"" +
                               film_.places["director"].heading + "\" and in \"" +
                               film_.places["coDirectors"].heading + "\": name them in one"});
       return;
     }
-    film_.object["coDirectors"] = fromDirector_;
+    film_.object["coDirectors"] = Json::array();
+    film_.lists[1] = std::move(fromDirector_);
     film_.places["coDirectors"] = film_.places["director"];
   }
 
  private:
   void Directors(const CsvCell& cell) {
-    const CellList values = SplitList(cell.text);
-    if (values.empty()) {
-      film_.object.erase("director");
-      return;
-    }
-    film_.object["director"] = values[0] ? Json(*values[0]) : Json(nullptr);
-    fromDirector_ = ListJson(values, 1);
+    bool first = true;
+    EachListValue(cell.text, [&](const std::optional<std::string>& value) {
+      if (first)
+        film_.object["director"] = value ? Json(*value) : Json(nullptr);
+      else
+        Append(fromDirector_, value);
+      first = false;
+    });
+    if (first) film_.object.erase("director");
   }
 
   CsvFilm& film_;
   char separator_;
-  Json fromDirector_ = Json::array();
+  StreamedTexts fromDirector_;
 };
 
 }  // namespace
 
-CsvFilm FilmFromRow(const CsvRow& row, const CsvHeader& header, char separator) {
+Json CsvFilm::Whole() const {
+  Json whole = object;
+  for (size_t k = 0; k < 3; ++k) {
+    auto found = whole.find(kStreamedFilmKeys[k]);
+    if (found == whole.end()) continue;
+    size_t text = 0;
+    for (StreamedTexts::Kind kind : lists[k].kinds)
+      found->push_back(kind == StreamedTexts::kText ? Json(std::string(lists[k].texts[text++]))
+                                                    : Json(nullptr));
+  }
+  return whole;
+}
+
+CsvFilm FilmFromRow(CsvRow& row, const CsvHeader& header, char separator) {
   CsvFilm film;
   film.line = row.line;
   film.number = row.number;
@@ -116,6 +137,8 @@ CsvFilm FilmFromRow(const CsvRow& row, const CsvHeader& header, char separator) 
     // empty cell leaves its field out.
     if (column.known && (!cell.text.empty() || column.field == CsvField::kTitle))
       reader.Cell(column, cell);
+    // Let go as soon as it is read: a list's values are held once.
+    if (i < row.cells.size()) std::string().swap(row.cells[i].text);
   }
   reader.Finish();
   return film;

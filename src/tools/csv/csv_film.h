@@ -8,8 +8,10 @@
 //                        code beyond the table, as dump writes it)
 //   year, runtime, stars a number (ReadCellNumber); a cell that is not one
 //                        stays a string, which the rules refuse
-//   altTitles, cast,     an array of the list's values (SplitList); "\-"
-//   coDirectors          is null
+//   altTitles, cast,     an array of the list's values (EachListValue);
+//   coDirectors          "\-" is null. The values stand in `lists`, as
+//                        the JSON source streams them, and the object holds
+//                        an empty array under the key
 //   director             the first of the list's values; the others are the
 //                        co-directors, in front of none: a coDirectors
 //                        column that also holds names is refused
@@ -23,6 +25,7 @@
 
 #include "tools/csv/csv_columns.h"
 #include "tools/csv/csv_parser.h"
+#include "tools/json/json_source.h"
 
 namespace velmora {
 
@@ -34,6 +37,11 @@ struct CsvPlace {
 
 struct CsvFilm {
   nlohmann::json object = nlohmann::json::object();
+  // The values of the lists, in the order of kStreamedFilmKeys, so that a
+  // cast of millions costs little more than its bytes.
+  StreamedTexts lists[3];
+  // The object with the lists' values in it.
+  nlohmann::json Whole() const;
   // By JSON key. "coDirectors" taken from the director cell stands at the
   // director cell, where co-director n is the cell's value n + 1.
   std::map<std::string, CsvPlace> places;
@@ -47,7 +55,8 @@ struct CsvFilm {
 };
 
 // The row's cells under the header's columns; separator is the table's,
-// which tells the decimal mark of numbers.
-CsvFilm FilmFromRow(const CsvRow& row, const CsvHeader& header, char separator);
+// which tells the decimal mark of numbers. The cells' texts are let go as
+// they are read.
+CsvFilm FilmFromRow(CsvRow& row, const CsvHeader& header, char separator);
 
 }  // namespace velmora

@@ -14,6 +14,10 @@ void BuildReport::NameFilm(int film, std::string_view title) {
 
 void BuildReport::Add(Kind& kind, const SourceNote& note) {
   if (!kind.count.Count()) return;
+  if (place_ && note.film > 0) {
+    kind.lines.push_back(place_(note) + note.reason);
+    return;
+  }
   std::string line;
   if (note.film > 0) {
     auto title = titles_.find(note.film);

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/encode/listed_count.h"
@@ -34,6 +36,13 @@ class BuildReport {
   void NameFilm(int film, std::string_view title);
   bool Named(int film) const { return titles_.contains(film); }
 
+  // For a source that names the place of a film's note otherwise (a table
+  // by its line and column): the start of the line, in place of "film N
+  // \"Title\": field \"F\", entry E: ", for each note of a film made from
+  // here on.
+  using NotePlace = std::function<std::string(const SourceNote& note)>;
+  void PlaceFilmNotes(NotePlace place) { place_ = std::move(place); }
+
   void Refuse(const SourceNote& note) { Add(refusals_, note); }
   void Warn(const SourceNote& note) { Add(warnings_, note); }
   // Takes on the film names, refusals and warnings of a report made apart,
@@ -55,6 +64,7 @@ class BuildReport {
   static std::vector<std::string> Lines(const Kind& kind, const char* name);
 
   std::map<int, std::string> titles_;
+  NotePlace place_;
   Kind refusals_, warnings_;
 };
 

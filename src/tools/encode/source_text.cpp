@@ -28,20 +28,18 @@ struct OpenFile {
 };
 
 // A regular file's size is known before it is read: too large a one is
-// refused at once, and the text takes the whole of it at once (growing by
-// doubling would take half as much again while it is read).
-SourceFault CheckSize(int fd, std::string& text, std::string& problem, uint64_t largest) {
+// refused at once. `size` is 0 for another kind of file.
+SourceFault CheckSize(int fd, uint64_t& size, std::string& problem, uint64_t largest) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     problem = std::strerror(errno);
     return SourceFault::kUnreadable;
   }
-  if (!S_ISREG(st.st_mode)) return SourceFault::kNone;
-  if (static_cast<uint64_t>(st.st_size) > largest) {
-    problem = TooLarge(static_cast<uint64_t>(st.st_size), false, largest);
+  size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+  if (size > largest) {
+    problem = TooLarge(size, false, largest);
     return SourceFault::kTooLarge;
   }
-  text.reserve(static_cast<size_t>(st.st_size));
   return SourceFault::kNone;
 }
 
@@ -70,7 +68,11 @@ SourceFault ReadSourceText(const std::string& path, std::string& text, std::stri
     problem = std::strerror(errno);
     return SourceFault::kUnreadable;
   }
-  SourceFault fault = CheckSize(file.fd, text, problem, largest);
+  uint64_t size = 0;
+  SourceFault fault = CheckSize(file.fd, size, problem, largest);
+  // The text takes the whole of the file at once: growing by doubling would
+  // take half as much again while it is read.
+  if (fault == SourceFault::kNone) text.reserve(static_cast<size_t>(size));
   char chunk[1 << 16];
   while (fault == SourceFault::kNone) {
     const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
@@ -83,6 +85,35 @@ SourceFault ReadSourceText(const std::string& path, std::string& text, std::stri
     fault = Take(chunk, static_cast<size_t>(n), text, problem, largest);
   }
   return fault;
+}
+
+SourceFault ReadSourcePieces(const std::string& path,
+                             const std::function<bool(std::string_view piece)>& take,
+                             std::string& problem, uint64_t largest) {
+  OpenFile file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) {
+    problem = std::strerror(errno);
+    return SourceFault::kUnreadable;
+  }
+  uint64_t size = 0;
+  const SourceFault fault = CheckSize(file.fd, size, problem, largest);
+  if (fault != SourceFault::kNone) return fault;
+  char chunk[1 << 16];
+  for (uint64_t total = 0;;) {
+    const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      problem = std::strerror(errno);
+      return SourceFault::kUnreadable;
+    }
+    if (n == 0) return SourceFault::kNone;
+    total += static_cast<uint64_t>(n);
+    if (total > largest) {
+      problem = TooLarge(largest, true, largest);
+      return SourceFault::kTooLarge;
+    }
+    if (!take(std::string_view(chunk, static_cast<size_t>(n)))) return SourceFault::kNone;
+  }
 }
 
 std::string SourcePlaces::Of(size_t at) {

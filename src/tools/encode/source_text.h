@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,14 @@ enum class SourceFault {
 // `problem` is one line saying what and where, without the file's name.
 SourceFault ReadSourceText(const std::string& path, std::string& text, std::string& problem,
                            uint64_t largest = kLargestSource);
+
+// The same handed on a piece at a time, for a syntax read as a stream,
+// which holds no more of it than it needs: `take` is given each piece in
+// turn and returns false to stop the read (kNone then). A NUL byte is the
+// taker's to refuse, with its place in the text as the syntax counts it.
+SourceFault ReadSourcePieces(const std::string& path,
+                             const std::function<bool(std::string_view piece)>& take,
+                             std::string& problem, uint64_t largest = kLargestSource);
 
 // Line and column, from 1, of byte positions given in increasing order; the
 // column counts UTF-8 characters. Walks the text once however many are asked.

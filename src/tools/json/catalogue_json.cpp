@@ -15,6 +15,7 @@
 
 #include "store/show_tables.h"
 #include "tools/json/field_rules.h"
+#include "tools/json/film_object.h"
 #include "tools/json/json_source.h"
 #include "tools/json/text_conversion.h"
 #include "tools/encode/text_encoding.h"
@@ -271,6 +272,18 @@ void ReadShow(const Json& object, int film, ShowSpec& show, BuildReport& report,
   r.Texts("cast", TextKind::kName, lists[2], show.cast);
   r.Text("description", false, TextKind::kDescription, show.description);
 }
+
+}  // namespace
+
+void FilmFromObject(const Json& object, const StreamedTexts (&lists)[3], int film,
+                    ShowSpec& show, BuildReport& report, const SourceOptions& options,
+                    TitleCollisions* titles) {
+  static const std::vector<SourceNote> noDuplicates;
+  static const TextSet noUnknownKeys;
+  ReadShow(object, film, show, report, options, noDuplicates, titles, lists, noUnknownKeys);
+}
+
+namespace {
 
 template <size_t N>
 OrderedJson NameOrNumber(const std::array<std::string_view, N>& table, uint8_t index) {
