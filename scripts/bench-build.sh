@@ -19,7 +19,8 @@
 #   others   peak memory at most 4 times the source plus 50 MB
 # Then the same films built from the CSV that `dump --csv` writes beside
 # the JSON that `dump` writes, on the demo (50 builds a run, as one is too
-# quick to time), big and onefilm:
+# quick to time), big, and castmax, one film with the largest cast a film
+# holds (65,535 names of 16 characters, 20 builds a run):
 #   CSV      build at most 1.5 times the JSON's build, peak memory at most 4
 #            times the CSV plus 50 MB, the same eight files
 #   big      `dump --csv` at most 1.5 times `dump`
@@ -100,6 +101,7 @@ source_of() {
       short2) make_short 2 2704 >"$file" ;;
       short16) make_short 16 100000 >"$file" ;;
       onefilm) make_short 1 52 1 6000000 >"$file" ;;
+      castmax) make_short 16 100000 1 65535 >"$file" ;;
     esac
   fi
   echo "$file"
@@ -204,5 +206,5 @@ csv_beside_json() {
 echo "== build from CSV beside JSON, the same films (fastest of $runs; memory the highest)"
 csv_beside_json demo "$(cd "$(dirname "$0")/.." && pwd)/data/demo.json" 50
 csv_beside_json big "$(source_of big)" 1
-csv_beside_json onefilm "$(source_of onefilm)" 1
+csv_beside_json castmax "$(source_of castmax)" 20
 exit $missed
