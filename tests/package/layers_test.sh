@@ -7,14 +7,8 @@
 #
 #   layers_test.sh SOURCE_DIR
 set -uo pipefail
-source_dir=$1
-fail() { echo "FAIL: $*"; exit 1; }
-
-cd "$source_dir" || fail "no source directory $source_dir"
-if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  echo "SKIP: $source_dir is not a git work tree"
-  exit 77
-fi
+source "$(dirname "$0")/package_test_lib.sh"
+enter_work_tree "$1"
 
 order=(platform/text platform/files platform/host platform/pc platform/terminal
        shell store picklist showview browser app tools)
