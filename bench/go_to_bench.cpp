@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "browser/browser.h"
-#include "platform/headless.h"
-#include "title_catalogue.h"
 #include "side_by_side.h"
+#include "support/headless.h"
+#include "title_catalogue.h"
 
 namespace velmora {
 namespace {

@@ -13,10 +13,10 @@
 #include <string_view>
 
 #include "picklist/loaders.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "shell/screen_frame.h"
 #include "store/data_files.h"
+#include "support/headless.h"
 
 namespace {
 

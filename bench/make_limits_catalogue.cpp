@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-#include "platform/heap.h"
+#include "platform/pc/heap.h"
 #include "title_catalogue.h"
 #include "write_catalogue.h"
 

@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "picklist/loaders.h"
-#include "picklist/oracle_pick_list.h"
-#include "platform/headless.h"
 #include "shell/screen_frame.h"
 #include "store/readers.h"
+#include "support/headless.h"
+#include "support/walked_chains.h"
 #include "title_catalogue.h"
 #include "tools/encode/catalogue_builder.h"
 #include "tools/encode/catalogue_writer.h"
@@ -186,7 +186,7 @@ void BM_WalkInsertion(benchmark::State& state) {
   Setup& s = SetupFor(state.range(0));
   for (auto _ : state) {
     const Catalogue& c = s.Next();
-    test::OracleList walk;
+    test::WalkedChains walk;
     for (const Catalogue::ReadTitle& t : c.read) walk.Add(c.TextOf(t), t.pos, EntryOrder::kByTitleKey);
     benchmark::DoNotOptimize(walk);
   }

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "key_input.h"
-#include "platform/key_decoder.h"
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace velmora {
 namespace {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # What a reader faces, folder by folder: the lines of code and build files
-# git tracks in each, then the longest functions under src/ (from signature
-# to closing brace, as universal-ctags finds them; Debian's universal-ctags).
+# git tracks in each (and in each room of src/platform/), then the longest
+# functions under src/ (from signature to closing brace, as universal-ctags
+# finds them; Debian's universal-ctags).
 #
 #   scripts/code-size.sh [TREE] [FUNCTIONS]
 set -euo pipefail
@@ -10,7 +11,7 @@ cd "${1:-$(dirname "$0")/..}"
 longest=${2:-20}
 
 echo "lines  files  folder"
-for dir in src/* tests/* bench fuzz scripts; do
+for dir in src/* src/platform/* tests/* bench fuzz scripts; do
   [[ -d $dir ]] || continue
   mapfile -t files < <(git ls-files "$dir" | grep -E '\.(cpp|h|sh|cmake|txt)$' || true)
   [[ ${#files[@]} -gt 0 ]] || continue

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/printable_text.h"
+#include "platform/text/printable_text.h"
 
 namespace velmora {
 namespace {

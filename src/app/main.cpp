@@ -10,7 +10,7 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
-#include "platform/out_of_memory.h"
+#include "platform/host/out_of_memory.h"
 #include "platform/terminal/terminal_front_end.h"
 #include "platform/terminal/terminal_signals.h"
 #include "shell/shell.h"

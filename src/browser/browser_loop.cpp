@@ -5,7 +5,7 @@
 // key help.
 #include "browser/browser.h"
 
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 #include "shell/screen_frame.h"
 #include "showview/show_view.h"
 

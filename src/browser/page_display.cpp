@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "browser/browser.h"
-#include "platform/text_screen.h"
+#include "platform/pc/text_screen.h"
 #include "shell/screen_frame.h"
 
 namespace velmora {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "browser/browser.h"
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 #include "shell/screen_frame.h"
 
 namespace velmora {

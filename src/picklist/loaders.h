@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "picklist/pick_list.h"
-#include "platform/heap.h"
+#include "platform/pc/heap.h"
 #include "shell/shell.h"
 #include "store/data_files.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "picklist/list_kind.h"
-#include "platform/heap.h"
+#include "platform/pc/heap.h"
 #include "shell/shell.h"
 #include "store/records.h"
 

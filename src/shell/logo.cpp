@@ -2,7 +2,7 @@
 // The logo artwork.
 #include "shell/logo.h"
 
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace velmora {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/process.h"
-#include "platform/read_only_file.h"
+#include "platform/files/read_only_file.h"
+#include "platform/pc/process.h"
 #include "store/records.h"
 
 namespace velmora {

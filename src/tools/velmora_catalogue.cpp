@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/out_of_memory.h"
+#include "platform/host/out_of_memory.h"
 #include "store/description_search.h"
 #include "store/open_catalogue.h"
 #include "store/readers.h"

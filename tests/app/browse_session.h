@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/program.h"
-#include "platform/headless.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/machine.h"
+#include "support/headless.h"
 
 namespace velmora::test {
 

@@ -18,8 +18,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/headless.h"
 #include "shell/logo.h"
+#include "support/headless.h"
 #include "support/temp_dir.h"
 
 namespace velmora {

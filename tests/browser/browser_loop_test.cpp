@@ -8,7 +8,7 @@
 #include <string>
 
 #include "browser/browser.h"
-#include "platform/headless.h"
+#include "support/headless.h"
 
 namespace velmora {
 namespace {

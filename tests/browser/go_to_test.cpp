@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "browser/browser.h"
-#include "platform/headless.h"
+#include "support/headless.h"
 
 namespace velmora {
 namespace {

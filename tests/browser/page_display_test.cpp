@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "browser/browser.h"
-#include "platform/headless.h"
 #include "shell/screen_frame.h"
 #include "support/cp437_text.h"
+#include "support/headless.h"
 
 namespace velmora {
 namespace {

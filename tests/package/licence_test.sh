@@ -6,14 +6,8 @@
 #
 #   licence_test.sh SOURCE_DIR
 set -uo pipefail
-source_dir=$1
-fail() { echo "FAIL: $*"; exit 1; }
-
-cd "$source_dir" || fail "no source directory $source_dir"
-if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  echo "SKIP: $source_dir is not a git work tree"
-  exit 77
-fi
+source "$(dirname "$0")/package_test_lib.sh"
+enter_work_tree "$1"
 
 grep -qx 'MIT License' LICENSE || fail "LICENSE is not the MIT licence"
 grep -qx 'Copyright (c) 2026-2027 The Velmora developers' LICENSE ||

@@ -175,7 +175,7 @@ TEST(MainLists, HoldEveryEntryWithItsPositionInOrder) {
 
   // One entry per year, ordered as text.
   LoadYearList(rig.ctx);
-  const std::vector<OracleEntry> years = {{"0", 0},       {"1951", 1951}, {"1954", 1954},
+  const std::vector<ChainEntry> years = {{"0", 0},       {"1951", 1951}, {"1954", 1954},
                                           {"1968", 1968}, {"1979", 1979}, {"973", 973}};
   EXPECT_EQ(Entries(rig.list.head), years);
   EXPECT_EQ(rig.list.entriesPerPage, 110);

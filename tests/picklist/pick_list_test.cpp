@@ -194,7 +194,7 @@ TEST(AddYearEntry, KeepsTheFirstOfEqualTextsAndOrdersAsText) {
   } years[] = {{"1999", 1}, {"950", 2}, {"2001", 3}, {"1999", 4}, {"0", 5}, {"950", 6}, {"0", 7}};
   for (const auto& y : years) AddYearEntry(rig.list, rig.machine.heap, rig.shell, y.text, y.value);
   ChainBuckets(rig.list, rig.shell);
-  const std::vector<OracleEntry> expected = {{"0", 5}, {"1999", 1}, {"2001", 3}, {"950", 2}};
+  const std::vector<ChainEntry> expected = {{"0", 5}, {"1999", 1}, {"2001", 3}, {"950", 2}};
   EXPECT_EQ(Entries(rig.list.head), expected);
   EXPECT_EQ(rig.machine.heap.Used(), 1 + 4 + 4 + 3 + 4 * kNodeOverhead);
 }
@@ -287,7 +287,7 @@ TEST(PickList, ListsBuiltOneAfterAnotherOrderAsFreshOnes) {
     PickRig rig;
     Heap& heap = rig.machine.heap;
     PickNode* kept = nullptr;
-    std::vector<OracleEntry> keptEntries;
+    std::vector<ChainEntry> keptEntries;
     for (int round = 0; round < 4; ++round) {
       ClearBuckets(rig.list);
       OracleList oracle;

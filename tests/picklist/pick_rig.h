@@ -9,9 +9,9 @@
 
 #include "oracle_pick_list.h"
 #include "picklist/pick_list.h"
-#include "platform/headless.h"
 #include "shell/screen_frame.h"
 #include "shell/shell.h"
+#include "support/headless.h"
 
 namespace velmora::test {
 
@@ -59,8 +59,8 @@ struct PickRig {
   bool hookRan = false;
 };
 
-inline std::vector<OracleEntry> Entries(const PickNode* node) {
-  std::vector<OracleEntry> out;
+inline std::vector<ChainEntry> Entries(const PickNode* node) {
+  std::vector<ChainEntry> out;
   for (; node != nullptr; node = node->next) out.push_back({std::string(node->text), node->value});
   return out;
 }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The console's window semantics, which the screens are written against.
-#include "platform/console.h"
+#include "platform/pc/console.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/headless.h"
+#include "support/headless.h"
 
 namespace velmora {
 namespace {

@@ -10,7 +10,7 @@
 #include <array>
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace velmora {
 namespace {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The heap budget's one fault of a caller: giving back more than is in use.
-#include "platform/heap.h"
+#include "platform/pc/heap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Key decoding from terminal bytes: the codes the program expects, with the
 // short wait that tells a lone Esc from the start of a sequence.
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 

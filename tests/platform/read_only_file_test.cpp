@@ -2,7 +2,7 @@
 // Reads of a catalogue file on disk: every pattern of reads gives the file's
 // bytes, a look-up by position reads only its own bytes, and a file cut short
 // while open reads as ending there.
-#include "platform/read_only_file.h"
+#include "platform/files/read_only_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

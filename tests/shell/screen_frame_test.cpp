@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "platform/headless.h"
 #include "shell/logo.h"
 #include "support/cp437_text.h"
+#include "support/headless.h"
 
 namespace velmora {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless.h"
 #include "shell/logo.h"
 #include "shell/screen_frame.h"
+#include "support/headless.h"
 
 namespace velmora {
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
 #include "shell/screen_frame.h"
 #include "store/records.h"
 #include "store/show_tables.h"
+#include "support/headless.h"
 #include "support/temp_dir.h"
 #include "tools/encode/catalogue_builder.h"
 #include "tools/encode/catalogue_writer.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/process.h"
+#include "platform/pc/process.h"
 #include "store/data_files.h"
 #include "store/records.h"
 #include "support/temp_dir.h"

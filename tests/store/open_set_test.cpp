@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/process.h"
+#include "platform/pc/process.h"
 #include "store/data_files.h"
 #include "store/open_catalogue.h"
 

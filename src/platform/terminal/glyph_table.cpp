@@ -12,7 +12,7 @@
 
 #include <cerrno>
 
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace velmora {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <deque>
 
-#include "platform/key_decoder.h"
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace velmora {
 

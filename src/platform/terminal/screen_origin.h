@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/text_screen.h"
+#include "platform/pc/text_screen.h"
 
 namespace velmora {
 

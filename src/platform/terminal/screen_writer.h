@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/pc/console.h"
+#include "platform/pc/text_screen.h"
 #include "platform/terminal/attribute_sgr.h"
 #include "platform/terminal/glyph_table.h"
 #include "platform/terminal/screen_origin.h"
 #include "platform/terminal/terminal_capabilities.h"
-#include "platform/text_screen.h"
 
 namespace velmora {
 

@@ -23,13 +23,13 @@
 
 #include <term.h>
 
-#include "platform/key_decoder.h"
-#include "platform/printable_text.h"
 #include "platform/terminal/glyph_table.h"
+#include "platform/terminal/key_decoder.h"
 #include "platform/terminal/mouse_codes.h"
 #include "platform/terminal/screen_writer.h"
 #include "platform/terminal/terminal_capabilities.h"
 #include "platform/terminal/terminal_signals.h"
+#include "platform/text/printable_text.h"
 
 namespace velmora {
 namespace {

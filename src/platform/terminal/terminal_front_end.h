@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/machine.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/machine.h"
 
 namespace velmora {
 

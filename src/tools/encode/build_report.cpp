@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "platform/printable_text.h"
+#include "platform/text/printable_text.h"
 
 namespace velmora {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/heap.h"
+#include "platform/pc/heap.h"
 #include "store/little_endian.h"
 #include "store/records.h"
 #include "store/show_tables.h"

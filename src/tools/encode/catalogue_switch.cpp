@@ -22,7 +22,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "platform/read_only_file.h"
+#include "platform/files/read_only_file.h"
 
 namespace velmora {
 namespace {

@@ -30,9 +30,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/read_only_file.h"
-#include "tools/encode/catalogue_writer.h"
+#include "platform/files/read_only_file.h"
 #include "tools/encode/catalogue_switch.h"
+#include "tools/encode/catalogue_writer.h"
 
 namespace velmora {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/printable_text.h"
+#include "platform/text/printable_text.h"
 #include "store/records.h"
 #include "store/text_decoding.h"
 #include "tools/encode/text_encoding.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/printable_text.h"  // PrintableUtf8, for the tool's messages
+#include "platform/text/printable_text.h"  // PrintableUtf8, for the tool's messages
 #include "store/records.h"                // kMaxTextLength
 
 namespace velmora {

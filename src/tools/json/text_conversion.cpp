@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/cp437.h"
-#include "platform/printable_text.h"
+#include "platform/text/cp437.h"
+#include "platform/text/printable_text.h"
 #include "tools/encode/catalogue_builder.h"
 #include "tools/encode/text_encoding.h"
 

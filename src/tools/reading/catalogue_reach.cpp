@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "picklist/pick_list.h"
-#include "platform/heap.h"
+#include "platform/pc/heap.h"
 #include "store/readers.h"
 #include "store/records.h"
 

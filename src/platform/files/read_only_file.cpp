@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Opening, creating and reading catalogue files.
-#include "platform/read_only_file.h"
+#include "platform/files/read_only_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -6,10 +6,10 @@
 // description adds. Mouse reports come in xterm's SGR form,
 // Esc [ < button ; column ; row M (or m for a release), and in the older form
 // Esc [ M and three bytes, each value + 32.
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 
-#include "platform/cp437.h"
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
+#include "platform/text/cp437.h"
 
 namespace velmora {
 namespace {

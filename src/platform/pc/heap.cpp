@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Heap budget accounting.
-#include "platform/heap.h"
+#include "platform/pc/heap.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Window, cursor, attribute and the writing rules of the console.
-#include "platform/console.h"
+#include "platform/pc/console.h"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Scripted keys and screen dumps for tests.
-#include "platform/headless.h"
+#include "support/headless.h"
 
 #include <cstdio>
 

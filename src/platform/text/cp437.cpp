@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Code page 437: the glyph of every byte, as Unicode and as a plain ASCII
 // stand-in, so that no byte is ever sent to a terminal as a control code.
-#include "platform/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace velmora {
 namespace {

@@ -3,11 +3,11 @@
 // process, keyboard and heap, wired to one front end.
 #pragma once
 
-#include "platform/console.h"
-#include "platform/heap.h"
-#include "platform/keyboard.h"
-#include "platform/process.h"
-#include "platform/text_screen.h"
+#include "platform/pc/console.h"
+#include "platform/pc/heap.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/process.h"
+#include "platform/pc/text_screen.h"
 
 namespace velmora {
 

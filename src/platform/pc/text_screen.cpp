@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Cell storage and damage tracking of the text screen.
-#include "platform/text_screen.h"
+#include "platform/pc/text_screen.h"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The terminate handler that makes a late out-of-memory end the program's own.
-#include "platform/out_of_memory.h"
+#include "platform/host/out_of_memory.h"
 
 #include <unistd.h>
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/multibyte_charset.h"
+#include "platform/terminal/multibyte_charset.h"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Escaping of what a terminal would act on in a message.
-#include "platform/printable_text.h"
+#include "platform/text/printable_text.h"
 
 #include <cstdio>
 

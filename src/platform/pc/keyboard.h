@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <deque>
 
-#include "platform/console.h"
-#include "platform/process.h"
+#include "platform/pc/console.h"
+#include "platform/pc/process.h"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Key buffer and Ctrl-Break handling.
-#include "platform/keyboard.h"
+#include "platform/pc/keyboard.h"
 
 namespace velmora {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Multibyte characters through iconv, into UTF-32 (little-endian, without a
 // byte order mark) so that the code point is read the same on every host.
-#include "platform/multibyte_charset.h"
+#include "platform/terminal/multibyte_charset.h"
 
 #include <cerrno>
 #include <string>

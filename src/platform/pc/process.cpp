@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Exit hooks and the process end.
-#include "platform/process.h"
+#include "platform/pc/process.h"
 
 namespace velmora {
 
