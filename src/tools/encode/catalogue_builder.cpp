@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/heap.h"
+#include "store/capacities.h"
 #include "store/little_endian.h"
 #include "store/records.h"
 #include "store/show_tables.h"
@@ -21,12 +21,7 @@
 namespace velmora {
 namespace {
 
-constexpr int64_t kSixteenBitLimit = 65536;
 const std::string kTextFileHeader(kFirstEntry, '\0');
-
-// What an entry takes of the browser's list memory: its text, its length
-// byte, a link and a value, as the pick list's nodes do.
-size_t NodeSize(std::string_view text) { return text.size() + 9; }
 
 void Put16(std::string& out, uint16_t v) {
   uint8_t bytes[2];
@@ -64,7 +59,7 @@ class NameFile {
 
  private:
   int64_t Append(std::string_view name) {
-    listBytes += NodeSize(name);
+    listBytes += ListEntryCost(name);
     return AppendEntry(bytes, Scramble(CompressName(name)));
   }
 
@@ -208,7 +203,7 @@ void Builder::AddTitles(Film& film) {
       continue;
     }
     AppendEntry(out_.titles, Scramble(text));
-    titleListBytes_ += NodeSize(text);
+    titleListBytes_ += ListEntryCost(text);
     Put32(out_.titlesIndex, static_cast<uint32_t>(pos));
     Put16(out_.titlesIndex, film.showNo);
     ShowRecord& r = film.record;
@@ -310,7 +305,7 @@ void Builder::AddUnlinked(const CatalogueSpec& spec) {
       continue;
     report_.Warn({0, "unlinkedTitles", i + 1, "a title of no film: listed, but opens nothing"});
     AppendEntry(out_.titles, Scramble(spec.unlinkedTitles[i]));
-    titleListBytes_ += NodeSize(spec.unlinkedTitles[i]);
+    titleListBytes_ += ListEntryCost(spec.unlinkedTitles[i]);
   }
   for (size_t i = 0; i < spec.unlinkedActors.size(); ++i)
     if (TextFits(nullptr, "unlinkedActors", i + 1, spec.unlinkedActors[i],
@@ -329,17 +324,17 @@ void Builder::CheckTotals() {
       report_.Refuse({0, "", 0, "a text file would exceed 2 GiB"});
       break;
     }
-  // The browser holds a list in a fixed budget, each entry its text and 9
-  // bytes; a longer one ends it with "Not enough memory", and dump and check
-  // read such a file only as far as its list fits.
+  // The browser holds a list in a fixed budget (store/capacities.h); a
+  // longer one ends it with "Not enough memory", and dump and check read such
+  // a file only as far as its list fits.
   for (auto [bytes, list] : {std::pair{titleListBytes_, "title"}, {actors_.listBytes, "actor"},
                              {directors_.listBytes, "director"}})
-    if (bytes > Heap::kProgramBudget)
+    if (bytes > kListBudget)
       report_.Refuse({0, "", 0,
                       "the " + std::string(list) + " list would take " + std::to_string(bytes) +
                           " bytes, more than the browser's " +
-                          std::to_string(Heap::kProgramBudget >> 20) +
-                          " MB for a list (each entry its length and 9 bytes)"});
+                          std::to_string(kListBudget >> 20) + " MB for a list (each entry its length and " +
+                          std::to_string(kListEntryOverhead) + " bytes)"});
 }
 
 CatalogueImage Builder::Take() {
