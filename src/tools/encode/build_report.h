@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/encode/listed_count.h"
+#include "tools/findings/listed_count.h"
 
 namespace velmora {
 

@@ -15,7 +15,7 @@
 #include "store/records.h"
 #include "store/show_tables.h"
 #include "store/text_decoding.h"
-#include "tools/encode/show_warnings.h"
+#include "tools/findings/show_warnings.h"
 #include "tools/encode/text_encoding.h"
 
 namespace velmora {
@@ -129,10 +129,8 @@ bool Builder::TextFits(const Film* film, const char* field, size_t entry, std::s
     report_.Refuse(Note(film, field, entry, refusal));
     return false;
   }
-  if (kind != TextKind::kDescription && text.empty())
-    report_.Warn(Note(film, field, entry,
-                      kind == TextKind::kTitle ? "empty title, listed as a blank line"
-                                               : "empty name, listed as a blank line"));
+  if (kind != TextKind::kDescription && ListedBlank(text))
+    report_.Warn(Note(film, field, entry, kind == TextKind::kTitle ? kEmptyTitleText : kEmptyNameText));
   return true;
 }
 
@@ -174,7 +172,10 @@ bool Builder::AltTitlesFit(const Film& film) {
 
 void Builder::WarnOfCodes(const Film& film) {
   const ShowSpec& show = film.show;
-  if (show.secondAltTitleOnly && !show.altTitles.empty())
+  const size_t alts = show.altTitles.size();
+  const bool hasFirst = !show.secondAltTitleOnly && alts >= 1;
+  const bool hasSecond = show.secondAltTitleOnly ? alts >= 1 : alts >= 2;
+  if (SecondAltTitleAlone(hasFirst, hasSecond))
     report_.Warn(Note(&film, "altTitles", 2,
                       "a second alternate title without a first: listed in search results and "
                       "year drill-downs, but not shown on the detail screen"));

@@ -20,7 +20,7 @@
 #include "store/little_endian.h"
 #include "store/records.h"
 #include "store/text_decoding.h"
-#include "tools/encode/listed_count.h"
+#include "tools/findings/listed_count.h"
 #include "tools/reading/catalogue_reach.h"
 #include "tools/reading/catalogue_reading.h"
 #include "tools/encode/text_encoding.h"

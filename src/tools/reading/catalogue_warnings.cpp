@@ -15,8 +15,8 @@
 #include "store/text_decoding.h"
 #include "tools/reading/catalogue_reach.h"
 #include "tools/reading/catalogue_reading.h"
-#include "tools/encode/listed_count.h"
-#include "tools/encode/show_warnings.h"
+#include "tools/findings/listed_count.h"
+#include "tools/findings/show_warnings.h"
 #include "tools/encode/text_encoding.h"
 
 namespace velmora {
@@ -67,7 +67,7 @@ void Shows(DataFiles& files, Warnings& out) {
   for (int64_t s = 0; s < count; ++s) {
     ShowRecord r;
     ReadShow(files, static_cast<uint16_t>(s), r);
-    if (r.AltTitle1 == kNoAltTitle && r.AltTitle2 != kNoAltTitle)
+    if (SecondAltTitleAlone(r.AltTitle1 != kNoAltTitle, r.AltTitle2 != kNoAltTitle))
       out.Add(shows, "second alternate titles without a first", [&] {
         return Record(s) +
                "AltTitle2 without an AltTitle1: the title is listed in search results and year "
@@ -105,9 +105,8 @@ void Titles(DataFiles& files, const FileReach& reach, const FileReach& indexReac
   RewindTitles(files);
   for (TextItem t = ReadNextTitle(files); t.pos >= 0 && t.pos < reach.end;
        t = ReadNextTitle(files)) {
-    if (t.text.empty())
-      out.Add(titles, "empty titles",
-              [&] { return Byte(t.pos) + "empty title, listed as a blank line"; });
+    if (ListedBlank(t.text))
+      out.Add(titles, "empty titles", [&] { return Byte(t.pos) + kEmptyTitleText; });
     if (static_cast<size_t>(t.pos) >= linked.size() || !linked[static_cast<size_t>(t.pos)])
       out.Add(titles, "titles without a link", [&] {
         return Byte(t.pos) + "title \"" + PrintableUtf8(Cp437ToUtf8(t.text)) +
@@ -140,7 +139,7 @@ void Names(DataFiles& files, FileId id, const FileReach& reach, Warnings& out) {
     const size_t got = f.file.ReadAt(pos + 1, reinterpret_cast<uint8_t*>(stored), length);
     if (NameEmpty(std::string_view(stored, got), length))
       out.Add(file, "empty names",
-              [&] { return Byte(pos) + "empty name, listed as a blank line"; });
+              [&] { return Byte(pos) + kEmptyNameText; });
     pos += 1 + length;
   }
 }
