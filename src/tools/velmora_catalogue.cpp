@@ -250,7 +250,7 @@ int Dump(const std::string& dir) {
         writer.Show(show, coDirectors, cast);
       },
       [&](UnlinkedList list, const std::string& text) {
-        writer.Unlinked(static_cast<int>(list), text);
+        writer.Unlinked(list, text);
       });
   writer.Finish();
   if (CatalogueDamaged(files, reach))
