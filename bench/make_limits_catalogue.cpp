@@ -2,8 +2,9 @@
 // Writes a catalogue at the browser's real limits: the shows of the title
 // benchmark's catalogue at the format's limits, each with a cast and a
 // director, and behind them as many unlinked titles, actors and directors as
-// the browser's list budget holds for each list (store/capacities.h). Also writes the titles as the title list reads them, one a line,
-// for comparing with sort. The same files on every run.
+// the browser's list budget holds for each list (store/capacities.h). Also
+// writes the titles as the title list reads them, one a line, for comparing
+// with sort. The same files on every run.
 //
 //   make_limits_catalogue DIR TITLES_FILE
 #include <cstdio>
