@@ -46,19 +46,7 @@ struct DataFiles {
 };
 
 // The member of DataFiles that holds each file.
-constexpr DataFile DataFiles::*MemberOf(FileId id) {
-  switch (id) {
-    case FileId::kShows: return &DataFiles::shows;
-    case FileId::kStars: return &DataFiles::stars;
-    case FileId::kDescriptions: return &DataFiles::descriptions;
-    case FileId::kTitles: return &DataFiles::titles;
-    case FileId::kDirectors: return &DataFiles::directors;
-    case FileId::kStarsIndex: return &DataFiles::starsIndex;
-    case FileId::kDirectorIndex: return &DataFiles::directorIndex;
-    case FileId::kTitlesIndex: return &DataFiles::titlesIndex;
-  }
-  return nullptr;
-}
+constexpr DataFile DataFiles::*MemberOf(FileId id) { return FileMember<DataFiles, DataFile>(id); }
 
 // The members of DataFiles in the order of kCatalogueFiles.
 inline constexpr std::array<DataFile DataFiles::*, kCatalogueFiles.size()> kDataFileMembers = [] {

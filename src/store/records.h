@@ -109,6 +109,24 @@ constexpr const CatalogueFile& FileOf(FileId id) { return kCatalogueFiles[static
 constexpr const char* FileName(FileId id) { return FileOf(id).name; }
 constexpr FileId FileIdAt(size_t i) { return kCatalogueFiles[i].id; }
 
+// The member that holds each file in a set of the eight with one member of
+// type File a file, named alike in every set (the open files, an image of
+// their bytes).
+template <typename Set, typename File>
+constexpr File Set::*FileMember(FileId id) {
+  switch (id) {
+    case FileId::kShows: return &Set::shows;
+    case FileId::kStars: return &Set::stars;
+    case FileId::kDescriptions: return &Set::descriptions;
+    case FileId::kTitles: return &Set::titles;
+    case FileId::kDirectors: return &Set::directors;
+    case FileId::kStarsIndex: return &Set::starsIndex;
+    case FileId::kDirectorIndex: return &Set::directorIndex;
+    case FileId::kTitlesIndex: return &Set::titlesIndex;
+  }
+  return nullptr;
+}
+
 struct ShowRecord {
   uint8_t Rating = 0;
   uint8_t Stars = 0;

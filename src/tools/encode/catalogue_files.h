@@ -23,17 +23,7 @@ struct CatalogueImage {
 
 // The field of CatalogueImage that holds each file.
 constexpr std::string CatalogueImage::*ImageMemberOf(FileId id) {
-  switch (id) {
-    case FileId::kShows: return &CatalogueImage::shows;
-    case FileId::kStars: return &CatalogueImage::stars;
-    case FileId::kDescriptions: return &CatalogueImage::descriptions;
-    case FileId::kTitles: return &CatalogueImage::titles;
-    case FileId::kDirectors: return &CatalogueImage::directors;
-    case FileId::kStarsIndex: return &CatalogueImage::starsIndex;
-    case FileId::kDirectorIndex: return &CatalogueImage::directorIndex;
-    case FileId::kTitlesIndex: return &CatalogueImage::titlesIndex;
-  }
-  return nullptr;
+  return FileMember<CatalogueImage, std::string>(id);
 }
 
 // The eight file names and the files of an image, in the order of
