@@ -314,6 +314,14 @@ class Checker {
     });
   }
 
+  // Both ends of link `record` of an index: its show and its entry.
+  void LinkMissing(FileId index, size_t record, uint16_t showNo, int64_t pos,
+                   const EntrySet& entries, const FileReach& reach, const char* what,
+                   FileId textFile) {
+    EntryMissing(index, record, pos, entries, reach, what, textFile);
+    ShowMissing(index, record, showNo);
+  }
+
   // Calls visit(record number, its bytes, where they start) for every whole
   // record of an index file within its reach, read some thousands of records
   // at a time.
@@ -337,9 +345,8 @@ class Checker {
     EachLink(files_.starsIndex, reach_.starsIndex, kActorLinkSize, [&](size_t r, const std::string& link, size_t at) {
       auto actor = static_cast<int32_t>(Get32(link, at));
       uint16_t showNo = Get16(link, at + 4);
-      EntryMissing(FileId::kStarsIndex, r, actor, actorEntries_, reach_.stars, "actor",
-                   FileId::kStars);
-      ShowMissing(FileId::kStarsIndex, r, showNo);
+      LinkMissing(FileId::kStarsIndex, r, showNo, actor, actorEntries_, reach_.stars, "actor",
+                  FileId::kStars);
       const Where where{FileName(FileId::kStarsIndex), "record", static_cast<int64_t>(r)};
       if (showNo < previous)
         FindLazily(FindingKind::kCastOutOfOrder, where,
@@ -355,9 +362,8 @@ class Checker {
   void DirectorLinks() {
     EachLink(files_.directorIndex, reach_.directorIndex, kDirectorLinkSize,
              [&](size_t r, const std::string& link, size_t at) {
-      EntryMissing(FileId::kDirectorIndex, r, Get16(link, at), directorEntries_, reach_.directors,
-                   "director", FileId::kDirectors);
-      ShowMissing(FileId::kDirectorIndex, r, Get16(link, at + 2));
+      LinkMissing(FileId::kDirectorIndex, r, Get16(link, at + 2), Get16(link, at),
+                  directorEntries_, reach_.directors, "director", FileId::kDirectors);
     });
   }
 
@@ -365,9 +371,8 @@ class Checker {
     EachLink(files_.titlesIndex, reach_.titlesIndex, kTitleLinkSize, [&](size_t r, const std::string& link, size_t at) {
       auto title = static_cast<int32_t>(Get32(link, at));
       uint16_t showNo = Get16(link, at + 4);
-      EntryMissing(FileId::kTitlesIndex, r, title, titleEntries_, reach_.titles, "title",
-                   FileId::kTitles);
-      ShowMissing(FileId::kTitlesIndex, r, showNo);
+      LinkMissing(FileId::kTitlesIndex, r, showNo, title, titleEntries_, reach_.titles, "title",
+                  FileId::kTitles);
       // A title opens the show of its first link only, and only a title that
       // is an entry is ever listed to open one.
       if (titleEntries_.contains(title) && !opened_.contains(title)) {
