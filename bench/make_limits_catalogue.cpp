@@ -2,9 +2,9 @@
 // Writes a catalogue at the browser's real limits: the shows of the title
 // benchmark's catalogue at the format's limits, each with a cast and a
 // director, and behind them as many unlinked titles, actors and directors as
-// the browser's list budget holds for each list (each entry its text and 9
-// bytes). Also writes the titles as the title list reads them, one a line,
-// for comparing with sort. The same files on every run.
+// the browser's list budget holds for each list (store/capacities.h). Also
+// writes the titles as the title list reads them, one a line, for comparing
+// with sort. The same files on every run.
 //
 //   make_limits_catalogue DIR TITLES_FILE
 #include <cstdio>
@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-#include "platform/pc/heap.h"
+#include "store/capacities.h"
 #include "title_catalogue.h"
 #include "write_catalogue.h"
 
@@ -23,8 +23,8 @@ using velmora::CatalogueSpec;
 using velmora::ShowSpec;
 using velmora::TextList;
 
-constexpr size_t kBudget = velmora::Heap::kProgramBudget;
-constexpr size_t kNodeOverhead = 9;  // what the budget counts beside the text
+using velmora::kListBudget;
+using velmora::ListEntryCost;
 constexpr size_t kCastPool = 12000;     // distinct linked actors, fewer than three a show
 constexpr size_t kDirectorPool = 2000;  // distinct linked directors, within 16-bit positions
 
@@ -52,7 +52,7 @@ std::vector<std::string> NamePool(std::mt19937& rng, size_t count) {
 
 size_t ListBytes(const std::vector<std::string>& texts) {
   size_t bytes = 0;
-  for (const std::string& t : texts) bytes += t.size() + kNodeOverhead;
+  for (const std::string& t : texts) bytes += ListEntryCost(t);
   return bytes;
 }
 
@@ -61,8 +61,8 @@ template <typename Make>
 void FillUnlinked(TextList& list, size_t used, Make make) {
   for (;;) {
     const std::string text = make();
-    if (used + text.size() + kNodeOverhead > kBudget) return;
-    used += text.size() + kNodeOverhead;
+    if (used + ListEntryCost(text) > kListBudget) return;
+    used += ListEntryCost(text);
     list.push_back(text);
   }
 }
@@ -83,10 +83,10 @@ void LinkPeople(CatalogueSpec& spec, const std::vector<std::string>& cast,
 size_t TitleBytes(const CatalogueSpec& spec) {
   size_t bytes = 0;
   for (const ShowSpec& show : spec.shows) {
-    bytes += show.title.size() + kNodeOverhead;
-    for (const std::string& alt : show.altTitles) bytes += alt.size() + kNodeOverhead;
+    bytes += ListEntryCost(show.title);
+    for (const std::string& alt : show.altTitles) bytes += ListEntryCost(alt);
   }
-  for (std::string_view t : spec.unlinkedTitles) bytes += t.size() + kNodeOverhead;
+  for (std::string_view t : spec.unlinkedTitles) bytes += ListEntryCost(t);
   return bytes;
 }
 

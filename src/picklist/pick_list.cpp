@@ -304,7 +304,7 @@ bool File(PickList::Index& index, std::string_view text, int32_t value, Mode mod
 void Add(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_t value,
          Mode mode) {
   text = text.substr(0, kMaxTextLength);
-  const size_t size = NodeSize(text);
+  const size_t size = ListEntryCost(text);
   TakeOrEnd(heap, shell, size);
   try {
     if (list.index == nullptr) list.index = std::make_unique<PickList::Index>();

@@ -14,6 +14,7 @@
 #include "picklist/list_kind.h"
 #include "platform/pc/heap.h"
 #include "shell/shell.h"
+#include "store/capacities.h"
 #include "store/records.h"
 
 namespace velmora {
@@ -109,10 +110,8 @@ inline constexpr std::array<TitleKeyEntry, 9> TitleKeyTable{{
     {"4", "FOUR"},
 }};
 
-// A node's size against the heap budget: the text, its length byte, a 4-byte
-// link and a 4-byte value.
-inline constexpr size_t kNodeOverhead = 9;
-inline constexpr size_t NodeSize(std::string_view text) { return text.size() + kNodeOverhead; }
+// A node's size against the heap budget is its ListEntryCost
+// (store/capacities.h).
 // Texts and keys are length-prefixed: at most kMaxTextLength characters.
 // The new entry's title key is held in 128 characters while it is inserted.
 inline constexpr size_t kNewKeyLength = 128;

@@ -45,12 +45,15 @@ struct DataFiles {
   int64_t actorLinksReached = -1, directorLinksReached = -1, titleLinksReached = -1;
 };
 
+// The member of DataFiles that holds each file.
+constexpr DataFile DataFiles::*MemberOf(FileId id) { return FileMember<DataFiles, DataFile>(id); }
+
 // The members of DataFiles in the order of kCatalogueFiles.
-inline constexpr std::array<DataFile DataFiles::*, kCatalogueFiles.size()> kDataFileMembers = {
-    &DataFiles::shows,     &DataFiles::stars,      &DataFiles::descriptions,
-    &DataFiles::titles,    &DataFiles::directors,  &DataFiles::starsIndex,
-    &DataFiles::directorIndex, &DataFiles::titlesIndex,
-};
+inline constexpr std::array<DataFile DataFiles::*, kCatalogueFiles.size()> kDataFileMembers = [] {
+  std::array<DataFile DataFiles::*, kCatalogueFiles.size()> members{};
+  for (size_t i = 0; i < members.size(); ++i) members[i] = MemberOf(FileIdAt(i));
+  return members;
+}();
 
 // Opens the set in dir (the current directory for the program), creating only
 // the files that are missing, and registers CloseDataFiles as an exit hook.

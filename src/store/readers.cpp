@@ -27,6 +27,7 @@
 #include <limits>
 #include <string_view>
 
+#include "store/capacities.h"
 #include "store/description_decoder.h"
 #include "store/little_endian.h"
 #include "store/text_decoding.h"

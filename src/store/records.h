@@ -48,13 +48,6 @@ inline constexpr uint16_t kNoAltTitle = 0xFFFF;
 // The shows a 16-bit ShowNo can name; SHOWS.DAT records from here on are not
 // shows.
 inline constexpr int64_t kMaxShows = 65536;
-// What the index files hold for one show: its three title positions in
-// TITLES.IDX, at most this many directors in DIRECTOR.IDX, and from its
-// CastStart a cast of at most this many links in STARS.IDX. Links behind what
-// these allow are not read (readers.h, IndexReachOf).
-inline constexpr int64_t kTitlesPerShow = 3;
-inline constexpr int64_t kMostDirectorsPerShow = 255;
-inline constexpr int64_t kMostCastPerShow = 65535;
 // The longest text a TextEntry's length byte allows.
 inline constexpr size_t kMaxTextLength = 255;
 
@@ -73,24 +66,66 @@ inline constexpr int kDescStartAt = 16;
 // The XOR key of byte i of a DescRecord.
 constexpr uint8_t DescriptionKey(size_t i) { return static_cast<uint8_t>(i + 1); }
 
-// The eight files of a catalogue, in this order everywhere (the members of
-// DataFiles, the files a build writes): each file's name and its unit, the
-// record size or 1 for a text file.
+// The eight files of a catalogue, each named by its place in kCatalogueFiles;
+// every list of the eight (the members of DataFiles, of a catalogue image)
+// is found through these.
+enum class FileId : uint8_t {
+  kShows,
+  kStars,
+  kDescriptions,
+  kTitles,
+  kDirectors,
+  kStarsIndex,
+  kDirectorIndex,
+  kTitlesIndex,
+};
+
+// Each file's name and its unit, the record size or 1 for a text file.
 struct CatalogueFile {
+  FileId id;
   const char* name;
   int unit;
   bool textFile;  // starts with the 2-byte header
 };
 inline constexpr std::array<CatalogueFile, 8> kCatalogueFiles = {{
-    {"SHOWS.DAT", kShowRecordSize, false},
-    {"STARS.DAT", 1, true},
-    {"DESCPT.DAT", kDescRecordSize, false},
-    {"TITLES.DAT", 1, true},
-    {"DIRECTOR.DAT", 1, true},
-    {"STARS.IDX", kActorLinkSize, false},
-    {"DIRECTOR.IDX", kDirectorLinkSize, false},
-    {"TITLES.IDX", kTitleLinkSize, false},
+    {FileId::kShows, "SHOWS.DAT", kShowRecordSize, false},
+    {FileId::kStars, "STARS.DAT", 1, true},
+    {FileId::kDescriptions, "DESCPT.DAT", kDescRecordSize, false},
+    {FileId::kTitles, "TITLES.DAT", 1, true},
+    {FileId::kDirectors, "DIRECTOR.DAT", 1, true},
+    {FileId::kStarsIndex, "STARS.IDX", kActorLinkSize, false},
+    {FileId::kDirectorIndex, "DIRECTOR.IDX", kDirectorLinkSize, false},
+    {FileId::kTitlesIndex, "TITLES.IDX", kTitleLinkSize, false},
 }};
+
+constexpr bool FilesInIdOrder() {
+  for (size_t i = 0; i < kCatalogueFiles.size(); ++i)
+    if (static_cast<size_t>(kCatalogueFiles[i].id) != i) return false;
+  return true;
+}
+static_assert(FilesInIdOrder(), "kCatalogueFiles holds each file at the place of its FileId");
+
+constexpr const CatalogueFile& FileOf(FileId id) { return kCatalogueFiles[static_cast<size_t>(id)]; }
+constexpr const char* FileName(FileId id) { return FileOf(id).name; }
+constexpr FileId FileIdAt(size_t i) { return kCatalogueFiles[i].id; }
+
+// The member that holds each file in a set of the eight with one member of
+// type File a file, named alike in every set (the open files, an image of
+// their bytes).
+template <typename Set, typename File>
+constexpr File Set::*FileMember(FileId id) {
+  switch (id) {
+    case FileId::kShows: return &Set::shows;
+    case FileId::kStars: return &Set::stars;
+    case FileId::kDescriptions: return &Set::descriptions;
+    case FileId::kTitles: return &Set::titles;
+    case FileId::kDirectors: return &Set::directors;
+    case FileId::kStarsIndex: return &Set::starsIndex;
+    case FileId::kDirectorIndex: return &Set::directorIndex;
+    case FileId::kTitlesIndex: return &Set::titlesIndex;
+  }
+  return nullptr;
+}
 
 struct ShowRecord {
   uint8_t Rating = 0;

@@ -10,11 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "store/capacities.h"
+
 namespace velmora {
 
 struct DataFiles;
 
-inline constexpr size_t kDescriptionBufferSize = 3000;
 using DescriptionBuffer = std::array<uint8_t, kDescriptionBufferSize>;
 
 inline constexpr int kNameCodeFirst = 128;   // NameDictionary: codes 128 to 194

@@ -349,7 +349,7 @@ void DumpJson(DataFiles& files, const CatalogueReach& reach) {
         writer.Show(show, coDirectors, cast);
       },
       [&](UnlinkedList list, const std::string& text) {
-        writer.Unlinked(static_cast<int>(list), text);
+        writer.Unlinked(list, text);
       });
   writer.Finish();
 }

@@ -182,7 +182,7 @@ TEST(MainLists, HoldEveryEntryWithItsPositionInOrder) {
 
   // Each load released the list before it.
   size_t bytes = 0;
-  for (const auto& y : years) bytes += NodeSize(y.text);
+  for (const auto& y : years) bytes += ListEntryCost(y.text);
   EXPECT_EQ(rig.machine.heap.Used(), bytes);
 }
 
@@ -289,8 +289,8 @@ TEST(DrillDowns, BuildBesideTheListSetAsideAndNeedMemoryForBoth) {
   PickNode* saved = DetachList(rig.list);
   LoadShowsOfActor(rig.ctx, rig.catalogue.actors.at("James Whitmore"));
   EXPECT_EQ(rig.machine.heap.Used(),
-            actorBytes + NodeSize("<RETURN TO ACTOR LIST>") + NodeSize("The Thing") +
-                NodeSize("Them!"));
+            actorBytes + ListEntryCost("<RETURN TO ACTOR LIST>") + ListEntryCost("The Thing") +
+                ListEntryCost("Them!"));
   FreeList(rig.list, rig.machine.heap);
   ReinstallList(rig.list, saved, 46);
   EXPECT_EQ(Entries(rig.list.head), actors);

@@ -196,7 +196,7 @@ TEST(AddYearEntry, KeepsTheFirstOfEqualTextsAndOrdersAsText) {
   ChainBuckets(rig.list, rig.shell);
   const std::vector<ChainEntry> expected = {{"0", 5}, {"1999", 1}, {"2001", 3}, {"950", 2}};
   EXPECT_EQ(Entries(rig.list.head), expected);
-  EXPECT_EQ(rig.machine.heap.Used(), 1 + 4 + 4 + 3 + 4 * kNodeOverhead);
+  EXPECT_EQ(rig.machine.heap.Used(), 1 + 4 + 4 + 3 + 4 * kListEntryOverhead);
 }
 
 TEST(CutPages, CutsAtEntriesPerPageWithoutEmptyPages) {
@@ -472,13 +472,13 @@ TEST(PickList, TextsOfEveryLengthComeBackWhole) {
 TEST(PickList, ListOfTheWholeBudgetIsTakenAndOneEntryMoreIsRefused) {
   std::vector<std::string> texts;
   for (size_t i = 0, left = Heap::kProgramBudget; left > 0; ++i) {
-    size_t length = std::min<size_t>(12 + i * 37 % 200, left - kNodeOverhead);
-    if (const size_t rest = left - length - kNodeOverhead; rest > 0 && rest < kNodeOverhead)
-      length -= kNodeOverhead;
+    size_t length = std::min<size_t>(12 + i * 37 % 200, left - kListEntryOverhead);
+    if (const size_t rest = left - length - kListEntryOverhead; rest > 0 && rest < kListEntryOverhead)
+      length -= kListEntryOverhead;
     std::string text = std::string(1, "AbZ9x("[i % 6]) + std::to_string(i);
     text.resize(length, 'q');
     texts.push_back(std::move(text));
-    left -= length + kNodeOverhead;
+    left -= length + kListEntryOverhead;
   }
   for (bool oneMore : {false, true}) {
     SCOPED_TRACE(oneMore);

@@ -88,6 +88,39 @@ TEST(CatalogueBuilder, AnEmptyCatalogueHasOnlyTheTextFilesHeaders) {
   }
 }
 
+// Each field of an image is written to its file by name and read back into
+// the DataFiles member of that name: a file of its own length each, so that
+// two files swapped anywhere on the way show.
+TEST(CatalogueBuilder, EachFileGoesFromItsImageFieldToItsMemberByName) {
+  struct Way {
+    std::string CatalogueImage::*field;
+    DataFile DataFiles::*member;
+    const char* name;
+  };
+  const Way ways[] = {
+      {&CatalogueImage::shows, &DataFiles::shows, "SHOWS.DAT"},
+      {&CatalogueImage::stars, &DataFiles::stars, "STARS.DAT"},
+      {&CatalogueImage::descriptions, &DataFiles::descriptions, "DESCPT.DAT"},
+      {&CatalogueImage::titles, &DataFiles::titles, "TITLES.DAT"},
+      {&CatalogueImage::directors, &DataFiles::directors, "DIRECTOR.DAT"},
+      {&CatalogueImage::starsIndex, &DataFiles::starsIndex, "STARS.IDX"},
+      {&CatalogueImage::directorIndex, &DataFiles::directorIndex, "DIRECTOR.IDX"},
+      {&CatalogueImage::titlesIndex, &DataFiles::titlesIndex, "TITLES.IDX"},
+  };
+  CatalogueImage image;
+  for (size_t i = 0; i < std::size(ways); ++i) image.*ways[i].field = std::string(100 + i, 'x');
+  TempDir dir;
+  test::WriteImage(image, dir.path());
+  DataFiles files;
+  std::string error;
+  ASSERT_TRUE(OpenCatalogueReadOnly(files, dir.path().string(), error)) << error;
+  for (const Way& way : ways) {
+    EXPECT_EQ(test::ReadBytes(dir.path() / way.name), image.*way.field) << way.name;
+    EXPECT_EQ((files.*way.member).file.Size(), static_cast<int64_t>((image.*way.field).size()))
+        << way.name;
+  }
+}
+
 // A catalogue of n shows, each with the given title and description.
 CatalogueSpec Repeated(size_t n, const std::string& title, const std::string& description) {
   CatalogueSpec spec;

@@ -322,7 +322,8 @@ TEST(CatalogueCheck, EmptyNamesAreTheOnesTheReadersDecodeToNothing) {
 }
 
 // The build and the check hold one set of rules: each case, on either side
-// of its limit, gives a warning from both or from neither.
+// of its limit, gives a warning from both or from neither. An empty title or
+// name is listed as a blank line; a film without a director has no entry.
 TEST(CatalogueCheck, BuildAndCheckWarnOfTheSameCodes) {
   struct Case {
     const char* what;
@@ -339,6 +340,12 @@ TEST(CatalogueCheck, BuildAndCheckWarnOfTheSameCodes) {
       {"year 1", [](auto& s) { s.year = 1; }, false},
       {"year 0", [](auto& s) { s.year = 0; }, true},
       {"second alternate alone", [](auto& s) { s.secondAltTitleOnly = true; }, true},
+      {"two alternates", [](auto& s) { s.altTitles = {"A", "B"}; }, false},
+      {"empty title", [](auto& s) { s.title.clear(); }, true},
+      {"empty alternate", [](auto& s) { s.altTitles = {""}; }, true},
+      {"empty name", [](auto& s) { s.cast = {"Pidgeon, Walter", ""}; }, true},
+      {"no director", [](auto& s) { s.director.clear(); }, false},
+      {"empty description", [](auto& s) { s.description.clear(); }, false},
   };
   for (const Case& c : cases) {
     CatalogueSpec spec = test::SmallCatalogue();

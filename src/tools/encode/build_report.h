@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/encode/listed_count.h"
+#include "tools/findings/listed_count.h"
 
 namespace velmora {
 

@@ -10,23 +10,18 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pc/heap.h"
+#include "store/capacities.h"
 #include "store/little_endian.h"
 #include "store/records.h"
 #include "store/show_tables.h"
 #include "store/text_decoding.h"
-#include "tools/encode/show_warnings.h"
+#include "tools/findings/show_warnings.h"
 #include "tools/encode/text_encoding.h"
 
 namespace velmora {
 namespace {
 
-constexpr int64_t kSixteenBitLimit = 65536;
 const std::string kTextFileHeader(kFirstEntry, '\0');
-
-// What an entry takes of the browser's list memory: its text, its length
-// byte, a link and a value, as the pick list's nodes do.
-size_t NodeSize(std::string_view text) { return text.size() + 9; }
 
 void Put16(std::string& out, uint16_t v) {
   uint8_t bytes[2];
@@ -64,7 +59,7 @@ class NameFile {
 
  private:
   int64_t Append(std::string_view name) {
-    listBytes += NodeSize(name);
+    listBytes += ListEntryCost(name);
     return AppendEntry(bytes, Scramble(CompressName(name)));
   }
 
@@ -134,10 +129,8 @@ bool Builder::TextFits(const Film* film, const char* field, size_t entry, std::s
     report_.Refuse(Note(film, field, entry, refusal));
     return false;
   }
-  if (kind != TextKind::kDescription && text.empty())
-    report_.Warn(Note(film, field, entry,
-                      kind == TextKind::kTitle ? "empty title, listed as a blank line"
-                                               : "empty name, listed as a blank line"));
+  if (kind != TextKind::kDescription && ListedBlank(text))
+    report_.Warn(Note(film, field, entry, kind == TextKind::kTitle ? kEmptyTitleText : kEmptyNameText));
   return true;
 }
 
@@ -179,7 +172,10 @@ bool Builder::AltTitlesFit(const Film& film) {
 
 void Builder::WarnOfCodes(const Film& film) {
   const ShowSpec& show = film.show;
-  if (show.secondAltTitleOnly && !show.altTitles.empty())
+  const size_t alts = show.altTitles.size();
+  const bool hasFirst = !show.secondAltTitleOnly && alts >= 1;
+  const bool hasSecond = show.secondAltTitleOnly ? alts >= 1 : alts >= 2;
+  if (SecondAltTitleAlone(hasFirst, hasSecond))
     report_.Warn(Note(&film, "altTitles", 2,
                       "a second alternate title without a first: listed in search results and "
                       "year drill-downs, but not shown on the detail screen"));
@@ -208,7 +204,7 @@ void Builder::AddTitles(Film& film) {
       continue;
     }
     AppendEntry(out_.titles, Scramble(text));
-    titleListBytes_ += NodeSize(text);
+    titleListBytes_ += ListEntryCost(text);
     Put32(out_.titlesIndex, static_cast<uint32_t>(pos));
     Put16(out_.titlesIndex, film.showNo);
     ShowRecord& r = film.record;
@@ -310,7 +306,7 @@ void Builder::AddUnlinked(const CatalogueSpec& spec) {
       continue;
     report_.Warn({0, "unlinkedTitles", i + 1, "a title of no film: listed, but opens nothing"});
     AppendEntry(out_.titles, Scramble(spec.unlinkedTitles[i]));
-    titleListBytes_ += NodeSize(spec.unlinkedTitles[i]);
+    titleListBytes_ += ListEntryCost(spec.unlinkedTitles[i]);
   }
   for (size_t i = 0; i < spec.unlinkedActors.size(); ++i)
     if (TextFits(nullptr, "unlinkedActors", i + 1, spec.unlinkedActors[i],
@@ -329,17 +325,17 @@ void Builder::CheckTotals() {
       report_.Refuse({0, "", 0, "a text file would exceed 2 GiB"});
       break;
     }
-  // The browser holds a list in a fixed budget, each entry its text and 9
-  // bytes; a longer one ends it with "Not enough memory", and dump and check
-  // read such a file only as far as its list fits.
+  // The browser holds a list in a fixed budget (store/capacities.h); a
+  // longer one ends it with "Not enough memory", and dump and check read such
+  // a file only as far as its list fits.
   for (auto [bytes, list] : {std::pair{titleListBytes_, "title"}, {actors_.listBytes, "actor"},
                              {directors_.listBytes, "director"}})
-    if (bytes > Heap::kProgramBudget)
+    if (bytes > kListBudget)
       report_.Refuse({0, "", 0,
                       "the " + std::string(list) + " list would take " + std::to_string(bytes) +
                           " bytes, more than the browser's " +
-                          std::to_string(Heap::kProgramBudget >> 20) +
-                          " MB for a list (each entry its length and 9 bytes)"});
+                          std::to_string(kListBudget >> 20) + " MB for a list (each entry its length and " +
+                          std::to_string(kListEntryOverhead) + " bytes)"});
 }
 
 CatalogueImage Builder::Take() {

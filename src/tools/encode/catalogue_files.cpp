@@ -2,8 +2,6 @@
 // The eight files' names, in the order of a catalogue image's fields.
 #include "tools/encode/catalogue_files.h"
 
-#include "store/records.h"
-
 namespace velmora {
 
 const std::vector<std::string>& CatalogueFileNames() {
@@ -16,8 +14,9 @@ const std::vector<std::string>& CatalogueFileNames() {
 }
 
 std::vector<const std::string*> ImageFiles(const CatalogueImage& image) {
-  return {&image.shows,     &image.stars,      &image.descriptions,  &image.titles,
-          &image.directors, &image.starsIndex, &image.directorIndex, &image.titlesIndex};
+  std::vector<const std::string*> files;
+  for (const CatalogueFile& file : kCatalogueFiles) files.push_back(&(image.*ImageMemberOf(file.id)));
+  return files;
 }
 
 }  // namespace velmora

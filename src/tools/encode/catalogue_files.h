@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "store/records.h"
+
 namespace velmora {
 
 // The contents of the eight files.
@@ -19,7 +21,13 @@ struct CatalogueImage {
   std::string titlesIndex;    // TITLES.IDX
 };
 
-// The eight file names, in the order of CatalogueImage's fields.
+// The field of CatalogueImage that holds each file.
+constexpr std::string CatalogueImage::*ImageMemberOf(FileId id) {
+  return FileMember<CatalogueImage, std::string>(id);
+}
+
+// The eight file names and the files of an image, in the order of
+// kCatalogueFiles.
 const std::vector<std::string>& CatalogueFileNames();
 std::vector<const std::string*> ImageFiles(const CatalogueImage& image);
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,5 +41,13 @@ struct CatalogueSpec {
   TextList unlinkedActors;
   TextList unlinkedDirectors;
 };
+
+// The three lists of entries that belong to no show, in the order a dump
+// gives them.
+enum class UnlinkedList { kTitles, kActors, kDirectors };
+
+// A list of names handed on one at a time: each call gives the next name
+// (code page 437) and true, or false at the end.
+using NameSource = std::function<bool(std::string& name)>;
 
 }  // namespace velmora

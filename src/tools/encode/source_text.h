@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "store/capacities.h"
+#include "store/records.h"
+
 namespace velmora {
 
 // The largest source any catalogue the format holds could come from, written
@@ -31,10 +34,11 @@ namespace velmora {
 // The links' names dominate: 13.49 TB in all. A larger source cannot be a
 // catalogue, however it is written.
 inline constexpr uint64_t kWidestText = 255 * 12 + 64;
-inline constexpr uint64_t kWidestFilm = 3 * kWidestText + (2999 * 12 + 64) + 512;
+inline constexpr uint64_t kWidestFilm =
+    3 * kWidestText + ((kDescriptionBufferSize - 1) * 12 + 64) + 512;
 inline constexpr uint64_t kLargestSource =
-    (2 * ((uint64_t{1} << 31) - 1) + 3 * ((uint64_t{64} << 20) / 9)) * kWidestText +
-    65536 * kWidestFilm;
+    (2 * ((uint64_t{1} << 31) - 1) + 3 * (kListBudget / kListEntryOverhead)) * kWidestText +
+    kMaxShows * kWidestFilm;
 
 enum class SourceFault {
   kNone,

@@ -447,15 +447,26 @@ SourceRead CatalogueFromJson(std::string_view text, CatalogueSpec& spec, BuildRe
 
 CatalogueJsonWriter::CatalogueJsonWriter(std::ostream& out) : out_(out) { out_ << "{\n"; }
 
-// Moves on to section `to`, closing the ones before it, each an array.
-void CatalogueJsonWriter::Reach(int to) {
-  static constexpr const char* kSections[] = {"shows", "unlinkedTitles", "unlinkedActors",
-                                              "unlinkedDirectors"};
+CatalogueJsonWriter::Section CatalogueJsonWriter::SectionOf(UnlinkedList list) {
+  switch (list) {
+    case UnlinkedList::kTitles: return Section::kUnlinkedTitles;
+    case UnlinkedList::kActors: return Section::kUnlinkedActors;
+    case UnlinkedList::kDirectors: return Section::kUnlinkedDirectors;
+  }
+  return Section::kUnlinkedDirectors;
+}
+
+// Moves on to section `to`, opening each array on the way and closing the
+// one before it.
+void CatalogueJsonWriter::MoveTo(Section to) {
+  static constexpr const char* kNames[] = {"", "shows", "unlinkedTitles", "unlinkedActors",
+                                           "unlinkedDirectors"};
+  static_assert(std::size(kNames) == static_cast<size_t>(Section::kUnlinkedDirectors) + 1);
   while (section_ < to) {
-    if (section_ >= 0) out_ << (inSection_ == 0 ? "]" : "\n  ]") << ",\n";
-    ++section_;
+    if (section_ != Section::kNone) out_ << (inSection_ == 0 ? "]" : "\n  ]") << ",\n";
+    section_ = static_cast<Section>(static_cast<int>(section_) + 1);
     inSection_ = 0;
-    out_ << "  \"" << kSections[section_] << "\": [";
+    out_ << "  \"" << kNames[static_cast<int>(section_)] << "\": [";
   }
 }
 
@@ -475,7 +486,7 @@ void CatalogueJsonWriter::Show(const ShowSpec& show) {
 // they come.
 void CatalogueJsonWriter::Show(const ShowSpec& show, const NameSource& coDirectors,
                                const NameSource& cast) {
-  Reach(0);
+  MoveTo(Section::kShows);
   out_ << (inSection_++ == 0 ? "\n    {" : ",\n    {");
   auto field = [&](const char* name, const OrderedJson& value, bool first = false) {
     out_ << (first ? "\n      \"" : ",\n      \"") << name << "\": " << value.dump();
@@ -532,14 +543,14 @@ void CatalogueJsonWriter::Show(const ShowSpec& show, const NameSource& coDirecto
   out_ << "\n    }";
 }
 
-void CatalogueJsonWriter::Unlinked(int list, std::string_view text) {
-  Reach(1 + list);
+void CatalogueJsonWriter::Unlinked(UnlinkedList list, std::string_view text) {
+  MoveTo(SectionOf(list));
   out_ << (inSection_++ == 0 ? "\n    " : ",\n    ");
   glyphs_.Write(out_, text);
 }
 
 void CatalogueJsonWriter::Finish() {
-  Reach(3);
+  MoveTo(Section::kUnlinkedDirectors);
   out_ << (inSection_ == 0 ? "]" : "\n  ]") << "\n}\n";
 }
 
@@ -547,11 +558,10 @@ std::string CatalogueToJson(const CatalogueSpec& spec) {
   std::ostringstream out;
   CatalogueJsonWriter writer(out);
   for (const ShowSpec& show : spec.shows) writer.Show(show);
-  int list = 0;
-  for (const auto* texts : {&spec.unlinkedTitles, &spec.unlinkedActors, &spec.unlinkedDirectors}) {
+  for (auto [list, texts] : {std::pair{UnlinkedList::kTitles, &spec.unlinkedTitles},
+                             {UnlinkedList::kActors, &spec.unlinkedActors},
+                             {UnlinkedList::kDirectors, &spec.unlinkedDirectors}})
     for (std::string_view text : *texts) writer.Unlinked(list, text);
-    ++list;
-  }
   writer.Finish();
   return out.str();
 }

@@ -41,25 +41,26 @@ SourceRead CatalogueFromJson(std::string_view json, CatalogueSpec& spec, BuildRe
 std::string CatalogueToJson(const CatalogueSpec& spec);
 
 // The same written as it comes, a show or an unlinked entry at a time: the
-// shows first, then the unlinked titles (list 0), actors (1) and directors
-// (2), each list in its turn; Finish ends the document.
+// shows first, then the unlinked titles, actors and directors, each list in
+// its turn; Finish ends the document.
 class CatalogueJsonWriter {
  public:
   explicit CatalogueJsonWriter(std::ostream& out);
   void Show(const ShowSpec& show);
   // The show with its co-directors and cast from `coDirectors` and `cast`
-  // instead of its own lists: each gives the next name (code page 437) and
-  // true, or false at the end.
-  using NameSource = std::function<bool(std::string& name)>;
+  // instead of its own lists.
   void Show(const ShowSpec& show, const NameSource& coDirectors, const NameSource& cast);
-  void Unlinked(int list, std::string_view text);
+  void Unlinked(UnlinkedList list, std::string_view text);
   void Finish();
 
  private:
-  void Reach(int section);
+  // The document's arrays, in the order they are written.
+  enum class Section { kNone, kShows, kUnlinkedTitles, kUnlinkedActors, kUnlinkedDirectors };
+  static Section SectionOf(UnlinkedList list);
+  void MoveTo(Section section);
   std::ostream& out_;
   JsonGlyphs glyphs_;
-  int section_ = -1;
+  Section section_ = Section::kNone;
   size_t inSection_ = 0;
 };
 

@@ -16,10 +16,11 @@
 #include <sstream>
 #include <string_view>
 
+#include "store/capacities.h"
 #include "store/little_endian.h"
 #include "store/records.h"
 #include "store/text_decoding.h"
-#include "tools/encode/listed_count.h"
+#include "tools/findings/listed_count.h"
 #include "tools/reading/catalogue_reach.h"
 #include "tools/reading/catalogue_reading.h"
 #include "tools/encode/text_encoding.h"
@@ -211,19 +212,17 @@ class Checker {
   uint64_t Run() {
     for (const ReachFinding& f : ReachFindings(reach_))
       Find(FindingKind::kBeyondReach, {f.file, "byte", f.byte}, f.what);
-    if (reach_.shows.beyond == 0) Partial("SHOWS.DAT", files_.shows, kShowRecordSize);
-    if (reach_.descriptions.beyond == 0)
-      Partial("DESCPT.DAT", files_.descriptions, kDescRecordSize);
-    if (reach_.starsIndex.beyond == 0) Partial("STARS.IDX", files_.starsIndex, kActorLinkSize);
-    if (reach_.directorIndex.beyond == 0)
-      Partial("DIRECTOR.IDX", files_.directorIndex, kDirectorLinkSize);
-    if (reach_.titlesIndex.beyond == 0) Partial("TITLES.IDX", files_.titlesIndex, kTitleLinkSize);
-    titleEntries_ = Entries("TITLES.DAT", files_.titles, reach_.titles, false);
+    if (reach_.shows.beyond == 0) Partial(FileId::kShows);
+    if (reach_.descriptions.beyond == 0) Partial(FileId::kDescriptions);
+    if (reach_.starsIndex.beyond == 0) Partial(FileId::kStarsIndex);
+    if (reach_.directorIndex.beyond == 0) Partial(FileId::kDirectorIndex);
+    if (reach_.titlesIndex.beyond == 0) Partial(FileId::kTitlesIndex);
+    titleEntries_ = Entries(FileId::kTitles, reach_.titles, false);
     opened_ = PositionSet(static_cast<size_t>(reach_.titles.end));
     findings_.EndPass();
-    actorEntries_ = Entries("STARS.DAT", files_.stars, reach_.stars, true);
+    actorEntries_ = Entries(FileId::kStars, reach_.stars, true);
     findings_.EndPass();
-    directorEntries_ = Entries("DIRECTOR.DAT", files_.directors, reach_.directors, true);
+    directorEntries_ = Entries(FileId::kDirectors, reach_.directors, true);
     findings_.EndPass();
     showCount_ = std::min(static_cast<int64_t>(shows_.size() / kShowRecordSize), kMaxShows);
     for (void (Checker::*pass)() : {&Checker::ActorLinks, &Checker::DirectorLinks,
@@ -246,8 +245,10 @@ class Checker {
     if (findings_.Counts(kind, where.file)) findings_.Write(where, makeWhat());
   }
 
-  void Partial(const char* name, const DataFile& f, int unit) {
-    const int64_t size = f.file.Size();
+  void Partial(FileId id) {
+    const char* name = FileName(id);
+    const int unit = FileOf(id).unit;
+    const int64_t size = (files_.*MemberOf(id)).file.Size();
     const int64_t rest = size % unit;
     if (rest != 0)
       Find(FindingKind::kPartialRecord, {name, "record", size / unit},
@@ -256,7 +257,9 @@ class Checker {
 
   // The TextPos of every entry that can be reached, walking the file from
   // its first entry.
-  EntrySet Entries(const char* name, DataFile& f, const FileReach& reach, bool names) {
+  EntrySet Entries(FileId id, const FileReach& reach, bool names) {
+    const char* name = FileName(id);
+    DataFile& f = files_.*MemberOf(id);
     EntrySet entries(reach.end + 1);
     const int64_t size = f.file.Size();
     int64_t pos = kFirstEntry;
@@ -291,9 +294,9 @@ class Checker {
     return entries;
   }
 
-  bool ShowMissing(const char* file, size_t record, uint16_t showNo) {
+  bool ShowMissing(FileId index, size_t record, uint16_t showNo) {
     if (showNo < showCount_) return false;
-    FindLazily(FindingKind::kShowMissing, {file, "record", static_cast<int64_t>(record)}, [&] {
+    FindLazily(FindingKind::kShowMissing, {FileName(index), "record", static_cast<int64_t>(record)}, [&] {
       return "links to show " + std::to_string(showNo) + ", which does not exist (" +
              std::to_string(showCount_) + " shows)";
     });
@@ -302,12 +305,21 @@ class Checker {
 
   // A position behind the file's reach is not looked for: the reach is a
   // finding of its own.
-  void EntryMissing(const char* file, size_t record, int64_t pos, const EntrySet& entries,
-                    const FileReach& reach, const char* what, const char* textFile) {
+  void EntryMissing(FileId index, size_t record, int64_t pos, const EntrySet& entries,
+                    const FileReach& reach, const char* what, FileId textFile) {
     if (entries.contains(pos) || (pos >= reach.end && reach.beyond > 0)) return;
-    FindLazily(FindingKind::kEntryMissing, {file, "record", static_cast<int64_t>(record)}, [&] {
-      return what + (" at " + std::to_string(pos)) + " is not an entry of " + textFile;
+    const Where where{FileName(index), "record", static_cast<int64_t>(record)};
+    FindLazily(FindingKind::kEntryMissing, where, [&] {
+      return what + (" at " + std::to_string(pos)) + " is not an entry of " + FileName(textFile);
     });
+  }
+
+  // Both ends of link `record` of an index: its show and its entry.
+  void LinkMissing(FileId index, size_t record, uint16_t showNo, int64_t pos,
+                   const EntrySet& entries, const FileReach& reach, const char* what,
+                   FileId textFile) {
+    EntryMissing(index, record, pos, entries, reach, what, textFile);
+    ShowMissing(index, record, showNo);
   }
 
   // Calls visit(record number, its bytes, where they start) for every whole
@@ -333,10 +345,11 @@ class Checker {
     EachLink(files_.starsIndex, reach_.starsIndex, kActorLinkSize, [&](size_t r, const std::string& link, size_t at) {
       auto actor = static_cast<int32_t>(Get32(link, at));
       uint16_t showNo = Get16(link, at + 4);
-      EntryMissing("STARS.IDX", r, actor, actorEntries_, reach_.stars, "actor", "STARS.DAT");
-      ShowMissing("STARS.IDX", r, showNo);
+      LinkMissing(FileId::kStarsIndex, r, showNo, actor, actorEntries_, reach_.stars, "actor",
+                  FileId::kStars);
+      const Where where{FileName(FileId::kStarsIndex), "record", static_cast<int64_t>(r)};
       if (showNo < previous)
-        FindLazily(FindingKind::kCastOutOfOrder, {"STARS.IDX", "record", static_cast<int64_t>(r)},
+        FindLazily(FindingKind::kCastOutOfOrder, where,
                    [&] {
                      return "show " + std::to_string(showNo) + " after show " +
                             std::to_string(previous) + ": out of show order, so casts are cut short";
@@ -349,9 +362,8 @@ class Checker {
   void DirectorLinks() {
     EachLink(files_.directorIndex, reach_.directorIndex, kDirectorLinkSize,
              [&](size_t r, const std::string& link, size_t at) {
-      EntryMissing("DIRECTOR.IDX", r, Get16(link, at), directorEntries_, reach_.directors,
-                   "director", "DIRECTOR.DAT");
-      ShowMissing("DIRECTOR.IDX", r, Get16(link, at + 2));
+      LinkMissing(FileId::kDirectorIndex, r, Get16(link, at + 2), Get16(link, at),
+                  directorEntries_, reach_.directors, "director", FileId::kDirectors);
     });
   }
 
@@ -359,8 +371,8 @@ class Checker {
     EachLink(files_.titlesIndex, reach_.titlesIndex, kTitleLinkSize, [&](size_t r, const std::string& link, size_t at) {
       auto title = static_cast<int32_t>(Get32(link, at));
       uint16_t showNo = Get16(link, at + 4);
-      EntryMissing("TITLES.IDX", r, title, titleEntries_, reach_.titles, "title", "TITLES.DAT");
-      ShowMissing("TITLES.IDX", r, showNo);
+      LinkMissing(FileId::kTitlesIndex, r, showNo, title, titleEntries_, reach_.titles, "title",
+                  FileId::kTitles);
       // A title opens the show of its first link only, and only a title that
       // is an entry is ever listed to open one.
       if (titleEntries_.contains(title) && !opened_.contains(title)) {
@@ -377,11 +389,12 @@ class Checker {
       std::copy_n(shows_.data() + s * kShowRecordSize, kShowRecordSize,
                   reinterpret_cast<char*>(bytes));
       const ShowRecord r = UnpackShowRecord(bytes);
-      const Where at{"SHOWS.DAT", "record", s};
+      const Where at{FileName(FileId::kShows), "record", s};
       auto title = [&](const char* field, uint16_t pos) {
         if (!titleEntries_.contains(pos))
           Find(FindingKind::kTitleNotEntry, at,
-               field + (" " + std::to_string(pos)) + " is not an entry of TITLES.DAT");
+               field + (" " + std::to_string(pos)) + " is not an entry of " +
+                   FileName(FileId::kTitles));
       };
       title("TitlePos", r.TitlePos);
       if (r.AltTitle1 != kNoAltTitle) title("AltTitle1", r.AltTitle1);
@@ -389,13 +402,15 @@ class Checker {
       const int64_t first = firstCastLink_[static_cast<size_t>(s)];
       if (first >= 0 && r.CastStart != first)
         Find(FindingKind::kCastStart, at, "CastStart " + std::to_string(r.CastStart) +
-             " is not the show's first link in STARS.IDX (record " +
+             " is not the show's first link in " + FileName(FileId::kStarsIndex) + " (record " +
              std::to_string(first) + ")");
       if (!openingShows_.contains(static_cast<uint16_t>(s)))
-        Find(FindingKind::kNoOpeningTitle, at, "no title in TITLES.IDX opens this show");
+        Find(FindingKind::kNoOpeningTitle, at,
+             std::string("no title in ") + FileName(FileId::kTitlesIndex) + " opens this show");
       if (r.DescStart >= descRecords)
         Find(FindingKind::kDescStartPastEnd, at,
-             "DescStart " + std::to_string(r.DescStart) + " is past the end of DESCPT.DAT (" +
+             "DescStart " + std::to_string(r.DescStart) + " is past the end of " +
+                 FileName(FileId::kDescriptions) + " (" +
                  std::to_string(descRecords) + " records)");
       else
         Description(s, r.DescStart, descRecords);
@@ -409,9 +424,8 @@ class Checker {
   // the text, so the records read are bounded as well, at a number that only
   // a description mostly made of them reaches.
   void Description(int64_t show, int64_t start, int64_t records) {
-    static_assert(kMostDescriptionRecords == kDescriptionBufferSize);
     static constexpr int64_t kMostRecords = kMostDescriptionRecords;
-    const Where at{"DESCPT.DAT", "record", start};
+    const Where at{FileName(FileId::kDescriptions), "record", start};
     const std::string which = "description of show " + std::to_string(show);
     const std::string buffer = std::to_string(kDescriptionBufferSize) + "-byte buffer";
     size_t length = 0;  // decoded bytes before the terminating 0

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "store/capacities.h"
 #include "store/little_endian.h"
 #include "store/readers.h"
 #include "store/text_decoding.h"
@@ -47,7 +48,7 @@ void Unnamed(const Named& named, const FileReach& reach, UnlinkedList list, Next
 class DirectorEntries {
  public:
   DirectorEntries(DataFiles& files, const FileReach& reach) {
-    const int64_t end = std::min<int64_t>(reach.end, kSixteenBit);
+    const int64_t end = std::min<int64_t>(reach.end, kSixteenBitLimit);
     RewindDirectors(files);
     for (TextItem item = ReadNextDirector(files); item.pos >= 0 && item.pos < end;
          item = ReadNextDirector(files))
@@ -56,8 +57,7 @@ class DirectorEntries {
   bool contains(uint16_t pos) const { return bits_[pos]; }
 
  private:
-  static constexpr int64_t kSixteenBit = 65536;
-  std::vector<bool> bits_ = std::vector<bool>(kSixteenBit, false);
+  std::vector<bool> bits_ = std::vector<bool>(kSixteenBitLimit, false);
 };
 
 // The directors linked to each show within DIRECTOR.IDX's reach, in file

@@ -5,61 +5,59 @@
 #include <algorithm>
 #include <limits>
 
-#include "picklist/pick_list.h"
-#include "platform/pc/heap.h"
+#include "store/capacities.h"
 #include "store/readers.h"
 #include "store/records.h"
 
 namespace velmora {
 namespace {
 
-
-FileReach Bounded(const char* name, const DataFile& f, int64_t end, const char* list = nullptr) {
-  FileReach reach{name, list, std::min(f.file.Size(), end), 0};
+FileReach Bounded(const DataFiles& files, FileId id, int64_t end, const char* list = nullptr) {
+  const DataFile& f = files.*MemberOf(id);
+  FileReach reach{FileName(id), list, std::min(f.file.Size(), end), 0};
   reach.beyond = f.file.Size() - reach.end;
   return reach;
 }
 
 // An index file up to its reach of links; a partial record behind its last
 // whole one is a finding of its own, not what lies beyond the reach.
-FileReach LinksReach(const char* name, const DataFile& f, int64_t links) {
-  return Bounded(name, f, links >= f.Records() ? f.file.Size() : links * f.unit);
+FileReach LinksReach(const DataFiles& files, FileId id, int64_t links) {
+  const DataFile& f = files.*MemberOf(id);
+  return Bounded(files, id, links >= f.Records() ? f.file.Size() : links * f.unit);
 }
 
 // The entries a list load takes, in file order, until their nodes would need
 // more than the browser's whole budget; the first entry that does not fit
 // and everything behind it is never listed.
 template <typename Rewind, typename Next>
-FileReach TextReach(const char* name, const char* list, DataFiles& files, DataFile& f,
-                    Rewind rewind, Next next) {
+FileReach TextReach(DataFiles& files, FileId id, const char* list, Rewind rewind, Next next) {
   size_t used = 0;
   rewind(files);
   for (TextItem item = next(files); item.pos >= 0; item = next(files)) {
-    used += NodeSize(std::string_view(item.text).substr(0, kMaxTextLength));
-    if (used > Heap::kProgramBudget) return Bounded(name, f, item.pos, list);
+    used += ListEntryCost(std::string_view(item.text).substr(0, kMaxTextLength));
+    if (used > kListBudget) return Bounded(files, id, item.pos, list);
   }
   // The pass stands behind the last entry it read: at the end of the file,
   // or at the first position beyond 32 bits.
-  return Bounded(name, f, f.pos, list);
+  return Bounded(files, id, (files.*MemberOf(id)).pos, list);
 }
 
 }  // namespace
 
 CatalogueReach ReachOf(DataFiles& files) {
   CatalogueReach reach;
-  reach.shows = Bounded("SHOWS.DAT", files.shows, kMaxShows * kShowRecordSize);
-  reach.descriptions = Bounded("DESCPT.DAT", files.descriptions,
+  reach.shows = Bounded(files, FileId::kShows, kMaxShows * kShowRecordSize);
+  reach.descriptions = Bounded(files, FileId::kDescriptions,
                                (kMaxShows + kMostDescriptionRecords) * kDescRecordSize);
-  reach.titles = TextReach("TITLES.DAT", "the title list", files, files.titles, RewindTitles,
-                           ReadNextTitle);
-  reach.stars =
-      TextReach("STARS.DAT", "the actor list", files, files.stars, RewindActors, ReadNextActor);
-  reach.directors = TextReach("DIRECTOR.DAT", "the director list", files, files.directors,
-                              RewindDirectors, ReadNextDirector);
+  reach.titles =
+      TextReach(files, FileId::kTitles, "the title list", RewindTitles, ReadNextTitle);
+  reach.stars = TextReach(files, FileId::kStars, "the actor list", RewindActors, ReadNextActor);
+  reach.directors =
+      TextReach(files, FileId::kDirectors, "the director list", RewindDirectors, ReadNextDirector);
   const IndexReach links = IndexReachOf(files);
-  reach.starsIndex = LinksReach("STARS.IDX", files.starsIndex, links.actorLinks);
-  reach.directorIndex = LinksReach("DIRECTOR.IDX", files.directorIndex, links.directorLinks);
-  reach.titlesIndex = LinksReach("TITLES.IDX", files.titlesIndex, links.titleLinks);
+  reach.starsIndex = LinksReach(files, FileId::kStarsIndex, links.actorLinks);
+  reach.directorIndex = LinksReach(files, FileId::kDirectorIndex, links.directorLinks);
+  reach.titlesIndex = LinksReach(files, FileId::kTitlesIndex, links.titleLinks);
   return reach;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "store/capacities.h"
 #include "store/data_files.h"
 
 namespace velmora {
@@ -24,10 +25,6 @@ struct CatalogueReach {
   FileReach shows, descriptions, titles, stars, directors;
   FileReach starsIndex, directorIndex, titlesIndex;
 };
-
-// The most description records a check follows from one DescStart: no
-// description that fits the reader's buffer takes more.
-inline constexpr int64_t kMostDescriptionRecords = 3000;
 
 // SHOWS.DAT up to its 65,536th record, which a 16-bit show number names
 // last; DESCPT.DAT up to the records a check follows from the last DescStart

@@ -15,8 +15,8 @@
 #include "store/text_decoding.h"
 #include "tools/reading/catalogue_reach.h"
 #include "tools/reading/catalogue_reading.h"
-#include "tools/encode/listed_count.h"
-#include "tools/encode/show_warnings.h"
+#include "tools/findings/listed_count.h"
+#include "tools/findings/show_warnings.h"
 #include "tools/encode/text_encoding.h"
 
 namespace velmora {
@@ -62,27 +62,28 @@ std::string Record(int64_t n) { return "record " + std::to_string(n) + ": "; }
 std::string Byte(int64_t n) { return "byte " + std::to_string(n) + ": "; }
 
 void Shows(DataFiles& files, Warnings& out) {
+  const char* shows = FileName(FileId::kShows);
   const int64_t count = std::min(files.shows.Records(), kMaxShows);
   for (int64_t s = 0; s < count; ++s) {
     ShowRecord r;
     ReadShow(files, static_cast<uint16_t>(s), r);
-    if (r.AltTitle1 == kNoAltTitle && r.AltTitle2 != kNoAltTitle)
-      out.Add("SHOWS.DAT", "second alternate titles without a first", [&] {
+    if (SecondAltTitleAlone(r.AltTitle1 != kNoAltTitle, r.AltTitle2 != kNoAltTitle))
+      out.Add(shows, "second alternate titles without a first", [&] {
         return Record(s) +
                "AltTitle2 without an AltTitle1: the title is listed in search results and year "
                "drill-downs, though the detail screen does not show it";
       });
     if (YearUnknown(r.Year))
-      out.Add("SHOWS.DAT", "shows of year 0",
+      out.Add(shows, "shows of year 0",
               [&] { return Record(s) + "year 0, which the year list shows as 0"; });
     if (GenreBeyondTable(r.Genre))
-      out.Add("SHOWS.DAT", "genres beyond the table",
+      out.Add(shows, "genres beyond the table",
               [&] { return Record(s) + GenreBeyondTableText(r.Genre); });
     if (RatingBeyondTable(r.Rating))
-      out.Add("SHOWS.DAT", "ratings beyond the table",
+      out.Add(shows, "ratings beyond the table",
               [&] { return Record(s) + RatingBeyondTableText(r.Rating); });
     if (StarsAboveScale(r.Stars))
-      out.Add("SHOWS.DAT", "shows of more than 4.0 stars",
+      out.Add(shows, "shows of more than 4.0 stars",
               [&] { return Record(s) + StarsAboveScaleText(r.Stars); });
   }
 }
@@ -100,16 +101,17 @@ void Titles(DataFiles& files, const FileReach& reach, const FileReach& indexReac
     const auto pos = static_cast<int32_t>(ReadLE32(link));
     if (pos >= 0 && static_cast<size_t>(pos) < linked.size()) linked[static_cast<size_t>(pos)] = true;
   }
+  const char* titles = FileName(FileId::kTitles);
   RewindTitles(files);
   for (TextItem t = ReadNextTitle(files); t.pos >= 0 && t.pos < reach.end;
        t = ReadNextTitle(files)) {
-    if (t.text.empty())
-      out.Add("TITLES.DAT", "empty titles",
-              [&] { return Byte(t.pos) + "empty title, listed as a blank line"; });
+    if (ListedBlank(t.text))
+      out.Add(titles, "empty titles", [&] { return Byte(t.pos) + kEmptyTitleText; });
     if (static_cast<size_t>(t.pos) >= linked.size() || !linked[static_cast<size_t>(t.pos)])
-      out.Add("TITLES.DAT", "titles without a link", [&] {
+      out.Add(titles, "titles without a link", [&] {
         return Byte(t.pos) + "title \"" + PrintableUtf8(Cp437ToUtf8(t.text)) +
-               "\" has no link in TITLES.IDX: listed, but opens nothing";
+               "\" has no link in " + FileName(FileId::kTitlesIndex) +
+               ": listed, but opens nothing";
       });
   }
 }
@@ -127,7 +129,9 @@ bool NameEmpty(std::string_view stored, size_t length) {
 
 // The empty names up to the file's reach, entry by entry as the readers walk
 // it, each told from its stored bytes without expanding it.
-void Names(DataFile& f, const char* file, const FileReach& reach, Warnings& out) {
+void Names(DataFiles& files, FileId id, const FileReach& reach, Warnings& out) {
+  DataFile& f = files.*MemberOf(id);
+  const char* file = FileName(id);
   char stored[kMaxTextLength];
   for (int64_t pos = kFirstEntry; pos < reach.end;) {
     uint8_t length = 0;
@@ -135,7 +139,7 @@ void Names(DataFile& f, const char* file, const FileReach& reach, Warnings& out)
     const size_t got = f.file.ReadAt(pos + 1, reinterpret_cast<uint8_t*>(stored), length);
     if (NameEmpty(std::string_view(stored, got), length))
       out.Add(file, "empty names",
-              [&] { return Byte(pos) + "empty name, listed as a blank line"; });
+              [&] { return Byte(pos) + kEmptyNameText; });
     pos += 1 + length;
   }
 }
@@ -150,8 +154,8 @@ std::vector<std::string> CatalogueWarnings(DataFiles& files, const CatalogueReac
   Warnings out;
   Shows(files, out);
   Titles(files, reach.titles, reach.titlesIndex, out);
-  Names(files.stars, "STARS.DAT", reach.stars, out);
-  Names(files.directors, "DIRECTOR.DAT", reach.directors, out);
+  Names(files, FileId::kStars, reach.stars, out);
+  Names(files, FileId::kDirectors, reach.directors, out);
   return out.Take();
 }
 

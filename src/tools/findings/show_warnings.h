@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-// What the format holds in a show record and the browser shows badly: the
-// one set of rules behind the warnings of a build and of a check, which
-// each word in their own way (the build names the film and its field, the
-// check the file and the record).
+// What the format holds and the browser shows badly: the one set of rules
+// behind the warnings of a build and of a check, which each say where in
+// their own way (the build names the film and its field, the check the file
+// and the record or byte).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "store/show_tables.h"
 
@@ -21,6 +22,13 @@ inline bool RatingBeyondTable(unsigned rating) { return rating >= RatingTable.si
 inline bool StarsAboveScale(unsigned stars) { return stars > kMostStarsShown; }
 // Year 0 stands for no year known, and is listed as 0.
 inline bool YearUnknown(unsigned year) { return year == 0; }
+// A second alternate title behind no first is listed in search results and
+// year drill-downs, but the detail screen does not show it.
+inline bool SecondAltTitleAlone(bool hasFirst, bool hasSecond) { return hasSecond && !hasFirst; }
+// An empty title or name is listed as a blank line.
+inline bool ListedBlank(std::string_view text) { return text.empty(); }
+inline constexpr const char* kEmptyTitleText = "empty title, listed as a blank line";
+inline constexpr const char* kEmptyNameText = "empty name, listed as a blank line";
 
 // "genre 20 is beyond the genre table (0 to 17) and shown as \"Unknown\"",
 // and the same of a rating.
