@@ -32,7 +32,7 @@ struct PickRig {
   explicit PickRig(size_t budget = Heap::kProgramBudget, int mode = kModeColour)
       : machine(keys, nullptr, mode, budget), shell(machine) {
     keys.machine = &machine;
-    if (mode != kModeColour) shell.displayKind = kDisplayMono;
+    if (mode != kModeColour) shell.displayKind = DisplayKind::kMono;
     machine.process.AddExitHook([this] { hookRan = true; });
     OpenInnerWindow(machine.console);  // as between the browser's operations
     UseNormalColours(shell);
