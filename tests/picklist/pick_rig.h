@@ -20,8 +20,8 @@ struct ScreenAtWait : KeySource {
   Machine* machine = nullptr;
   TextScreen seen;
   bool waited = false;
-  void Fetch(std::deque<uint8_t>& codes, bool&, bool wait) override {
-    if (!wait) return;
+  void Fetch(std::deque<uint8_t>& codes, bool&, FetchMode mode) override {
+    if (mode != FetchMode::kWait) return;
     if (!waited) seen = machine->screen;
     waited = true;
     codes.push_back(' ');
