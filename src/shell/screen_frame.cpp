@@ -23,8 +23,7 @@ void OpenScreen(Shell& shell) {
   shell.savedTextAttr = con.TextAttr();
   // Only the low byte of the mode decides; 1 and 3 are the colour text modes.
   int mode = con.Mode() & 0xFF;
-  shell.displayKind = (mode == 1 || mode == 3) ? kDisplayColour : kDisplayMono;
-  shell.screenSegment = mode == kModeMono ? 0xB000 : 0xB800;
+  shell.displayKind = (mode == 1 || mode == 3) ? DisplayKind::kColour : DisplayKind::kMono;
 
   con.TextColor(shell.FrameText());
   con.TextBackground(shell.scheme.NormalBack);
@@ -123,7 +122,7 @@ void WriteLogo(Shell& shell) {
 void DrawTextBox(Shell& shell, int col, int row, std::span<const std::string_view> lines,
                  int background) {
   Console& con = shell.con;
-  if (shell.displayKind == kDisplayColour) {
+  if (shell.IsColour()) {
     con.TextColor(15);
     con.TextBackground(background);
   } else {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The console shell's program-wide records: the colour scheme with its fixed
-// roles, the display kind, the screen segment and the saved text attribute,
-// next to the machine they draw on.
+// roles, the display kind and the saved text attribute, next to the machine
+// they draw on.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,8 @@ struct ColourScheme {
   uint16_t HighlightBack = 12;
 };
 
-inline constexpr char kDisplayColour = 'C';
-inline constexpr char kDisplayMono = 'M';
+// Whether the screen shows colours: only the colour text modes 1 and 3 do.
+enum class DisplayKind { kColour, kMono };
 
 struct Shell {
   explicit Shell(Machine& m) : machine(m), con(m.console), keys(m.keyboard), process(m.process) {}
@@ -31,16 +31,17 @@ struct Shell {
   Process& process;
 
   ColourScheme scheme;
-  char displayKind = kDisplayColour;  // decided by OpenScreen
-  uint16_t screenSegment = 0xB800;
+  DisplayKind displayKind = DisplayKind::kColour;  // decided by OpenScreen
   uint8_t savedTextAttr = 0x07;
 
+  bool IsColour() const { return displayKind == DisplayKind::kColour; }
+
   // The fixed roles, by display kind.
-  int FrameText() const { return displayKind == kDisplayColour ? 10 : 15; }
+  int FrameText() const { return IsColour() ? 10 : 15; }
   int HotLetter() const { return 4; }
-  int MessageText() const { return displayKind == kDisplayColour ? 15 : 0; }
-  int MessageBack() const { return displayKind == kDisplayColour ? 4 : 15; }
-  int MemoryBack() const { return displayKind == kDisplayColour ? 2 : 15; }
+  int MessageText() const { return IsColour() ? 15 : 0; }
+  int MessageBack() const { return IsColour() ? 4 : 15; }
+  int MemoryBack() const { return IsColour() ? 2 : 15; }
 };
 
 // NormalText on NormalBack.

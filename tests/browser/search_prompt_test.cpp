@@ -125,8 +125,8 @@ TEST_F(SearchPromptTest, CursorStandsBehindTheText) {
     Console* con = nullptr;
     std::string keys = "ab\r";
     std::vector<std::pair<int, bool>> seen;
-    void Fetch(std::deque<uint8_t>& codes, bool&, bool wait) override {
-      if (!wait) return;
+    void Fetch(std::deque<uint8_t>& codes, bool&, FetchMode mode) override {
+      if (mode != FetchMode::kWait) return;
       seen.emplace_back(con->WhereX(), con->CursorVisible());
       codes.push_back(static_cast<uint8_t>(keys.front()));
       keys.erase(0, 1);

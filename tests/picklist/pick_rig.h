@@ -20,8 +20,8 @@ struct ScreenAtWait : KeySource {
   Machine* machine = nullptr;
   TextScreen seen;
   bool waited = false;
-  void Fetch(std::deque<uint8_t>& codes, bool&, bool wait) override {
-    if (!wait) return;
+  void Fetch(std::deque<uint8_t>& codes, bool&, FetchMode mode) override {
+    if (mode != FetchMode::kWait) return;
     if (!waited) seen = machine->screen;
     waited = true;
     codes.push_back(' ');
@@ -32,7 +32,7 @@ struct PickRig {
   explicit PickRig(size_t budget = Heap::kProgramBudget, int mode = kModeColour)
       : machine(keys, nullptr, mode, budget), shell(machine) {
     keys.machine = &machine;
-    if (mode != kModeColour) shell.displayKind = kDisplayMono;
+    if (mode != kModeColour) shell.displayKind = DisplayKind::kMono;
     machine.process.AddExitHook([this] { hookRan = true; });
     OpenInnerWindow(machine.console);  // as between the browser's operations
     UseNormalColours(shell);

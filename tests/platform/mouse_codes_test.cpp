@@ -67,8 +67,8 @@ TEST(MouseCodes, EachClickTellsItsOwnCellWhenItsScanCodeIsRead) {
   // Two clicks, a key and a third click come in with one fetch, the way a
   // quick double click and a key reach the terminal front end.
   struct AllAtOnce : KeySource {
-    void Fetch(std::deque<uint8_t>& codes, bool&, bool wait) override {
-      if (!wait || sent) return;
+    void Fetch(std::deque<uint8_t>& codes, bool&, FetchMode mode) override {
+      if (mode != FetchMode::kWait || sent) return;
       sent = true;
       for (int i = 0; i < 3; ++i) AppendMouseCodes({Action::kPress, 0, i + 1, i + 2}, 80, 25, codes, cells);
       codes.insert(codes.begin() + 4, 'x');

@@ -71,10 +71,10 @@ TEST(TerminalFrontEndTest, ReadsKeysFromTheTerminal) {
         bool pressed = false;
         // Waiting shows the screen first: the sign that keys may come.
         m.console.Write("ready");
-        while (codes.empty() || codes.back() != 27) fe->Fetch(codes, pressed, true);
+        while (codes.empty() || codes.back() != 27) fe->Fetch(codes, pressed, FetchMode::kWait);
         // The lone Esc came after the short wait; now Ctrl-C.
         m.console.Write("break?");
-        while (!pressed) fe->Fetch(codes, pressed, true);
+        while (!pressed) fe->Fetch(codes, pressed, FetchMode::kWait);
         fe->Finish();
         std::string r;
         for (uint8_t c : codes) r += std::to_string(c) + ' ';
@@ -105,7 +105,7 @@ TEST(TerminalFrontEndTest, ReadsTypedCharactersInTheLocalesSet) {
         std::deque<uint8_t> codes;
         bool pressed = false;
         m.console.Write("ready");
-        while (codes.empty() || codes.back() != 27) fe->Fetch(codes, pressed, true);
+        while (codes.empty() || codes.back() != 27) fe->Fetch(codes, pressed, FetchMode::kWait);
         fe->Finish();
         std::string r;
         for (uint8_t c : codes) r += std::to_string(c) + ' ';
@@ -130,8 +130,8 @@ TEST(TerminalFrontEndTest, AnEscTypedBehindAKeyIsThereForThePollThatTakesNothing
         std::deque<uint8_t> waited;
         std::deque<uint8_t> polled;
         bool pressed = false;
-        while (waited.empty()) fe->Fetch(waited, pressed, true);
-        fe->Fetch(polled, pressed, false);
+        while (waited.empty()) fe->Fetch(waited, pressed, FetchMode::kWait);
+        fe->Fetch(polled, pressed, FetchMode::kPoll);
         fe->Finish();
         std::string r;
         for (uint8_t c : waited) r += std::to_string(c) + ' ';
@@ -181,7 +181,7 @@ TEST(TerminalFrontEndTest, TheMouseIsReportedWhileTheTerminalIsHeld) {
           std::deque<ScreenPoint> clicks;
           bool pressed = false;
           while (codes.empty() || codes.back() != 'z') {
-            fe->Fetch(codes, pressed, true);
+            fe->Fetch(codes, pressed, FetchMode::kWait);
             fe->TakeClicks(clicks);
           }
           fe->Finish();
@@ -242,7 +242,7 @@ TEST(TerminalFrontEndTest, AnUnknownTerminalIsNamedAsText) {
 std::string WaitForKeys(TerminalFrontEnd& fe) {
   std::deque<uint8_t> codes;
   bool pressed = false;
-  while (codes.empty() && !pressed) fe.Fetch(codes, pressed, true);
+  while (codes.empty() && !pressed) fe.Fetch(codes, pressed, FetchMode::kWait);
   std::string r;
   for (uint8_t c : codes) r += std::to_string(c) + ' ';
   return r + (pressed ? "break " : "");
@@ -364,7 +364,7 @@ std::string StatusAfterSignal(int sig, void (*prior)(int) = SIG_DFL) {
     std::deque<uint8_t> codes;
     bool pressed = false;
     try {
-      fe->Fetch(codes, pressed, false);
+      fe->Fetch(codes, pressed, FetchMode::kPoll);
     } catch (const ProcessEnd&) {
       fe->Finish();
       _exit(5);
@@ -452,7 +452,7 @@ std::string SuspendedJob(const std::function<std::string(pid_t)>& then) {
     std::deque<uint8_t> codes;
     bool pressed = false;
     try {
-      for (;;) fe->Fetch(codes, pressed, true);
+      for (;;) fe->Fetch(codes, pressed, FetchMode::kWait);
     } catch (const ProcessEnd& end) {
       fe->Finish();
       _exit(end.code);

@@ -90,7 +90,7 @@ TEST(TerminalFrontEndTest, AnEightBitLocaleGetsItsOwnCharacters) {
           m.console.Write("\xc9\xcd[Caf\x82 \x9c\xab]\xcd\xbb");
           std::deque<uint8_t> codes;
           bool pressed = false;
-          while (codes.empty() || codes.back() != 'x') fe.Fetch(codes, pressed, true);
+          while (codes.empty() || codes.back() != 'x') fe.Fetch(codes, pressed, FetchMode::kWait);
           std::string r;
           for (uint8_t c : codes) r += std::to_string(c) + ' ';
           return r;
@@ -120,7 +120,7 @@ TEST(TerminalFrontEndTest, KOI8RDrawsItsOwnLinesAndShades) {
             m.console.Write("\xda\xc4\xc2\xcd\xbf[\xb0\xb1\xb2\xdb\xf8\xfd]");  // ┌─┬═┐[░▒▓█°²]
             std::deque<uint8_t> codes;
             bool pressed = false;
-            while (codes.empty() || codes.back() != 'x') fe.Fetch(codes, pressed, true);
+            while (codes.empty() || codes.back() != 'x') fe.Fetch(codes, pressed, FetchMode::kWait);
             std::string r;
             for (uint8_t c : codes) r += std::to_string(c) + ' ';
             return r;

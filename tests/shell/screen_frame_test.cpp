@@ -51,20 +51,20 @@ std::string ExpectedTitleScreen() {
 TEST(OpenScreen, DrawsTheFrameAndTitleScreen) {
   struct Case {
     int mode;
-    char kind;
-    uint16_t segment;
+    DisplayKind kind;
   };
-  // The 40- and 80-column colour modes are 'C'; the black-and-white modes
-  // are 'M' but keep the colour adapter's screen memory.
-  for (Case c : {Case{kModeColour, 'C', 0xB800}, Case{kModeMono, 'M', 0xB000},
-                 Case{2, 'M', 0xB800}, Case{1, 'C', 0xB800}, Case{0, 'M', 0xB800}}) {
+  // The 40- and 80-column colour modes show colours; the black-and-white
+  // modes and the monochrome adapter's mode do not.
+  constexpr DisplayKind kColour = DisplayKind::kColour;
+  constexpr DisplayKind kMono = DisplayKind::kMono;
+  for (Case c : {Case{kModeColour, kColour}, Case{kModeMono, kMono}, Case{2, kMono},
+                 Case{1, kColour}, Case{0, kMono}}) {
     const int mode = c.mode;
     Rig rig(mode);
     rig.keys.Key('x');
     OpenScreen(rig.shell);
     EXPECT_EQ(ScreenText(rig.screen()), ExpectedTitleScreen()) << "mode " << mode;
     EXPECT_EQ(rig.shell.displayKind, c.kind) << "mode " << mode;
-    EXPECT_EQ(rig.shell.screenSegment, c.segment) << "mode " << mode;
     // The InnerWindow is in force with its cursor below the prompt.
     EXPECT_EQ(rig.machine.console.WindowLeft(), 2);
     EXPECT_EQ(rig.machine.console.WindowBottom(), 24);
@@ -156,13 +156,15 @@ TEST(HelpLineKeyAt, EachWordOfTheHelpLineIsItsKey) {
 
 TEST(MessageBox, DrawsThreeLinesInTheBoxColours) {
   struct Case {
-    char kind;
+    DisplayKind kind;
     bool memory;
     uint8_t attr;
   };
-  for (Case c : {Case{'C', false, 0x4F}, Case{'C', true, 0x2F}, Case{'M', false, 0x70},
-                 Case{'M', true, 0x70}}) {
-    Rig rig(c.kind == 'C' ? kModeColour : kModeMono);
+  constexpr DisplayKind kColour = DisplayKind::kColour;
+  constexpr DisplayKind kMono = DisplayKind::kMono;
+  for (Case c : {Case{kColour, false, 0x4F}, Case{kColour, true, 0x2F}, Case{kMono, false, 0x70},
+                 Case{kMono, true, 0x70}}) {
+    Rig rig(c.kind == kColour ? kModeColour : kModeMono);
     rig.shell.displayKind = c.kind;
     OpenInnerWindow(rig.machine.console);
     UseNormalColours(rig.shell);

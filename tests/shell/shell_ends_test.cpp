@@ -78,8 +78,8 @@ TEST(ShellEnds, OutOfMemoryBoxStandsAtColumns20To57Rows14To16) {
   struct Probe : KeySource {
     Machine* m = nullptr;
     TextScreen seen;
-    void Fetch(std::deque<uint8_t>& codes, bool&, bool wait) override {
-      if (!wait) return;
+    void Fetch(std::deque<uint8_t>& codes, bool&, FetchMode mode) override {
+      if (mode != FetchMode::kWait) return;
       seen = m->screen;
       codes.push_back(' ');
     }

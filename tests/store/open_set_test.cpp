@@ -19,6 +19,7 @@
 #include "platform/pc/process.h"
 #include "store/data_files.h"
 #include "store/open_catalogue.h"
+#include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
@@ -49,10 +50,8 @@ bool OneSet(const std::string& sets) {
 class OpenSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("velmora-open-set-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
     for (const char set : {'A', 'B'}) {
-      const fs::path dir = root_ / std::string(1, set);
+      const fs::path dir = root_.path() / std::string(1, set);
       fs::create_directories(dir);
       for (const char* name : kNames) std::ofstream(dir / name, std::ios::binary) << set << set;
     }
@@ -60,10 +59,9 @@ class OpenSetTest : public ::testing::Test {
                   RENAME_EXCHANGE) != 0)
       GTEST_SKIP() << "this file system cannot exchange directories";
   }
-  void TearDown() override { fs::remove_all(root_); }
 
-  std::string Catalogue() const { return (root_ / "A").string(); }
-  std::string Other() const { return (root_ / "B").string(); }
+  std::string Catalogue() const { return root_ / "A"; }
+  std::string Other() const { return root_ / "B"; }
 
   // Opens the set at Catalogue() `times` times with open while the two
   // directories change places as fast as they can, and counts the mixed sets.
@@ -82,7 +80,7 @@ class OpenSetTest : public ::testing::Test {
     return mixed;
   }
 
-  fs::path root_;
+  test::TempDir root_{"open-set"};
 };
 
 TEST_F(OpenSetTest, TheBrowsersSetComesFromOneDirectory) {

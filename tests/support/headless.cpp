@@ -42,7 +42,8 @@ HeadlessKeys& HeadlessKeys::Click(int column, int row) {
   return *this;
 }
 
-void HeadlessKeys::Fetch(std::deque<uint8_t>& codes, bool& breakPressed, bool wait) {
+void HeadlessKeys::Fetch(std::deque<uint8_t>& codes, bool& breakPressed, FetchMode mode) {
+  const bool wait = mode == FetchMode::kWait;
   const bool atWork = !script_.empty() && script_.front().whileWorking;
   if (!wait && !atWork) return;
   if (wait) ++waits_;

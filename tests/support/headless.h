@@ -45,7 +45,7 @@ class HeadlessKeys : public KeySource {
   int Waits() const { return waits_; }
   bool Empty() const { return script_.empty(); }
 
-  void Fetch(std::deque<uint8_t>& codes, bool& breakPressed, bool wait) override;
+  void Fetch(std::deque<uint8_t>& codes, bool& breakPressed, FetchMode mode) override;
   void TakeClicks(std::deque<ScreenPoint>& clicks) override;
 
  private:

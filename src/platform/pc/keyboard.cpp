@@ -6,20 +6,20 @@ namespace velmora {
 
 inline constexpr int kBreakExitCode = 255;
 
-void Keyboard::Poll(bool wait) {
+void Keyboard::Poll(FetchMode mode) {
   bool pressed = false;
-  source_.Fetch(buffer_, pressed, wait);
+  source_.Fetch(buffer_, pressed, mode);
   source_.TakeClicks(clicks_);
   if (pressed) break_ = true;
 }
 
 bool Keyboard::KeyPressed() {
-  if (buffer_.empty() && !break_) Poll(false);
+  if (buffer_.empty() && !break_) Poll(FetchMode::kPoll);
   return !buffer_.empty() || break_;
 }
 
 void Keyboard::WaitKey() {
-  while (buffer_.empty() && !break_) Poll(true);
+  while (buffer_.empty() && !break_) Poll(FetchMode::kWait);
 }
 
 void Keyboard::EndOnBreak() {
@@ -31,7 +31,7 @@ void Keyboard::EndOnBreak() {
 }
 
 void Keyboard::CheckBreak() {
-  if (!break_) Poll(false);
+  if (!break_) Poll(FetchMode::kPoll);
   if (break_) EndOnBreak();
 }
 

@@ -56,15 +56,19 @@ struct ScreenPoint {
   bool operator==(const ScreenPoint&) const = default;
 };
 
+// How a Fetch takes its codes: only those that are available now, or
+// waiting until at least one code or a break has arrived.
+enum class FetchMode { kPoll, kWait };
+
 // What delivers key codes: the terminal, or a test's script.
 class KeySource {
  public:
   virtual ~KeySource() = default;
   // Appends the key codes that are available now to codes, and sets
-  // breakPressed when Ctrl-Break was pressed. With wait, blocks until at least
-  // one code or a break has arrived (showing the screen first); it must
-  // never return empty-handed from a wait, and never spin.
-  virtual void Fetch(std::deque<uint8_t>& codes, bool& breakPressed, bool wait) = 0;
+  // breakPressed when Ctrl-Break was pressed. With FetchMode::kWait, blocks
+  // until at least one code or a break has arrived (showing the screen
+  // first); it must never return empty-handed from a wait, and never spin.
+  virtual void Fetch(std::deque<uint8_t>& codes, bool& breakPressed, FetchMode mode) = 0;
   // Appends the cells of the clicks that the last Fetch delivered, one for
   // each 0, scan::kClick among its codes, in their order. A source without a
   // mouse delivers none.
@@ -97,7 +101,7 @@ class Keyboard {
   void Break() { break_ = true; }
 
  private:
-  void Poll(bool wait);
+  void Poll(FetchMode mode);
   [[noreturn]] void EndOnBreak();
 
   KeySource& source_;

@@ -105,6 +105,58 @@ bool ParseSgrMouse(std::string_view params, char final, MouseReport& out) {
   return MouseOf(values[0], final == 'm', values[1], values[2], out);
 }
 
+// The key of Esc [ ... final or Esc O ... final whose parameters begin with
+// the number first, or 0: a tilde key only in the Esc [ form.
+uint8_t ScanOfSequence(char intro, int first, char final) {
+  if (final == '~') return intro == '[' ? ScanOfTilde(first) : 0;
+  return ScanOfFinal(final);
+}
+
+// The report of Esc [ < params final, where it is one the program uses.
+void AppendSgrMouse(std::string_view params, char final, std::vector<DecodedKey>& keys) {
+  MouseReport report;
+  if ((final == 'M' || final == 'm') && ParseSgrMouse(params, final, report))
+    keys.push_back({DecodedKey::Kind::kMouse, 0, report});
+}
+
+// How far the parameters (0x30-0x3F) and intermediates (0x20-0x2F) after
+// Esc [ or Esc O go: to a final byte (0x40-0x7E) at `at`, to a byte at `at`
+// that belongs to no sequence, to `at` where the sequence grows too long for
+// a key, or on past the bytes that have come. first is the number the
+// parameters begin with, for Esc [ n ~.
+struct ParameterRun {
+  enum class End { kFinal, kStray, kTooLong, kOpen };
+  End end = End::kOpen;
+  size_t at = 0;
+  int first = 0;
+};
+
+ParameterRun RunOfParameters(std::string_view sequence) {
+  ParameterRun run;
+  bool inFirst = true;
+  for (size_t i = 2; i < sequence.size(); ++i) {
+    const auto c = static_cast<uint8_t>(sequence[i]);
+    run.at = i;
+    if (c >= 0x30 && c <= 0x3F) {
+      if (c >= '0' && c <= '9' && inFirst) {
+        if (run.first < 1000) run.first = run.first * 10 + (c - '0');
+      } else {
+        inFirst = false;
+      }
+    } else if (c >= 0x20 && c <= 0x2F) {
+      inFirst = false;
+    } else {
+      run.end = c >= 0x40 && c <= 0x7E ? ParameterRun::End::kFinal : ParameterRun::End::kStray;
+      return run;
+    }
+    if (i + 1 >= kMaxSequence) {
+      run.end = ParameterRun::End::kTooLong;
+      return run;
+    }
+  }
+  return run;
+}
+
 }  // namespace
 
 void KeyDecoder::AddSequence(std::string_view bytes, DecodedKey key) {
@@ -227,44 +279,34 @@ bool KeyDecoder::StepEscape(bool timedOut, std::vector<DecodedKey>& keys) {
   if (intro == '[' && pending_.size() >= 3 && pending_[2] == 'M') {
     return StepX10Mouse(timedOut, keys);
   }
-  const bool sgrMouse = intro == '[' && pending_.size() >= 3 && pending_[2] == '<';
+  return StepControlSequence(intro, timedOut, keys);
+}
 
-  // Parameters (0x30-0x3F), intermediates (0x20-0x2F), then a final byte.
-  int first = 0;
-  bool inFirst = true;
-  for (size_t i = 2; i < pending_.size(); ++i) {
-    const auto c = static_cast<uint8_t>(pending_[i]);
-    if (c >= 0x30 && c <= 0x3F) {
-      if (c >= '0' && c <= '9' && inFirst) first = first < 1000 ? first * 10 + (c - '0') : first;
-      else inFirst = false;
-    } else if (c >= 0x20 && c <= 0x2F) {
-      inFirst = false;
-    } else if (c >= 0x40 && c <= 0x7E) {
+bool KeyDecoder::StepControlSequence(char intro, bool timedOut, std::vector<DecodedKey>& keys) {
+  const bool sgrMouse = intro == '[' && pending_.size() >= 3 && pending_[2] == '<';
+  const ParameterRun run = RunOfParameters(pending_);
+  switch (run.end) {
+    case ParameterRun::End::kFinal: {
+      const char final = pending_[run.at];
       if (sgrMouse) {
-        MouseReport report;
-        if ((c == 'M' || c == 'm') &&
-            ParseSgrMouse(std::string_view(pending_).substr(3, i - 3), static_cast<char>(c), report)) {
-          keys.push_back({DecodedKey::Kind::kMouse, 0, report});
-        }
-        Drop(i + 1);  // a malformed report is dropped whole
-        return true;
+        AppendSgrMouse(std::string_view(pending_).substr(3, run.at - 3), final, keys);
+      } else if (const uint8_t scanCode = ScanOfSequence(intro, run.first, final); scanCode != 0) {
+        keys.push_back(Extended(scanCode));
       }
-      const uint8_t scanCode = c == '~' ? (intro == '[' ? ScanOfTilde(first) : 0)
-                                        : ScanOfFinal(static_cast<char>(c));
-      if (scanCode != 0) keys.push_back(Extended(scanCode));
-      Drop(i + 1);  // an unknown sequence is dropped whole
-      return true;
-    } else {
-      // Not a sequence after all: drop what came before the stray byte.
-      Drop(i);
+      Drop(run.at + 1);  // an unknown sequence or a malformed report is dropped whole
       return true;
     }
-    if (i + 1 >= kMaxSequence) {
+    case ParameterRun::End::kStray:
+      // Not a sequence after all: drop what came before the stray byte.
+      Drop(run.at);
+      return true;
+    case ParameterRun::End::kTooLong:
       // Too long for a key: the rest of it is skipped as it comes.
-      Drop(i + 1);
+      Drop(run.at + 1);
       skipping_ = true;
       return true;
-    }
+    case ParameterRun::End::kOpen:
+      break;
   }
   if (!timedOut) return false;
   // Cut off: never leak its tail as typed keys. The rest of a mouse report

@@ -87,6 +87,9 @@ class KeyDecoder {
   // Decodes from the front of pending_; false when more bytes are needed.
   bool Step(bool timedOut, std::vector<DecodedKey>& keys);
   bool StepEscape(bool timedOut, std::vector<DecodedKey>& keys);
+  // Esc [ or Esc O, its parameters and intermediates, then a final byte: a
+  // key, a mouse report in the SGR form, or nothing the program knows.
+  bool StepControlSequence(char intro, bool timedOut, std::vector<DecodedKey>& keys);
   bool StepUtf8(bool timedOut, std::vector<DecodedKey>& keys);
   bool StepMultibyte(bool timedOut, std::vector<DecodedKey>& keys);
   bool StepX10Mouse(bool timedOut, std::vector<DecodedKey>& keys);

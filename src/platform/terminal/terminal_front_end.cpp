@@ -269,8 +269,8 @@ struct TerminalFrontEnd::State {
   // until something comes; while bytes of a key are held, no longer than the
   // rest of the short wait after the last of them, and once that has passed
   // they are decoded as they stand, into keys.
-  int PollTimeout(bool wait, std::vector<DecodedKey>& keys) {
-    if (!decoder.Pending()) return wait ? -1 : 0;
+  int PollTimeout(FetchMode mode, std::vector<DecodedKey>& keys) {
+    if (!decoder.Pending()) return mode == FetchMode::kWait ? -1 : 0;
     const auto waited =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - lastByte)
             .count();
@@ -340,14 +340,15 @@ void TerminalFrontEnd::Present() {
   }
 }
 
-void TerminalFrontEnd::Fetch(std::deque<uint8_t>& codes, bool& breakPressed, bool wait) {
+void TerminalFrontEnd::Fetch(std::deque<uint8_t>& codes, bool& breakPressed, FetchMode mode) {
   State& s = *state_;
+  const bool wait = mode == FetchMode::kWait;
   const size_t before = codes.size();
   const bool breakBefore = breakPressed;
   if (wait) Present();
   std::vector<DecodedKey> keys;
   for (;;) {
-    const int timeout = s.PollTimeout(wait, keys);
+    const int timeout = s.PollTimeout(mode, keys);
     struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {terminal_signals::NoticeFd(), POLLIN, 0}};
     const int ready = poll(fds, 2, timeout);
     if (ready < 0 && errno != EINTR) s.machine->process.End(kTerminalGoneCode);

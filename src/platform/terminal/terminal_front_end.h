@@ -35,7 +35,7 @@ class TerminalFrontEnd : public KeySource, public Display {
   // Connects the machine whose screen is shown and whose process a signal ends.
   void Attach(Machine& machine);
 
-  // Reads and decodes the keys that have come in; without wait it still lets
+  // Reads and decodes the keys that have come in; when it polls it still lets
   // the short wait after an Esc run out (at most 40 ms), so that a lone Esc
   // that has come in counts as a key. A signal that would end the program
   // without a core dump (SIGTERM, SIGHUP, SIGINT, SIGPIPE, SIGUSR1 and the
@@ -44,7 +44,7 @@ class TerminalFrontEnd : public KeySource, public Display {
   // error) ends it with 129, as a hang-up. Ctrl-Z suspends; Ctrl-L, a resize
   // or a resume redraws the whole screen. While the window is too small for
   // the screen, every key but Ctrl-C is dropped.
-  void Fetch(std::deque<uint8_t>& codes, bool& breakPressed, bool wait) override;
+  void Fetch(std::deque<uint8_t>& codes, bool& breakPressed, FetchMode mode) override;
   void TakeClicks(std::deque<ScreenPoint>& clicks) override;
   // Sends the cells changed since the last Present, and the cursor. With
   // VELMORA_TRACE_OUTPUT naming a file, appends the number of bytes sent to it.
