@@ -59,11 +59,14 @@ constexpr const char* kUsage =
 // message stays one line, in its order, and sends the terminal only text.
 std::string Printable(const std::string& name) { return PrintableUtf8(name); }
 
-CommandLine Refuse(std::string problem, bool pointToHelp) {
+// Whether a refusal is followed by the line pointing to --help.
+enum class HelpPointer { kNone, kShown };
+
+CommandLine Refuse(std::string problem, HelpPointer help) {
   CommandLine line;
   line.action = CommandLine::Action::kRefuse;
   line.problem = std::move(problem);
-  line.pointToHelp = pointToHelp;
+  line.pointToHelp = help == HelpPointer::kShown;
   return line;
 }
 
@@ -104,17 +107,18 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
     } else if (!optionsEnd && a == "--no-mouse") {
       mouse = false;
     } else if (!optionsEnd && !a.empty() && a[0] == '-') {
-      return Refuse("unexpected argument '" + Printable(a) + "'", true);
+      return Refuse("unexpected argument '" + Printable(a) + "'", HelpPointer::kShown);
     } else {
       operands.push_back(a);
     }
   }
-  if (operands.size() > 1) return Refuse("unexpected argument '" + Printable(operands[1]) + "'", true);
+  if (operands.size() > 1)
+    return Refuse("unexpected argument '" + Printable(operands[1]) + "'", HelpPointer::kShown);
   CommandLine line;
   line.mouse = mouse;
   if (operands.empty()) return line;
   if (std::string problem = DirectoryProblem(operands[0]); !problem.empty())
-    return Refuse("cannot browse '" + Printable(operands[0]) + "': " + problem, false);
+    return Refuse("cannot browse '" + Printable(operands[0]) + "': " + problem, HelpPointer::kNone);
   line.dir = operands[0];
   return line;
 }

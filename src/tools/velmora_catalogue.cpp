@@ -396,13 +396,13 @@ int Check(const std::string& dir) {
 bool SearchedText(const std::string& text, std::string& pattern, std::string& problem) {
   ConvertedText converted;
   std::string reason;
-  if (ConvertText(text, TextKind::kDescription, false, converted, reason)) {
+  if (ConvertText(text, TextKind::kDescription, Unheld::kRefused, converted, reason)) {
     pattern = std::move(converted.stored);
     return true;
   }
   problem = "TEXT cannot be in any description: " + reason.substr(0, reason.find("; --transliterate"));
   std::string latinReason;
-  if (ConvertText(text, TextKind::kDescription, true, converted, latinReason))
+  if (ConvertText(text, TextKind::kDescription, Unheld::kTransliterated, converted, latinReason))
     problem += "; build --transliterate stores it as \"" + Cp437ToUtf8(converted.stored) + "\"";
   return false;
 }
