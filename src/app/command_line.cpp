@@ -3,12 +3,8 @@
 // before the terminal is touched so that a refusal is a plain line on stderr.
 #include "app/command_line.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "platform/text/printable_text.h"
+#include "store/open_catalogue.h"
 
 namespace velmora {
 namespace {
@@ -70,17 +66,6 @@ CommandLine Refuse(std::string problem, HelpPointer help) {
   return line;
 }
 
-// Empty when dir names a directory (following symbolic links), else why not.
-std::string DirectoryProblem(const std::string& dir) {
-  struct stat st {};
-  if (::stat(dir.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return "no such directory";
-    return std::strerror(errno);
-  }
-  if (!S_ISDIR(st.st_mode)) return "not a directory";
-  return {};
-}
-
 }  // namespace
 
 const char* VelmoraUsage() { return kUsage; }
@@ -117,7 +102,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   line.mouse = mouse;
   if (operands.empty()) return line;
-  if (std::string problem = DirectoryProblem(operands[0]); !problem.empty())
+  if (std::string problem = DirectoryRefusal(operands[0]); !problem.empty())
     return Refuse("cannot browse '" + Printable(operands[0]) + "': " + problem, HelpPointer::kNone);
   line.dir = operands[0];
   return line;

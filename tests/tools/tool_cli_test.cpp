@@ -461,8 +461,9 @@ TEST(CatalogueTool, WhatCannotBeReadIsToldWithTheSystemsReason) {
     std::string err;
   };
   const Case cases[] = {
-      {built.dir / "missing", "cannot read " + built.dir / "missing" + ": No such file or directory\n"},
-      {cat + "/SHOWS.DAT", "cannot read " + cat + "/SHOWS.DAT: Not a directory\n"},
+      {built.dir / "missing", "cannot read " + built.dir / "missing" + ": no such directory\n"},
+      {cat + "/SHOWS.DAT", "cannot read " + cat + "/SHOWS.DAT: not a directory\n"},
+      {cat + "/SHOWS.DAT/x", "cannot read " + cat + "/SHOWS.DAT/x: no such directory\n"},
       {two, "cannot open SHOWS.DAT in " + two + ": No such file or directory\n"
             "velmora-catalogue: cannot open TITLES.IDX in " + two + ": not a regular file\n"},
   };
