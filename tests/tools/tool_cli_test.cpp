@@ -92,6 +92,9 @@ TEST(CatalogueTool, ArgumentsAreCheckedAndHelpIsThere) {
       {{"build", "--encoding=latin1", "a.json", "out"}, 2, "--encoding is for a CSV source"},
       {{"build", "--encoding", "", "a.csv", "out"}, 2, "--encoding takes the name of an encoding"},
       {{"dump", "--bom", "x"}, 2, "--bom is for dump --csv"},
+      {{"dump", "--bom"}, 2, "--bom is for dump --csv"},
+      {{"build", "--transliterate=yes", "a.json", "out"}, 2,
+       "unknown option \"--transliterate=yes\""},
       {{"check", "--csv", "x"}, 2, "unknown option \"--csv\""},
       {{"dump", "--from=csv", "x"}, 2, "unknown option \"--from=csv\""},
   };
