@@ -24,7 +24,7 @@ namespace {
 std::string SearchOnce(const std::string& dir, const std::string& text) {
   ConvertedText pattern;
   std::string reason;
-  if (!ConvertText(text, TextKind::kDescription, false, pattern, reason)) return reason;
+  if (!ConvertText(text, TextKind::kDescription, Unheld::kRefused, pattern, reason)) return reason;
   DataFiles files;
   if (!OpenCatalogueReadOnly(files, dir, reason)) return reason;
   std::string out;

@@ -3,12 +3,8 @@
 // before the terminal is touched so that a refusal is a plain line on stderr.
 #include "app/command_line.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "platform/text/printable_text.h"
+#include "store/open_catalogue.h"
 
 namespace velmora {
 namespace {
@@ -59,23 +55,15 @@ constexpr const char* kUsage =
 // message stays one line, in its order, and sends the terminal only text.
 std::string Printable(const std::string& name) { return PrintableUtf8(name); }
 
-CommandLine Refuse(std::string problem, bool pointToHelp) {
+// Whether a refusal is followed by the line pointing to --help.
+enum class HelpPointer { kNone, kShown };
+
+CommandLine Refuse(std::string problem, HelpPointer help) {
   CommandLine line;
   line.action = CommandLine::Action::kRefuse;
   line.problem = std::move(problem);
-  line.pointToHelp = pointToHelp;
+  line.pointToHelp = help == HelpPointer::kShown;
   return line;
-}
-
-// Empty when dir names a directory (following symbolic links), else why not.
-std::string DirectoryProblem(const std::string& dir) {
-  struct stat st {};
-  if (::stat(dir.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return "no such directory";
-    return std::strerror(errno);
-  }
-  if (!S_ISDIR(st.st_mode)) return "not a directory";
-  return {};
 }
 
 }  // namespace
@@ -104,17 +92,18 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
     } else if (!optionsEnd && a == "--no-mouse") {
       mouse = false;
     } else if (!optionsEnd && !a.empty() && a[0] == '-') {
-      return Refuse("unexpected argument '" + Printable(a) + "'", true);
+      return Refuse("unexpected argument '" + Printable(a) + "'", HelpPointer::kShown);
     } else {
       operands.push_back(a);
     }
   }
-  if (operands.size() > 1) return Refuse("unexpected argument '" + Printable(operands[1]) + "'", true);
+  if (operands.size() > 1)
+    return Refuse("unexpected argument '" + Printable(operands[1]) + "'", HelpPointer::kShown);
   CommandLine line;
   line.mouse = mouse;
   if (operands.empty()) return line;
-  if (std::string problem = DirectoryProblem(operands[0]); !problem.empty())
-    return Refuse("cannot browse '" + Printable(operands[0]) + "': " + problem, false);
+  if (std::string problem = DirectoryRefusal(operands[0]); !problem.empty())
+    return Refuse("cannot browse '" + Printable(operands[0]) + "': " + problem, HelpPointer::kNone);
   line.dir = operands[0];
   return line;
 }

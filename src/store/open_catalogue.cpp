@@ -3,15 +3,29 @@
 // browser can read what there is of a catalogue.
 #include "store/open_catalogue.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "store/records.h"
 
 namespace velmora {
 
+std::string DirectoryRefusal(const std::string& dir) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return "no such directory";
+    return std::strerror(errno);
+  }
+  if (!S_ISDIR(st.st_mode)) return "not a directory";
+  return {};
+}
+
 bool OpenCatalogueReadOnly(DataFiles& files, const std::string& dir, std::string& error) {
   const std::string where = dir.empty() ? "." : dir;
-  if (std::string problem = DirectoryProblem(dir); !problem.empty()) {
+  if (std::string problem = DirectoryRefusal(where); !problem.empty()) {
     error = "cannot read " + where + ": " + problem;
     return false;
   }
@@ -42,9 +56,12 @@ bool OpenCatalogueReadOnly(DataFiles& files, const std::string& dir, std::string
 std::string FindUnreadablePart(const std::string& dir, std::string& reason) {
   // The directory must be one, be listed (a name is looked up in any case)
   // and be searched (its entries reached).
-  for (auto problem : {DirectoryProblem, ListingProblem, SearchProblem}) {
+  const std::string where = dir.empty() ? "." : dir;
+  reason = DirectoryRefusal(where);
+  if (!reason.empty()) return where;
+  for (auto problem : {ListingProblem, SearchProblem}) {
     reason = problem(dir);
-    if (!reason.empty()) return dir.empty() ? "." : dir;
+    if (!reason.empty()) return where;
   }
   for (const CatalogueFile& c : kCatalogueFiles) {
     const std::string path = FindFileIgnoringCase(dir, c.name);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -396,13 +397,13 @@ int Check(const std::string& dir) {
 bool SearchedText(const std::string& text, std::string& pattern, std::string& problem) {
   ConvertedText converted;
   std::string reason;
-  if (ConvertText(text, TextKind::kDescription, false, converted, reason)) {
+  if (ConvertText(text, TextKind::kDescription, Unheld::kRefused, converted, reason)) {
     pattern = std::move(converted.stored);
     return true;
   }
   problem = "TEXT cannot be in any description: " + reason.substr(0, reason.find("; --transliterate"));
   std::string latinReason;
-  if (ConvertText(text, TextKind::kDescription, true, converted, latinReason))
+  if (ConvertText(text, TextKind::kDescription, Unheld::kTransliterated, converted, latinReason))
     problem += "; build --transliterate stores it as \"" + Cp437ToUtf8(converted.stored) + "\"";
   return false;
 }
@@ -449,62 +450,125 @@ std::string Wrapped(const std::string& line) {
   return out + "\n";
 }
 
-struct Command {
-  const char* name;
-  size_t operands;
-  const char* help;
-};
-
-constexpr Command kCommands[] = {
-    {"build", 2, kBuildHelp},
-    {"dump", 1, kDumpHelp},
-    {"check", 1, kCheckHelp},
-    {"search", 2, kSearchHelp},
-};
-
 struct Options {
   BuildOptions build;
   bool csv = false, bom = false;  // dump's
 };
 
-// An option's value, given as "--name VALUE" or "--name=VALUE".
-bool OptionValue(const std::vector<std::string>& operands, size_t& i, const std::string& option,
-                 std::string& value) {
-  const std::string& a = operands[i];
-  if (a.rfind(option + "=", 0) == 0) {
-    value = a.substr(option.size() + 1);
-    return true;
-  }
-  if (a != option || i + 1 == operands.size()) return false;
-  value = operands[++i];
-  return true;
+// An option of a command: a flag, or one that takes a value, given as
+// "--name VALUE" or "--name=VALUE". `take` puts it into the options, the
+// value null where none follows; it returns the exit status of a wrong one,
+// or 0.
+struct CommandOption {
+  const char* name;
+  bool takesValue;
+  int (*take)(const std::string* value, Options& options);
+};
+
+constexpr CommandOption kBuildOptions[] = {
+    {"--transliterate", false,
+     [](const std::string*, Options& o) {
+       o.build.transliterate = true;
+       return 0;
+     }},
+    {"--from", true,
+     [](const std::string* value, Options& o) {
+       if (value == nullptr || (*value != "csv" && *value != "json"))
+         return Usage("--from takes csv or json");
+       o.build.from = *value == "csv" ? SourceKind::kCsv : SourceKind::kJson;
+       return 0;
+     }},
+    {"--encoding", true,
+     [](const std::string* value, Options& o) {
+       if (value == nullptr || value->empty())
+         return Usage("--encoding takes the name of an encoding, for instance windows-1252");
+       o.build.encoding = *value;
+       return 0;
+     }},
+};
+
+constexpr CommandOption kDumpOptions[] = {
+    {"--csv", false,
+     [](const std::string*, Options& o) {
+       o.csv = true;
+       return 0;
+     }},
+    {"--bom", false,
+     [](const std::string*, Options& o) {
+       o.bom = true;
+       return 0;
+     }},
+};
+
+using Operands = std::vector<std::string>;
+
+// A command: its operands, its help, its options, what it asks of their
+// mix before its operands are counted (null: nothing), and what runs it.
+struct Command {
+  const char* name;
+  size_t operands;
+  const char* help;
+  std::span<const CommandOption> options;
+  int (*checkOptions)(const Options& options);
+  int (*run)(const Operands& operands, const Options& options);
+  void (*moreHelp)();  // printed after the help; null for none
+};
+
+// From the one table the header is matched against.
+void CsvColumnsHelp() {
+  std::cout << "\nThe columns of a CSV source, by the JSON key and the other headings\n"
+               "taken for it:\n";
+  for (const std::string& line : CsvColumnNameLines()) std::cout << Wrapped(line);
 }
 
+const Command kCommands[] = {
+    {"build", 2, kBuildHelp, kBuildOptions, nullptr,
+     [](const Operands& plain, const Options& o) { return Build(plain[0], plain[1], o.build); },
+     CsvColumnsHelp},
+    {"dump", 1, kDumpHelp, kDumpOptions,
+     [](const Options& o) { return o.bom && !o.csv ? Usage("--bom is for dump --csv") : 0; },
+     [](const Operands& plain, const Options& o) { return Dump(plain[0], o.csv, o.bom); },
+     nullptr},
+    {"check", 1, kCheckHelp, {}, nullptr,
+     [](const Operands& plain, const Options&) { return Check(plain[0]); }, nullptr},
+    {"search", 2, kSearchHelp, {}, nullptr,
+     [](const Operands& plain, const Options&) { return Search(plain[0], plain[1]); }, nullptr},
+};
+
 // The option at operands[i] (and its value after it, if it takes one) into
-// options; the exit status of a wrong one, or 0.
-int TakeOption(const std::string& command, const std::vector<std::string>& operands, size_t& i,
-               Options& options) {
+// options, by the command's table; the exit status of a wrong one, or 0.
+int TakeOption(const Command& command, const Operands& operands, size_t& i, Options& options) {
   const std::string& a = operands[i];
-  const bool build = command == "build", dump = command == "dump";
-  std::string value;
-  if (build && a == "--transliterate") {
-    options.build.transliterate = true;
-  } else if (build && (a == "--from" || a.rfind("--from=", 0) == 0)) {
-    if (!OptionValue(operands, i, "--from", value) || (value != "csv" && value != "json"))
-      return Usage("--from takes csv or json");
-    options.build.from = value == "csv" ? SourceKind::kCsv : SourceKind::kJson;
-  } else if (build && (a == "--encoding" || a.rfind("--encoding=", 0) == 0)) {
-    if (!OptionValue(operands, i, "--encoding", value) || value.empty())
-      return Usage("--encoding takes the name of an encoding, for instance windows-1252");
-    options.build.encoding = value;
-  } else if (dump && a == "--csv") {
-    options.csv = true;
-  } else if (dump && a == "--bom") {
-    options.bom = true;
-  } else {
-    return Usage("unknown option \"" + a + "\"");
+  for (const CommandOption& option : command.options) {
+    const std::string name = option.name;
+    if (a == name && !option.takesValue) return option.take(nullptr, options);
+    if (!option.takesValue) continue;
+    if (a.rfind(name + "=", 0) == 0) {
+      const std::string value = a.substr(name.size() + 1);
+      return option.take(&value, options);
+    }
+    if (a == name) return option.take(i + 1 == operands.size() ? nullptr : &operands[++i], options);
   }
-  return 0;
+  return Usage("unknown option \"" + a + "\"");
+}
+
+// The operands after the command into its options and its plain operands;
+// the exit status of a wrong option, or 0. Everything after "--" is an
+// operand, even when it starts with a dash.
+int SplitOperands(const Command& command, const Operands& operands, Operands& plain,
+                  Options& options) {
+  bool optionsEnd = false;
+  for (size_t i = 0; i < operands.size(); ++i) {
+    const std::string& a = operands[i];
+    if (!optionsEnd && a == "--") {
+      optionsEnd = true;
+    } else if (!optionsEnd && a.size() > 1 && a[0] == '-') {
+      if (const int status = TakeOption(command, operands, i, options)) return status;
+    } else {
+      plain.push_back(a);
+    }
+  }
+  return command.checkOptions == nullptr ? 0 : command.checkOptions(options);
 }
 
 int Run(const std::vector<std::string>& args) {
@@ -522,40 +586,19 @@ int Run(const std::vector<std::string>& args) {
   for (const Command& c : kCommands)
     if (args[0] == c.name) command = &c;
   if (command == nullptr) return Usage("unknown command \"" + args[0] + "\"");
-  std::vector<std::string> operands(args.begin() + 1, args.end());
+  const Operands operands(args.begin() + 1, args.end());
   if (WantsHelp(operands)) {
     std::cout << command->help;
-    if (command->help == kBuildHelp) {
-      // From the one table the header is matched against.
-      std::cout << "\nThe columns of a CSV source, by the JSON key and the other headings\n"
-                   "taken for it:\n";
-      for (const std::string& line : CsvColumnNameLines()) std::cout << Wrapped(line);
-    }
+    if (command->moreHelp != nullptr) command->moreHelp();
     return kOk;
   }
-  // Everything after "--" is an operand, even when it starts with a dash.
-  std::vector<std::string> plain;
+  Operands plain;
   Options options;
-  const std::string name = command->name;
-  bool optionsEnd = false;
-  for (size_t i = 0; i < operands.size(); ++i) {
-    const std::string& a = operands[i];
-    if (!optionsEnd && a == "--") {
-      optionsEnd = true;
-    } else if (!optionsEnd && a.size() > 1 && a[0] == '-') {
-      if (const int status = TakeOption(name, operands, i, options)) return status;
-    } else {
-      plain.push_back(a);
-    }
-  }
-  if (options.bom && !options.csv) return Usage("--bom is for dump --csv");
+  if (const int status = SplitOperands(*command, operands, plain, options)) return status;
   if (plain.size() != command->operands)
     return Usage(std::string(command->name) + " takes " + std::to_string(command->operands) +
                  (command->operands == 1 ? " operand" : " operands"));
-  if (name == "build") return Build(plain[0], plain[1], options.build);
-  if (name == "dump") return Dump(plain[0], options.csv, options.bom);
-  if (name == "check") return Check(plain[0]);
-  return Search(plain[0], plain[1]);
+  return command->run(plain, options);
 }
 
 // Runs the command with all output going through one buffer that keeps the

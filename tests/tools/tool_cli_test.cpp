@@ -92,6 +92,9 @@ TEST(CatalogueTool, ArgumentsAreCheckedAndHelpIsThere) {
       {{"build", "--encoding=latin1", "a.json", "out"}, 2, "--encoding is for a CSV source"},
       {{"build", "--encoding", "", "a.csv", "out"}, 2, "--encoding takes the name of an encoding"},
       {{"dump", "--bom", "x"}, 2, "--bom is for dump --csv"},
+      {{"dump", "--bom"}, 2, "--bom is for dump --csv"},
+      {{"build", "--transliterate=yes", "a.json", "out"}, 2,
+       "unknown option \"--transliterate=yes\""},
       {{"check", "--csv", "x"}, 2, "unknown option \"--csv\""},
       {{"dump", "--from=csv", "x"}, 2, "unknown option \"--from=csv\""},
   };
@@ -461,8 +464,9 @@ TEST(CatalogueTool, WhatCannotBeReadIsToldWithTheSystemsReason) {
     std::string err;
   };
   const Case cases[] = {
-      {built.dir / "missing", "cannot read " + built.dir / "missing" + ": No such file or directory\n"},
-      {cat + "/SHOWS.DAT", "cannot read " + cat + "/SHOWS.DAT: Not a directory\n"},
+      {built.dir / "missing", "cannot read " + built.dir / "missing" + ": no such directory\n"},
+      {cat + "/SHOWS.DAT", "cannot read " + cat + "/SHOWS.DAT: not a directory\n"},
+      {cat + "/SHOWS.DAT/x", "cannot read " + cat + "/SHOWS.DAT/x: no such directory\n"},
       {two, "cannot open SHOWS.DAT in " + two + ": No such file or directory\n"
             "velmora-catalogue: cannot open TITLES.IDX in " + two + ": not a regular file\n"},
   };

@@ -178,8 +178,8 @@ std::string Target(UChar32 cp, TextKind kind, bool plural) {
 // The refusal of a text the scan found characters in that cannot be held:
 // with transliteration, the first that has no form even so; without, the
 // first and how many more, and what transliteration would do.
-std::string Refusal(const Scan& scan, TextKind kind, bool transliterate) {
-  if (transliterate) {
+std::string Refusal(const Scan& scan, TextKind kind, Unheld unheld) {
+  if (unheld == Unheld::kTransliterated) {
     const Placed& failing = *scan.latinFails;
     std::string reason = Character(failing) + Target(failing.cp, kind, false);
     if (!IsControlCharacter(static_cast<char32_t>(failing.cp))) reason += ", nor a transliteration";
@@ -204,7 +204,7 @@ std::string Refusal(const Scan& scan, TextKind kind, bool transliterate) {
 
 }  // namespace
 
-bool ConvertText(std::string_view utf8, TextKind kind, bool transliterate, ConvertedText& out,
+bool ConvertText(std::string_view utf8, TextKind kind, Unheld unheld, ConvertedText& out,
                  std::string& reason) {
   icu::UnicodeString text;
   if (!Normalize(utf8, text, reason)) return false;
@@ -217,11 +217,11 @@ bool ConvertText(std::string_view utf8, TextKind kind, bool transliterate, Conve
     out = {std::move(scan.stored), false};
     return true;
   }
-  if (transliterate && !scan.latinFails) {
+  if (unheld == Unheld::kTransliterated && !scan.latinFails) {
     out = {std::move(scan.withLatin), true};
     return true;
   }
-  reason = Refusal(scan, kind, transliterate);
+  reason = Refusal(scan, kind, unheld);
   return false;
 }
 

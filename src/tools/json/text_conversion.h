@@ -19,11 +19,17 @@ struct ConvertedText {
   bool transliterated = false;  // some characters were written in another form
 };
 
+// What becomes of a character that the text's kind cannot hold.
+enum class Unheld {
+  kRefused,         // the text is refused, saying what transliteration would write
+  kTransliterated,  // it is written in its nearest Latin form
+};
+
 // False with the reason when the text cannot be stored as its kind. utf8
 // must be well-formed UTF-8 (the JSON reader has made sure of that);
 // malformed input is refused. Without transliteration, a refusal of a
 // character says what transliteration would write.
-bool ConvertText(std::string_view utf8, TextKind kind, bool transliterate, ConvertedText& out,
+bool ConvertText(std::string_view utf8, TextKind kind, Unheld unheld, ConvertedText& out,
                  std::string& reason);
 
 }  // namespace velmora

@@ -200,6 +200,10 @@ class PositionSet {
   std::vector<uint64_t> bits_;
 };
 
+// What an entry's text is: a name's codes are looked up in the name
+// dictionary, a title's are code page 437 as they stand.
+enum class EntryText { kTitle, kName };
+
 class Checker {
  public:
   Checker(DataFiles& files, const CatalogueReach& reach, std::ostream& out,
@@ -217,12 +221,12 @@ class Checker {
     if (reach_.starsIndex.beyond == 0) Partial(FileId::kStarsIndex);
     if (reach_.directorIndex.beyond == 0) Partial(FileId::kDirectorIndex);
     if (reach_.titlesIndex.beyond == 0) Partial(FileId::kTitlesIndex);
-    titleEntries_ = Entries(FileId::kTitles, reach_.titles, false);
+    titleEntries_ = Entries(FileId::kTitles, reach_.titles, EntryText::kTitle);
     opened_ = PositionSet(static_cast<size_t>(reach_.titles.end));
     findings_.EndPass();
-    actorEntries_ = Entries(FileId::kStars, reach_.stars, true);
+    actorEntries_ = Entries(FileId::kStars, reach_.stars, EntryText::kName);
     findings_.EndPass();
-    directorEntries_ = Entries(FileId::kDirectors, reach_.directors, true);
+    directorEntries_ = Entries(FileId::kDirectors, reach_.directors, EntryText::kName);
     findings_.EndPass();
     showCount_ = std::min(static_cast<int64_t>(shows_.size() / kShowRecordSize), kMaxShows);
     for (void (Checker::*pass)() : {&Checker::ActorLinks, &Checker::DirectorLinks,
@@ -257,7 +261,7 @@ class Checker {
 
   // The TextPos of every entry that can be reached, walking the file from
   // its first entry.
-  EntrySet Entries(FileId id, const FileReach& reach, bool names) {
+  EntrySet Entries(FileId id, const FileReach& reach, EntryText text) {
     const char* name = FileName(id);
     DataFile& f = files_.*MemberOf(id);
     EntrySet entries(reach.end + 1);
@@ -275,7 +279,7 @@ class Checker {
         entries.Add(pos);
         break;
       }
-      if (names) {
+      if (text == EntryText::kName) {
         f.file.ReadAt(pos + 1, reinterpret_cast<uint8_t*>(stored), static_cast<size_t>(length));
         for (char c : Unscramble(std::string(stored, static_cast<size_t>(length)))) {
           auto code = static_cast<uint8_t>(c);

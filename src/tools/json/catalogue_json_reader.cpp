@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Reading and writing the JSON form of a catalogue.
+// Reading the JSON form of a catalogue, a film at a time as it is parsed.
 #include "tools/json/catalogue_json.h"
 
 #include <algorithm>
@@ -9,8 +9,6 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <ostream>
-#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "store/show_tables.h"
@@ -25,7 +23,6 @@ namespace velmora {
 namespace {
 
 using Json = nlohmann::json;
-using OrderedJson = nlohmann::ordered_json;
 
 constexpr size_t kMostFilms = static_cast<size_t>(kMaxShows);
 
@@ -81,6 +78,9 @@ void AddDuplicateNotes(const ParsedSource& parsed, size_t first,
   }
 }
 
+// Whether a field's absence is refused.
+enum class Presence { kRequired, kOptional };
+
 // Reads the fields of one object, each once, as JSON gives them, and has
 // the rules of the fields make them into the catalogue's values; a field
 // that cannot be read is refused and the others are still read.
@@ -122,10 +122,10 @@ class Reader {
     return rules_.Text(field, entry, value.get_ref<const std::string&>(), kind, out);
   }
 
-  void Text(const char* field, bool required, TextKind kind, std::string& out) {
+  void Text(const char* field, Presence presence, TextKind kind, std::string& out) {
     const Json* value = Find(field);
     if (value == nullptr) {
-      if (required) Refuse(field, 0, "missing");
+      if (presence == Presence::kRequired) Refuse(field, 0, "missing");
       return;
     }
     Convert(field, 0, *value, kind, out);
@@ -177,10 +177,10 @@ class Reader {
   }
 
   template <typename T>
-  void Whole(const char* field, bool required, T& out) {
+  void Whole(const char* field, Presence presence, T& out) {
     const Json* value = Find(field);
     if (value == nullptr) {
-      if (required) Refuse(field, 0, "missing");
+      if (presence == Presence::kRequired) Refuse(field, 0, "missing");
       return;
     }
     rules_.Whole(field, WholeNumber(*value), value->dump(), out);
@@ -239,7 +239,7 @@ class Reader {
 
 // The film's lists are those streamed from it (ParsedSource::filmLists), and
 // so are the keys of other names.
-void ReadShow(const Json& object, int film, ShowSpec& show, BuildReport& report,
+void ReadFilm(const Json& object, int film, ShowSpec& show, BuildReport& report,
               const SourceOptions& options, const std::vector<SourceNote>& duplicates,
               TitleCollisions* titles, const StreamedTexts (&lists)[3],
               const TextSet& unknownKeys) {
@@ -252,14 +252,14 @@ void ReadShow(const Json& object, int film, ShowSpec& show, BuildReport& report,
   if (!object.is_object()) return;
   Reader r(object, film, report, options, titles);
   r.OnlyKnown(kFilmFields, "a film", unknownKeys);
-  r.Text("title", true, TextKind::kTitle, show.title);
+  r.Text("title", Presence::kRequired, TextKind::kTitle, show.title);
   r.AltTitles(show, lists[0]);
-  r.Whole("year", true, show.year);
+  r.Whole("year", Presence::kRequired, show.year);
   r.Code("genre", GenreTable, show.genre);
   r.Code("rating", RatingTable, show.rating);
   r.Stars(show.stars);
-  r.Whole("runtime", false, show.runtime);
-  r.Text("director", false, TextKind::kName, show.director);
+  r.Whole("runtime", Presence::kOptional, show.runtime);
+  r.Text("director", Presence::kOptional, TextKind::kName, show.director);
   r.Texts("coDirectors", TextKind::kName, lists[1], show.coDirectors);
   if (!show.coDirectors.empty() && show.director.empty()) {
     // Missing or empty, rather than refused above.
@@ -270,7 +270,7 @@ void ReadShow(const Json& object, int film, ShowSpec& show, BuildReport& report,
                "co-directors without a director: the first is named in \"director\"");
   }
   r.Texts("cast", TextKind::kName, lists[2], show.cast);
-  r.Text("description", false, TextKind::kDescription, show.description);
+  r.Text("description", Presence::kOptional, TextKind::kDescription, show.description);
 }
 
 }  // namespace
@@ -280,16 +280,10 @@ void FilmFromObject(const Json& object, const StreamedTexts (&lists)[3], int fil
                     TitleCollisions* titles) {
   static const std::vector<SourceNote> noDuplicates;
   static const TextSet noUnknownKeys;
-  ReadShow(object, film, show, report, options, noDuplicates, titles, lists, noUnknownKeys);
+  ReadFilm(object, film, show, report, options, noDuplicates, titles, lists, noUnknownKeys);
 }
 
 namespace {
-
-template <size_t N>
-OrderedJson NameOrNumber(const std::array<std::string_view, N>& table, uint8_t index) {
-  if (index < N) return std::string(table[index]);
-  return index;
-}
 
 // Takes a document apart from its leaves up, without taking any memory: the
 // library's own destructor sets aside room for the children of a container
@@ -339,7 +333,7 @@ class FilmsRead {
     static const std::vector<SourceNote> none;
     const int n = static_cast<int>(index) + 1;
     auto found = duplicates_.find(n);
-    ReadShow(film, n, films_.emplace_back(), report_, options_,
+    ReadFilm(film, n, films_.emplace_back(), report_, options_,
              found == duplicates_.end() ? none : found->second,
              options_.transliterate ? collisions_.get() : nullptr, parsed_.filmLists,
              parsed_.unknownFilmKeys);
@@ -405,7 +399,7 @@ void ReadCatalogue(const ParsedSource& parsed, FilmsRead& films, BuildReport& re
   top.Texts("unlinkedDirectors", TextKind::kName, parsed.streamed[2], out.unlinkedDirectors);
 }
 
-SourceRead ReadSource(std::string_view text, ParsedSource& parsed, CatalogueSpec& spec,
+SourceRead ReadDocument(std::string_view text, ParsedSource& parsed, CatalogueSpec& spec,
                       BuildReport& report, const SourceOptions& options) {
   FilmsRead films(parsed, options);
   std::string problem;
@@ -436,134 +430,13 @@ SourceRead CatalogueFromJson(std::string_view text, CatalogueSpec& spec, BuildRe
   }
   ParsedSource parsed;
   try {
-    return ReadSource(text, parsed, spec, report, options);
+    return ReadDocument(text, parsed, spec, report, options);
   } catch (const std::bad_alloc&) {
     // Out of memory, which the caller reports: the document goes first, in a
     // way that needs none.
     Dismantle(parsed.document);
     throw;
   }
-}
-
-CatalogueJsonWriter::CatalogueJsonWriter(std::ostream& out) : out_(out) { out_ << "{\n"; }
-
-CatalogueJsonWriter::Section CatalogueJsonWriter::SectionOf(UnlinkedList list) {
-  switch (list) {
-    case UnlinkedList::kTitles: return Section::kUnlinkedTitles;
-    case UnlinkedList::kActors: return Section::kUnlinkedActors;
-    case UnlinkedList::kDirectors: return Section::kUnlinkedDirectors;
-  }
-  return Section::kUnlinkedDirectors;
-}
-
-// Moves on to section `to`, opening each array on the way and closing the
-// one before it.
-void CatalogueJsonWriter::MoveTo(Section to) {
-  static constexpr const char* kNames[] = {"", "shows", "unlinkedTitles", "unlinkedActors",
-                                           "unlinkedDirectors"};
-  static_assert(std::size(kNames) == static_cast<size_t>(Section::kUnlinkedDirectors) + 1);
-  while (section_ < to) {
-    if (section_ != Section::kNone) out_ << (inSection_ == 0 ? "]" : "\n  ]") << ",\n";
-    section_ = static_cast<Section>(static_cast<int>(section_) + 1);
-    inSection_ = 0;
-    out_ << "  \"" << kNames[static_cast<int>(section_)] << "\": [";
-  }
-}
-
-void CatalogueJsonWriter::Show(const ShowSpec& show) {
-  auto from = [](const TextList& names) {
-    return [&names, i = size_t{0}](std::string& name) mutable {
-      if (i == names.size()) return false;
-      name = names[i++];
-      return true;
-    };
-  };
-  Show(show, from(show.coDirectors), from(show.cast));
-}
-
-// The show as the library would write it with two-space indents, two levels
-// in: each value written by the library on its own, the lists of names as
-// they come.
-void CatalogueJsonWriter::Show(const ShowSpec& show, const NameSource& coDirectors,
-                               const NameSource& cast) {
-  MoveTo(Section::kShows);
-  out_ << (inSection_++ == 0 ? "\n    {" : ",\n    {");
-  auto field = [&](const char* name, const OrderedJson& value, bool first = false) {
-    out_ << (first ? "\n      \"" : ",\n      \"") << name << "\": " << value.dump();
-  };
-  // A list of names, or nothing at all for an empty one where `always` is
-  // not set.
-  auto names = [&](const char* name, const NameSource& next, bool always) {
-    std::string text;
-    size_t n = 0;
-    while (next(text)) {
-      if (n++ == 0)
-        out_ << ",\n      \"" << name << "\": [";
-      else
-        out_ << ",";
-      out_ << "\n        ";
-      glyphs_.Write(out_, text);
-    }
-    if (n > 0)
-      out_ << "\n      ]";
-    else if (always)
-      out_ << ",\n      \"" << name << "\": []";
-  };
-  auto text = [&](const char* name, std::string_view cp437, bool first = false) {
-    out_ << (first ? "\n      \"" : ",\n      \"") << name << "\": ";
-    glyphs_.Write(out_, cp437);
-  };
-  text("title", show.title, true);
-  out_ << ",\n      \"altTitles\": ";
-  if (show.altTitles.empty() && !show.secondAltTitleOnly) {
-    out_ << "[]";
-  } else {
-    const char* before = "[\n        ";
-    if (show.secondAltTitleOnly) {
-      out_ << before << "null";
-      before = ",\n        ";
-    }
-    for (const std::string& alt : show.altTitles) {
-      out_ << before;
-      glyphs_.Write(out_, alt);
-      before = ",\n        ";
-    }
-    out_ << "\n      ]";
-  }
-  field("year", show.year);
-  field("genre", NameOrNumber(GenreTable, show.genre));
-  field("rating", NameOrNumber(RatingTable, show.rating));
-  field("stars", show.stars / 10.0);
-  field("runtime", show.runtime);
-  text("director", show.director);
-  // Only where there are any, as most films have one director.
-  names("coDirectors", coDirectors, false);
-  names("cast", cast, true);
-  text("description", show.description);
-  out_ << "\n    }";
-}
-
-void CatalogueJsonWriter::Unlinked(UnlinkedList list, std::string_view text) {
-  MoveTo(SectionOf(list));
-  out_ << (inSection_++ == 0 ? "\n    " : ",\n    ");
-  glyphs_.Write(out_, text);
-}
-
-void CatalogueJsonWriter::Finish() {
-  MoveTo(Section::kUnlinkedDirectors);
-  out_ << (inSection_ == 0 ? "]" : "\n  ]") << "\n}\n";
-}
-
-std::string CatalogueToJson(const CatalogueSpec& spec) {
-  std::ostringstream out;
-  CatalogueJsonWriter writer(out);
-  for (const ShowSpec& show : spec.shows) writer.Show(show);
-  for (auto [list, texts] : {std::pair{UnlinkedList::kTitles, &spec.unlinkedTitles},
-                             {UnlinkedList::kActors, &spec.unlinkedActors},
-                             {UnlinkedList::kDirectors, &spec.unlinkedDirectors}})
-    for (std::string_view text : *texts) writer.Unlinked(list, text);
-  writer.Finish();
-  return out.str();
 }
 
 }  // namespace velmora
