@@ -88,12 +88,6 @@ std::string FindFileIgnoringCase(const std::string& dir, const std::string& name
   return entry.empty() ? std::string() : held.Shown(entry);
 }
 
-std::string DirectoryProblem(const std::string& dir) {
-  struct stat st {};
-  if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return std::strerror(errno);
-  return S_ISDIR(st.st_mode) ? std::string() : std::strerror(ENOTDIR);
-}
-
 std::string ListingProblem(const std::string& dir) {
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (d == nullptr) return std::strerror(errno);

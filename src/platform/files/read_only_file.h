@@ -132,11 +132,10 @@ bool SameFileName(std::string_view a, std::string_view b);
 std::string FindFileIgnoringCase(const std::string& dir, const std::string& name);
 
 // The reasons, for messages, why things cannot be read: the system's
-// ("Permission denied"), or empty when they can. The directory: dir must be
-// one ("." when empty). Its listing, without which a name can be matched
-// only exactly. A file, as ReadOnlyFile::Open opens it ("not a regular
-// file" for a directory or a device).
-std::string DirectoryProblem(const std::string& dir);
+// ("Permission denied"), or empty when they can. A directory's listing
+// ("." when empty), without which a name can be matched only exactly. A
+// file, as ReadOnlyFile::Open opens it ("not a regular file" for a
+// directory or a device).
 std::string ListingProblem(const std::string& dir);
 std::string OpenProblem(const std::string& dir, const std::string& name);
 // Its entries, which cannot be reached without search permission.
