@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <tuple>
 #include <utility>
 
@@ -21,6 +22,14 @@ struct DigitLess {
 
 constexpr ptrdiff_t kRadixFrom = 96;  // fewer records are sorted by comparing
 
+// The first byte of the digit in which the records do not all agree; 8 when
+// they agree in all of them.
+int FirstDifferingByte(const Record* first, const Record* last) {
+  uint64_t differ = 0;
+  for (const Record* r = first + 1; r < last; ++r) differ |= r->digit ^ first->digit;
+  return differ == 0 ? 8 : std::countl_zero(differ) / 8;
+}
+
 }  // namespace
 
 // By the byte, the records of each of its values moved in place to their
@@ -34,6 +43,13 @@ void SortByDigit(Record* first, Record* last, int byte) {
   }
   if (last - first < kRadixFrom || byte == 8) {
     std::sort(first, last, DigitLess{});
+    return;
+  }
+  // Bytes the records all agree on order nothing: on to the first that
+  // differs, or straight to the end of the digit.
+  byte = std::max(byte, FirstDifferingByte(first, last));
+  if (byte == 8) {
+    SortByDigit(first, last, 8);
     return;
   }
   const int shift = 56 - 8 * byte;
@@ -55,7 +71,8 @@ void SortByDigit(Record* first, Record* last, int byte) {
       else std::swap(*next[v], *next[w]++);
     }
   }
-  for (size_t v = 0; v < 256; ++v) SortByDigit(end[v] - count[v], end[v], byte + 1);
+  for (size_t v = 0; v < 256; ++v)
+    if (count[v] > 1) SortByDigit(end[v] - count[v], end[v], byte + 1);
 }
 
 }  // namespace velmora::pick_detail
