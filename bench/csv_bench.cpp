@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "side_by_side.h"
 #include "tools/csv/csv_table.h"
 #include "tools/csv/csv_writer.h"
 #include "tools/json/catalogue_json.h"
 #include "tools/json/json_source.h"
-#include "side_by_side.h"
 
 namespace velmora {
 namespace {
@@ -139,8 +139,7 @@ class Keeper : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" ||
-          run.error_occurred)
+      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" || run.error_occurred)
         continue;
       const std::string name = run.benchmark_name();
       const size_t slash = name.find('/');
@@ -155,8 +154,8 @@ class Keeper : public benchmark::ConsoleReporter {
 
 // The medians side by side; false when CSV misses the goal anywhere.
 bool Compare(Keeper& keeper) {
-  std::printf("\n%-8s %8s %8s %8s %12s %12s %7s %6s %14s\n", "scale", "films", "JSON MB",
-              "CSV MB", "JSON films", "CSV films", "ratio", "goal", "JSON w/ rules");
+  std::printf("\n%-8s %8s %8s %8s %12s %12s %7s %6s %14s\n", "scale", "films", "JSON MB", "CSV MB",
+              "JSON films", "CSV films", "ratio", "goal", "JSON w/ rules");
   bool met = true;
   for (int64_t scale : kScales) {
     const double json = keeper.times["BM_JsonFilms"][scale];

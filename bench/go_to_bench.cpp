@@ -137,8 +137,7 @@ class Keeper : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" ||
-          run.error_occurred)
+      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" || run.error_occurred)
         continue;
       const std::string name = run.benchmark_name();
       const size_t slash = name.find('/');
@@ -166,8 +165,10 @@ bool SameEntries() {
       std::printf("%s: the walks differ\n", c.what);
       same = false;
     }
-    if (found) std::printf("%s: '%s' on page %u\n", c.what, c.text.c_str(), page);
-    else std::printf("%s: '%s' on no page\n", c.what, c.text.c_str());
+    if (found)
+      std::printf("%s: '%s' on page %u\n", c.what, c.text.c_str(), page);
+    else
+      std::printf("%s: '%s' on no page\n", c.what, c.text.c_str());
   }
   return same;
 }

@@ -57,9 +57,9 @@ int main(int argc, char** argv) {
   const auto took = std::chrono::steady_clock::now() - start;
   size_t entries = 0;
   for (const velmora::PickNode* n = list.head; n != nullptr; n = n->next) ++entries;
-  std::printf("%lld %zu %zu %ld %ld\n",
-              static_cast<long long>(
-                  std::chrono::duration_cast<std::chrono::microseconds>(took).count()),
-              entries, machine.heap.Used(), base, PeakKilobytes());
+  std::printf(
+      "%lld %zu %zu %ld %ld\n",
+      static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(took).count()),
+      entries, machine.heap.Used(), base, PeakKilobytes());
   return 0;
 }

@@ -22,13 +22,13 @@ constexpr size_t kCodesPerDescription = 63;  // four records with the terminatin
 
 // Words of ordinary description prose, many of them in the word dictionary.
 const std::vector<std::string> kWords = {
-    "the",     "alien",  "space",    "ship",     "crew",    "planet",  "scientist", "monster",
-    "giant",   "future", "century",  "people",   "human",   "Earth",   "robot",     "city",
+    "the",     "alien",  "space",    "ship",     "crew",     "planet", "scientist", "monster",
+    "giant",   "future", "century",  "people",   "human",    "Earth",  "robot",     "city",
     "lost",    "moon",   "signal",   "invasion", "creature", "island", "secret",    "doctor",
-    "army",    "star",   "machine",  "time",     "travel",  "war",     "sea",       "desert",
-    "from",    "with",   "when",     "their",    "there",   "after",   "and",       "is",
-    "of",      "to",     "in",       "a",        "who",     "must",    "save",      "find",
-    "returns", "escape", "discover", "strange",  "young",   "old",     "town",      "night",
+    "army",    "star",   "machine",  "time",     "travel",   "war",    "sea",       "desert",
+    "from",    "with",   "when",     "their",    "there",    "after",  "and",       "is",
+    "of",      "to",     "in",       "a",        "who",      "must",   "save",      "find",
+    "returns", "escape", "discover", "strange",  "young",    "old",    "town",      "night",
 };
 
 // A small deterministic generator, so that every run writes the same files.

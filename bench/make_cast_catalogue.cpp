@@ -28,9 +28,9 @@ constexpr size_t kDescriptionCodes = 15;  // one record with the terminating 0
 
 // Syllable words, the same on every run, for names.
 std::vector<std::string> Words(std::mt19937& rng) {
-  static const char* const kSyllables[] = {"ka", "lo",  "mi", "ter", "zan", "or",  "vex", "ul",
-                                           "rin", "tha", "sto", "gor", "ne", "pha", "qui", "dro",
-                                           "as", "bel", "cy", "mon", "tra", "ix",  "en", "wa"};
+  static const char* const kSyllables[] = {"ka",  "lo",  "mi",  "ter", "zan", "or",  "vex", "ul",
+                                           "rin", "tha", "sto", "gor", "ne",  "pha", "qui", "dro",
+                                           "as",  "bel", "cy",  "mon", "tra", "ix",  "en",  "wa"};
   std::vector<std::string> words;
   for (int i = 0; i < 700; ++i) {
     std::string word;
@@ -53,8 +53,8 @@ std::vector<std::string> Names(std::mt19937& rng, const std::vector<std::string>
 
 // A short sentence that fits in one description record.
 std::string Description(std::mt19937& rng) {
-  static const char* const kWords[] = {"the", "alien", "space", "ship", "crew", "robot",
-                                       "moon", "war", "time", "sea", "star", "city"};
+  static const char* const kWords[] = {"the",  "alien", "space", "ship", "crew", "robot",
+                                       "moon", "war",   "time",  "sea",  "star", "city"};
   std::string text;
   for (;;) {
     std::string longer = text.empty() ? "A" : text.substr(0, text.size() - 1);

@@ -22,9 +22,9 @@ inline constexpr int64_t kTitleLimitScale = 0;  // the catalogue at the format's
 // Words of two to four syllables, the same on every run.
 inline const std::vector<std::string>& Words() {
   static const std::vector<std::string> words = [] {
-    static const char* const syllables[] = {"ka", "lo", "mi", "ter", "zan", "or", "vex", "ul",
-                                            "rin", "tha", "sto", "gor", "ne", "pha", "qui",
-                                            "dro", "as", "bel", "cy", "mon", "tra", "ix"};
+    static const char* const syllables[] = {"ka",  "lo",  "mi",  "ter", "zan", "or",  "vex", "ul",
+                                            "rin", "tha", "sto", "gor", "ne",  "pha", "qui", "dro",
+                                            "as",  "bel", "cy",  "mon", "tra", "ix"};
     std::mt19937 rng(42);
     std::uniform_int_distribution<size_t> syllable(0, std::size(syllables) - 1);
     std::vector<std::string> out;

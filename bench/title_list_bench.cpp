@@ -136,8 +136,8 @@ Setup& SetupFor(int64_t scale) {
 void ReportTitles(benchmark::State& state, const Setup& s) {
   state.SetComplexityN(s.titles);
   state.counters["titles"] = static_cast<double>(s.titles);
-  state.counters["titles/s"] =
-      benchmark::Counter(static_cast<double>(s.titles), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["titles/s"] = benchmark::Counter(static_cast<double>(s.titles),
+                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_TitleList(benchmark::State& state) {
@@ -187,7 +187,8 @@ void BM_WalkInsertion(benchmark::State& state) {
   for (auto _ : state) {
     const Catalogue& c = s.Next();
     test::WalkedChains walk;
-    for (const Catalogue::ReadTitle& t : c.read) walk.Add(c.TextOf(t), t.pos, EntryOrder::kByTitleKey);
+    for (const Catalogue::ReadTitle& t : c.read)
+      walk.Add(c.TextOf(t), t.pos, EntryOrder::kByTitleKey);
     benchmark::DoNotOptimize(walk);
   }
   ReportTitles(state, s);

@@ -15,9 +15,9 @@
 
 #include "store/open_catalogue.h"
 #include "tools/encode/catalogue_builder.h"
+#include "tools/encode/text_encoding.h"
 #include "tools/json/catalogue_json.h"
 #include "tools/reading/catalogue_reading.h"
-#include "tools/encode/text_encoding.h"
 
 namespace velmora {
 namespace {

@@ -76,8 +76,8 @@ void CheckRoundTrip(const Table& t) {
   for (const nlohmann::json& film : t.films) shows.push_back(film);
   CatalogueSpec spec;
   BuildReport report;
-  const std::string json = nlohmann::json{{"shows", shows}}.dump(-1, ' ', false,
-                                                                 nlohmann::json::error_handler_t::replace);
+  const std::string json = nlohmann::json{{"shows", shows}}.dump(
+      -1, ' ', false, nlohmann::json::error_handler_t::replace);
   if (CatalogueFromJson(json, spec, report) != SourceRead::kRead) return;
   std::ostringstream csv;
   CsvFilmWriter writer(csv, false);

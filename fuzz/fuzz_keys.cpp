@@ -8,8 +8,8 @@
 // reads changes nothing while the wait does not run out.
 #include <array>
 #include <cstddef>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 

@@ -46,7 +46,8 @@ inline KeyInput SplitKeyInput(const uint8_t* data, size_t size) {
   while (at < size) {
     const uint8_t n = data[at++];
     const size_t length = std::min<size_t>(n & kMaxChunk, size - at);
-    in.chunks.push_back({std::string(reinterpret_cast<const char*>(data) + at, length), (n & 0x80) != 0});
+    in.chunks.push_back(
+        {std::string(reinterpret_cast<const char*>(data) + at, length), (n & 0x80) != 0});
     at += length;
   }
   return in;
@@ -55,8 +56,8 @@ inline KeyInput SplitKeyInput(const uint8_t* data, size_t size) {
 // The inverse of SplitKeyInput, for seeds; chunks longer than kMaxChunk are
 // split, the wait running out only after the last part.
 inline std::string JoinKeyInput(const KeyInput& in) {
-  std::string out(1, static_cast<char>((in.utf8 ? 1 : 0) | (in.ownSequences ? 2 : 0) |
-                                       (in.multibyteSet << 2)));
+  std::string out(
+      1, static_cast<char>((in.utf8 ? 1 : 0) | (in.ownSequences ? 2 : 0) | (in.multibyteSet << 2)));
   for (const KeyChunk& c : in.chunks) {
     size_t at = 0;
     do {

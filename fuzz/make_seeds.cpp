@@ -42,8 +42,9 @@ CatalogueSpec Small() {
   b.year = 1951;
   b.director = "Nyby, Christian";
   b.cast = {"Sheridan, Margaret", "Tobey, Kenneth"};
-  b.description = "Scientists at the pole find a giant frozen in the ice; when it thaws, "
-                  "the men must save themselves from the monster.";
+  b.description =
+      "Scientists at the pole find a giant frozen in the ice; when it thaws, "
+      "the men must save themselves from the monster.";
   ShowSpec c;
   c.title = "Moon";
   c.year = 2009;
@@ -61,8 +62,8 @@ CatalogueSpec Many() {
     s.year = static_cast<uint16_t>(1950 + i);
     s.director = "Director " + std::to_string(i % 5);
     s.cast = {"Actor " + std::to_string(i % 7), "Actor " + std::to_string((i + 3) % 7)};
-    s.description = std::string("A future with people and their planet, version ") +
-                    std::to_string(i) + ".";
+    s.description =
+        std::string("A future with people and their planet, version ") + std::to_string(i) + ".";
     spec.shows.push_back(s);
   }
   return spec;
@@ -98,7 +99,8 @@ std::vector<KeyInput> KeySeeds() {
       "\x1b[<0;5;3M\x1b[<0;5;3m\x1b[<64;40;10M\x1b[<65;40;10M\x1b[<32;7;7M\x1b[<2;300;99m";
   const std::string oldMouse = "\x1b[M %#\x1b[M#%#\x1b[M`!!\x1b[M \xff\xff";
   const std::string utf8 = "\xc3\xa9\xe2\x96\x91\xe2\x82\xac\xf0\x9f\x98\x80\xc3z\x80";
-  const std::string overlong = "\x1b[" + std::string(40, '1') + "x\x1b[<" + std::string(30, ';') + "M";
+  const std::string overlong =
+      "\x1b[" + std::string(40, '1') + "x\x1b[<" + std::string(30, ';') + "M";
   std::vector<KeyInput> seeds;
   for (const std::string& s : {typed, keys, mouse, oldMouse, utf8, overlong}) {
     seeds.push_back({true, false, {{s, true}}});
@@ -116,7 +118,8 @@ std::vector<KeyInput> KeySeeds() {
   for (uint8_t set = 1; set < velmora::fuzz::kMultibyteSetCount; ++set) {
     const std::string& s = multibyte[set - 1];
     seeds.push_back({false, false, {{s + keys, false}}, set});
-    seeds.push_back({false, true, {{s.substr(0, 1), true}, {s.substr(1, 2), false}, {s.substr(3), true}}, set});
+    seeds.push_back(
+        {false, true, {{s.substr(0, 1), true}, {s.substr(1, 2), false}, {s.substr(3), true}}, set});
   }
   // A lone Esc, then one cut off by the wait before its sequence goes on.
   seeds.push_back({true, false, {{"\x1b", true}, {"\x1b[<0;1", true}, {"2;3Mq", false}}});

@@ -22,7 +22,8 @@ constexpr const char* kUsage =
     "case. The files are only read, and may be read-only; a missing one is\n"
     "created empty. DIR must be an existing directory; one whose name starts\n"
     "with '-' is given after --.\n"
-    "A demo catalogue is installed: velmora " VELMORA_DEMO_DIR "\n"
+    "A demo catalogue is installed: velmora " VELMORA_DEMO_DIR
+    "\n"
     "\n"
     "  --no-mouse  ask the terminal for no mouse reports, leaving its own text\n"
     "              selection; otherwise the wheel moves the highlight and a\n"

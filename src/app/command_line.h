@@ -11,10 +11,10 @@ namespace velmora {
 struct CommandLine {
   enum class Action { kBrowse, kHelp, kVersion, kRefuse };
   Action action = Action::kBrowse;
-  std::string dir = ".";  // kBrowse: the directory that holds the catalogue
-  std::string problem;    // kRefuse: one line, without the program's name
-  bool pointToHelp = false; // kRefuse: a line pointing to --help follows
-  bool mouse = true;       // kBrowse: the terminal is asked to report the mouse
+  std::string dir = ".";     // kBrowse: the directory that holds the catalogue
+  std::string problem;       // kRefuse: one line, without the program's name
+  bool pointToHelp = false;  // kRefuse: a line pointing to --help follows
+  bool mouse = true;         // kBrowse: the terminal is asked to report the mouse
 };
 
 // Reads the arguments after the program's name. A DIR operand must name an

@@ -29,7 +29,8 @@ int Print(const char* text) {
   if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0) return 0;
   const int error = errno;
   if (error != EPIPE)
-    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", kProgram, std::strerror(error));
+    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", kProgram,
+                 std::strerror(error));
   return kCannotWrite;
 }
 
@@ -57,16 +58,13 @@ int Run(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const CommandLine line = ReadCommandLine(args);
   switch (line.action) {
-    case CommandLine::Action::kHelp:
-      return Print(VelmoraUsage());
-    case CommandLine::Action::kVersion:
-      return Print("velmora " VELMORA_VERSION "\n");
+    case CommandLine::Action::kHelp: return Print(VelmoraUsage());
+    case CommandLine::Action::kVersion: return Print("velmora " VELMORA_VERSION "\n");
     case CommandLine::Action::kRefuse:
       std::fprintf(stderr, "%s: %s\n%s", kProgram, line.problem.c_str(),
                    line.pointToHelp ? kTryHelp : "");
       return kWrongArguments;
-    case CommandLine::Action::kBrowse:
-      break;
+    case CommandLine::Action::kBrowse: break;
   }
   // A catalogue that is there but cannot be read is refused before the
   // terminal is touched, rather than browsed as an empty one.

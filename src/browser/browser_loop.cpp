@@ -4,7 +4,6 @@
 // detail screen, the description search, the go-to by first letters and the
 // key help.
 #include "browser/browser.h"
-
 #include "platform/pc/keyboard.h"
 #include "shell/screen_frame.h"
 #include "showview/show_view.h"
@@ -130,11 +129,8 @@ void Select(ListContext& ctx, BrowserState& state) {
       break;
     case ListKind::kActors:
     case ListKind::kDirectors:
-    case ListKind::kYears:
-      DrillDown(ctx, state, entry->value);
-      break;
-    default:
-      return;
+    case ListKind::kYears: DrillDown(ctx, state, entry->value); break;
+    default: return;
   }
   ShowPage(ctx, state);
 }
@@ -152,29 +148,21 @@ void OpenMainList(ListContext& ctx, BrowserState& state, ListKind kind) {
 void ActOnKey(ListContext& ctx, BrowserState& state, uint8_t key) {
   switch (key) {
     case 'Q':
-    case 'q':
-      state.quit = true;
-      break;
-    case code::kEnter:
-      Select(ctx, state);
-      break;
-    case 'T': case 't': OpenMainList(ctx, state, ListKind::kTitles); break;
-    case 'A': case 'a': OpenMainList(ctx, state, ListKind::kActors); break;
-    case 'D': case 'd': OpenMainList(ctx, state, ListKind::kDirectors); break;
-    case 'Y': case 'y': OpenMainList(ctx, state, ListKind::kYears); break;
+    case 'q': state.quit = true; break;
+    case code::kEnter: Select(ctx, state); break;
+    case 'T':
+    case 't': OpenMainList(ctx, state, ListKind::kTitles); break;
+    case 'A':
+    case 'a': OpenMainList(ctx, state, ListKind::kActors); break;
+    case 'D':
+    case 'd': OpenMainList(ctx, state, ListKind::kDirectors); break;
+    case 'Y':
+    case 'y': OpenMainList(ctx, state, ListKind::kYears); break;
     case 'S':
-    case 's':
-      StartSearch(ctx, state);
-      break;
-    case '/':
-      StartGoTo(ctx, state);
-      break;
-    case 'n':
-      RepeatGoTo(ctx, state, +1);
-      break;
-    case 'N':
-      RepeatGoTo(ctx, state, -1);
-      break;
+    case 's': StartSearch(ctx, state); break;
+    case '/': StartGoTo(ctx, state); break;
+    case 'n': RepeatGoTo(ctx, state, +1); break;
+    case 'N': RepeatGoTo(ctx, state, -1); break;
     case code::kEscape:
     case code::kBackspace:
       // Back, as Enter on the return entry; the four main lists have nothing
@@ -184,11 +172,8 @@ void ActOnKey(ListContext& ctx, BrowserState& state, uint8_t key) {
         ShowPage(ctx, state);
       }
       break;
-    case '?':
-      ShowHelp(ctx, state);
-      break;
-    default:
-      break;
+    case '?': ShowHelp(ctx, state); break;
+    default: break;
   }
 }
 

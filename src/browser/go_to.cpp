@@ -76,8 +76,10 @@ struct Spans {
 
   void Add(const PickNode* first, size_t begin, size_t end) {
     if (begin >= end || first == nullptr) return;
-    if (count > 0 && at[count - 1].end == begin) at[count - 1].end = end;  // the next bucket
-    else at[count++] = {first, begin, end};
+    if (count > 0 && at[count - 1].end == begin)
+      at[count - 1].end = end;  // the next bucket
+    else
+      at[count++] = {first, begin, end};
   }
 };
 
@@ -142,9 +144,12 @@ size_t PreviousMatch(const Spans& spans, size_t from, size_t none, const Match& 
     const PickNode* node = s.first;
     for (size_t index = s.begin; index < s.end && node != nullptr; ++index, node = node->next) {
       if (!matches(*node)) continue;
-      if (index < from) before = index;
-      else if (index > from) after = index;
-      else itself = true;
+      if (index < from)
+        before = index;
+      else if (index > from)
+        after = index;
+      else
+        itself = true;
     }
   }
   return before != none ? before : after != none ? after : itself ? from : none;
@@ -190,7 +195,7 @@ bool FindEntryFrom(const PickList& list, std::string_view text, uint16_t& page, 
 
 void StartGoTo(ListContext& ctx, BrowserState& state) {
   if (ctx.list.pageCount == 0) return;  // an empty list: nothing to go to
-  std::string text;  // empty after Esc
+  std::string text;                     // empty after Esc
   PromptInBox(ctx, kGoToPrompt, text);
   UseNormalColours(ctx.shell);
   // Esc and an empty text leave the last text for n and N as it was.

@@ -3,7 +3,6 @@
 // aside; the titles found come up with a return to that list, or, when
 // nothing matches or the user cancels, that list comes back as it was.
 #include "browser/browser.h"
-
 #include "shell/screen_frame.h"
 
 namespace velmora {

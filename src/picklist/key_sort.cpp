@@ -67,8 +67,10 @@ void SortByDigit(Record* first, Record* last, int byte) {
   for (size_t v = 0; v < 256; ++v) {
     while (next[v] != end[v]) {
       const size_t w = valueOf(*next[v]);
-      if (w == v) ++next[v];
-      else std::swap(*next[v], *next[w]++);
+      if (w == v)
+        ++next[v];
+      else
+        std::swap(*next[v], *next[w]++);
     }
   }
   for (size_t v = 0; v < 256; ++v)

@@ -47,8 +47,10 @@ MemoryBlock::~MemoryBlock() { Release(); }
 
 void MemoryBlock::Release() noexcept {
   if (data_ == nullptr) return;
-  if (mapped_) munmap(data_, size_);
-  else ::operator delete(data_);
+  if (mapped_)
+    munmap(data_, size_);
+  else
+    ::operator delete(data_);
   data_ = nullptr;
   size_ = 0;
 }

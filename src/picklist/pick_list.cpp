@@ -107,11 +107,11 @@ struct Walked {
 // A bucket's entries from ClearBuckets until they are chained.
 struct Bucket {
   Mode mode = Mode::kEmpty;
-  Staging staged;               // in the order they came, until put in order
-  std::vector<Walked> walked;   // in list order, once walked
-  size_t nodeBytes = 0;         // what the staged entries' nodes take
-  std::string headKey;          // the cut key at the head (the smallest)
-  bool headKeyLonger = false;   // its whole key is longer than its cut key
+  Staging staged;                            // in the order they came, until put in order
+  std::vector<Walked> walked;                // in list order, once walked
+  size_t nodeBytes = 0;                      // what the staged entries' nodes take
+  std::string headKey;                       // the cut key at the head (the smallest)
+  bool headKeyLonger = false;                // its whole key is longer than its cut key
   std::set<std::string, std::less<>> years;  // the texts of a year bucket
 
   // The keys of the staged entries, for the sort.
@@ -132,7 +132,7 @@ struct Bucket {
 struct Chain {
   PickNode* first = nullptr;
   PickNode* last = nullptr;
-  size_t count = 0;  // the nodes chained
+  size_t count = 0;                             // the nodes chained
   std::vector<std::pair<PickNode*, bool>> run;  // the run's nodes in the order they came
   std::vector<PickNode*> rest;
   // Where the first bytes of the texts are noted, for the bucket `bucketBit`.
@@ -264,7 +264,7 @@ struct Built {
 
 struct PickList::Index {
   std::array<Bucket, kBucketCount> buckets;
-  size_t budgetBytes = 0;  // taken by the entries waiting
+  size_t budgetBytes = 0;                     // taken by the entries waiting
   std::vector<std::unique_ptr<Built>> built;  // every list made and not yet released
 };
 
@@ -308,8 +308,10 @@ void Add(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_
   TakeOrEnd(heap, shell, size);
   try {
     if (list.index == nullptr) list.index = std::make_unique<PickList::Index>();
-    if (File(*list.index, text, value, mode)) list.index->budgetBytes += size;
-    else heap.Give(size);
+    if (File(*list.index, text, value, mode))
+      list.index->budgetBytes += size;
+    else
+      heap.Give(size);
   } catch (const std::bad_alloc&) {
     heap.Give(size);
     OutOfMemoryEnd(shell);
@@ -321,9 +323,8 @@ void Add(PickList& list, Heap& heap, Shell& shell, std::string_view text, int32_
 void MakeNodes(PickList& list) {
   PickList::Index& index = *list.index;
   // With no entries waiting, the bucket heads stay as they are.
-  if (std::all_of(index.buckets.begin(), index.buckets.end(), [](const Bucket& b) {
-        return b.staged.Count() == 0 && b.walked.empty();
-      }))
+  if (std::all_of(index.buckets.begin(), index.buckets.end(),
+                  [](const Bucket& b) { return b.staged.Count() == 0 && b.walked.empty(); }))
     return;
   auto built = std::make_unique<Built>();
   BucketLayout& layout = built->layout;

@@ -23,8 +23,7 @@ void SetCursorVisible(Shell& shell, bool visible) {
   if (!visible) {
     shell.con.SetCursorType(kCursorHidden);
   } else {
-    shell.con.SetCursorType(shell.con.Mode() == kModeMono ? kCursorMonoShape
-                                                          : kCursorColourShape);
+    shell.con.SetCursorType(shell.con.Mode() == kModeMono ? kCursorMonoShape : kCursorColourShape);
   }
 }
 

@@ -20,7 +20,7 @@ constexpr size_t kMaxNameLength = 128;  // actor names are held cut to this
 constexpr size_t kMaxWordLength = 128;  // the pending word of the wrap
 constexpr int kCastColumn = 31;         // each cast name is padded to this width
 constexpr int kRatingColumn = 62;
-constexpr int kLastColumn = 78;         // the last column of the inner window
+constexpr int kLastColumn = 78;  // the last column of the inner window
 
 void WriteNumber(Console& con, unsigned value) { con.Write(std::to_string(value)); }
 

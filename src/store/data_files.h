@@ -28,14 +28,14 @@ struct DataFile {
 };
 
 struct DataFiles {
-  DataFile shows;        // SHOWS.DAT, 18-byte ShowRecords
-  DataFile stars;        // STARS.DAT, actor name TextEntries
-  DataFile descriptions; // DESCPT.DAT, 16-byte DescRecords
-  DataFile titles;       // TITLES.DAT, title TextEntries
-  DataFile directors;    // DIRECTOR.DAT, director name TextEntries
-  DataFile starsIndex;   // STARS.IDX, 6-byte ActorLinks
-  DataFile directorIndex;// DIRECTOR.IDX, 4-byte DirectorLinks
-  DataFile titlesIndex;  // TITLES.IDX, 6-byte TitleLinks
+  DataFile shows;          // SHOWS.DAT, 18-byte ShowRecords
+  DataFile stars;          // STARS.DAT, actor name TextEntries
+  DataFile descriptions;   // DESCPT.DAT, 16-byte DescRecords
+  DataFile titles;         // TITLES.DAT, title TextEntries
+  DataFile directors;      // DIRECTOR.DAT, director name TextEntries
+  DataFile starsIndex;     // STARS.IDX, 6-byte ActorLinks
+  DataFile directorIndex;  // DIRECTOR.IDX, 4-byte DirectorLinks
+  DataFile titlesIndex;    // TITLES.IDX, 6-byte TitleLinks
 
   // Called every few thousand links of an index scan, so that a long scan
   // can be ended from outside (the browser's Ctrl-C); may end the process.

@@ -9,6 +9,7 @@ namespace velmora {
 namespace {
 
 // Eight codes a line; the comment gives the first code of the line.
+// clang-format off
 constexpr std::string_view kNames[67] = {
     /* 128 */ "John", "Mary", "Catherine", "James", "George", ", ", "Tim", "Greg",
     /* 136 */ "athy", "Robert", "Smith", "Joan", "David", "Harry", "Douglas", "Susan",
@@ -20,7 +21,9 @@ constexpr std::string_view kNames[67] = {
     /* 184 */ "Dave", "Mitchell", "Katherine", "Martin", "Steph", "Howard", "Sarah", "Jim",
     /* 192 */ "Kevin", "Alex", "Ann",
 };
+// clang-format on
 
+// clang-format off
 constexpr std::string_view kWords[113] = {
     /* 128 */ "the ", "their", "there", "alien", "space", "are ", "can", "what",
     /* 136 */ "not", "then", "than", "after", "from", "the", "effect", "sequel",
@@ -38,6 +41,7 @@ constexpr std::string_view kWords[113] = {
     /* 232 */ "oo", "ill", "all", "ies", "you", "ire", "ive", "he",
     /* 240 */ "I ",
 };
+// clang-format on
 
 constexpr std::array<NameExpansion, 256> MakeNameExpansions() {
   std::array<NameExpansion, 256> table{};

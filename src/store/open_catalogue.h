@@ -21,8 +21,8 @@ std::string DirectoryRefusal(const std::string& dir);
 // Opens the eight files of dir for reading, each found in any case of
 // spelling, with the units of OpenDataFiles. False otherwise, with a message
 // of one line for each file that cannot be opened, each with the system's
-// reason, or for the directory, worded as DirectoryRefusal words it; nothing is created and no exit hook is
-// registered.
+// reason, or for the directory, worded as DirectoryRefusal words it; nothing is created and no exit
+// hook is registered.
 bool OpenCatalogueReadOnly(DataFiles& files, const std::string& dir, std::string& error);
 
 // What keeps the browser from reading the catalogue in dir: the directory

@@ -72,9 +72,7 @@ std::string EntryAt(DataFile& f, int32_t pos, TextKind kind) {
   return text;
 }
 
-int64_t ShowCount(const DataFiles& files) {
-  return std::min(files.shows.Records(), kMaxShows);
-}
+int64_t ShowCount(const DataFiles& files) { return std::min(files.shows.Records(), kMaxShows); }
 
 // The record number of the next show of the pass over SHOWS.DAT, or -1 at
 // its end.
@@ -112,7 +110,8 @@ int64_t HighestCastStart(DataFiles& files) {
   uint8_t chunk[kPerChunk * kShowRecordSize];
   for (int64_t first = 0; first < ShowCount(files); first += kPerChunk) {
     const int64_t n = std::min(kPerChunk, ShowCount(files) - first);
-    files.shows.file.ReadAt(first * kShowRecordSize, chunk, static_cast<size_t>(n) * kShowRecordSize);
+    files.shows.file.ReadAt(first * kShowRecordSize, chunk,
+                            static_cast<size_t>(n) * kShowRecordSize);
     for (int64_t i = 0; i < n; ++i)
       highest = std::max<int64_t>(
           highest, static_cast<int32_t>(ReadLE32(chunk + i * kShowRecordSize + kCastStartAt)));
@@ -145,13 +144,9 @@ int32_t ScanIndex(DataFiles& files, DataFile& f, int linkSize, int64_t records, 
     Link link = wide ? Link{ReadLE32(bytes), ReadLE16(bytes + 4)}
                      : Link{ReadLE16(bytes), ReadLE16(bytes + 2)};
     switch (decide(link)) {
-      case Decision::kMatch:
-        resume = r + 1;
-        return result(link);
-      case Decision::kStop:
-        return -1;
-      case Decision::kPass:
-        break;
+      case Decision::kMatch: resume = r + 1; return result(link);
+      case Decision::kStop: return -1;
+      case Decision::kPass: break;
     }
   }
   resume = end;
@@ -225,7 +220,8 @@ IndexReach IndexReachOf(DataFiles& files) {
     files.directorLinksReached =
         std::min(files.directorIndex.Records(), shows * kMostDirectorsPerShow);
     files.actorLinksReached =
-        highestStart < 0 ? 0 : std::min(files.starsIndex.Records(), highestStart + kMostCastPerShow);
+        highestStart < 0 ? 0
+                         : std::min(files.starsIndex.Records(), highestStart + kMostCastPerShow);
   }
   return {files.actorLinksReached, files.directorLinksReached, files.titleLinksReached};
 }

@@ -105,7 +105,9 @@ constexpr bool FilesInIdOrder() {
 }
 static_assert(FilesInIdOrder(), "kCatalogueFiles holds each file at the place of its FileId");
 
-constexpr const CatalogueFile& FileOf(FileId id) { return kCatalogueFiles[static_cast<size_t>(id)]; }
+constexpr const CatalogueFile& FileOf(FileId id) {
+  return kCatalogueFiles[static_cast<size_t>(id)];
+}
 constexpr const char* FileName(FileId id) { return FileOf(id).name; }
 constexpr FileId FileIdAt(size_t i) { return kCatalogueFiles[i].id; }
 

@@ -39,7 +39,9 @@ using DescriptionTable = std::array<Expansion, 256>;
 
 DescriptionTable MakeTable(Folding folding) {
   DescriptionTable t;
-  auto fold = [folding](uint8_t b) { return folding == Folding::kUpperCase ? UpperCaseByte(b) : b; };
+  auto fold = [folding](uint8_t b) {
+    return folding == Folding::kUpperCase ? UpperCaseByte(b) : b;
+  };
   for (int d = 0; d < 256; ++d) {
     Expansion& e = t[static_cast<size_t>(d)];
     if (d < 128) {
@@ -186,8 +188,7 @@ std::string DecodeName(std::string_view stored) {
 void ReadDescription(DataFiles& files, uint16_t record, DescriptionBuffer& buffer) {
   store_detail::DescriptionRecords records(files.descriptions);
   store_detail::DecodeDescription(records, record, buffer.data(), buffer.size(),
-                                  store_detail::Folding::kNone,
-                                  store_detail::StopAt::kEndOfRecord);
+                                  store_detail::Folding::kNone, store_detail::StopAt::kEndOfRecord);
 }
 
 }  // namespace velmora

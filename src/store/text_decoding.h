@@ -18,9 +18,9 @@ struct DataFiles;
 
 using DescriptionBuffer = std::array<uint8_t, kDescriptionBufferSize>;
 
-inline constexpr int kNameCodeFirst = 128;   // NameDictionary: codes 128 to 194
+inline constexpr int kNameCodeFirst = 128;  // NameDictionary: codes 128 to 194
 inline constexpr int kNameCodeLast = 194;
-inline constexpr int kWordCodeFirst = 128;   // WordDictionary: codes 128 to 240
+inline constexpr int kWordCodeFirst = 128;  // WordDictionary: codes 128 to 240
 inline constexpr int kWordCodeLast = 240;
 
 // The dictionary entry of a code, or empty outside the dictionary.

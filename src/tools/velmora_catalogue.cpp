@@ -18,17 +18,17 @@
 #include "store/description_search.h"
 #include "store/open_catalogue.h"
 #include "store/readers.h"
-#include "tools/encode/catalogue_builder.h"
-#include "tools/encode/catalogue_writer.h"
-#include "tools/encode/source_text.h"
 #include "tools/csv/csv_catalogue.h"
 #include "tools/csv/csv_columns.h"
 #include "tools/csv/csv_writer.h"
+#include "tools/encode/catalogue_builder.h"
+#include "tools/encode/catalogue_writer.h"
+#include "tools/encode/source_text.h"
+#include "tools/encode/text_encoding.h"
 #include "tools/json/catalogue_json.h"
+#include "tools/json/text_conversion.h"
 #include "tools/reading/catalogue_reading.h"
 #include "tools/standard_output.h"
-#include "tools/json/text_conversion.h"
-#include "tools/encode/text_encoding.h"
 
 namespace velmora {
 namespace {
@@ -349,9 +349,7 @@ void DumpJson(DataFiles& files, const CatalogueReach& reach) {
       [&](const ShowSpec& show, const NameSource& coDirectors, const NameSource& cast) {
         writer.Show(show, coDirectors, cast);
       },
-      [&](UnlinkedList list, const std::string& text) {
-        writer.Unlinked(list, text);
-      });
+      [&](UnlinkedList list, const std::string& text) { writer.Unlinked(list, text); });
   writer.Finish();
 }
 
@@ -401,7 +399,8 @@ bool SearchedText(const std::string& text, std::string& pattern, std::string& pr
     pattern = std::move(converted.stored);
     return true;
   }
-  problem = "TEXT cannot be in any description: " + reason.substr(0, reason.find("; --transliterate"));
+  problem =
+      "TEXT cannot be in any description: " + reason.substr(0, reason.find("; --transliterate"));
   std::string latinReason;
   if (ConvertText(text, TextKind::kDescription, Unheld::kTransliterated, converted, latinReason))
     problem += "; build --transliterate stores it as \"" + Cp437ToUtf8(converted.stored) + "\"";
@@ -527,12 +526,21 @@ const Command kCommands[] = {
      CsvColumnsHelp},
     {"dump", 1, kDumpHelp, kDumpOptions,
      [](const Options& o) { return o.bom && !o.csv ? Usage("--bom is for dump --csv") : 0; },
-     [](const Operands& plain, const Options& o) { return Dump(plain[0], o.csv, o.bom); },
+     [](const Operands& plain, const Options& o) { return Dump(plain[0], o.csv, o.bom); }, nullptr},
+    {"check",
+     1,
+     kCheckHelp,
+     {},
+     nullptr,
+     [](const Operands& plain, const Options&) { return Check(plain[0]); },
      nullptr},
-    {"check", 1, kCheckHelp, {}, nullptr,
-     [](const Operands& plain, const Options&) { return Check(plain[0]); }, nullptr},
-    {"search", 2, kSearchHelp, {}, nullptr,
-     [](const Operands& plain, const Options&) { return Search(plain[0], plain[1]); }, nullptr},
+    {"search",
+     2,
+     kSearchHelp,
+     {},
+     nullptr,
+     [](const Operands& plain, const Options&) { return Search(plain[0], plain[1]); },
+     nullptr},
 };
 
 // The option at operands[i] (and its value after it, if it takes one) into

@@ -35,29 +35,47 @@ inline void AddScript(HeadlessKeys& keys, std::string_view script) {
       word.resize(star);
     }
     for (int t = 0; t < times; ++t) {
-      if (word == "Down") keys.Extended(scan::kDown);
-      else if (word == "Up") keys.Extended(scan::kUp);
-      else if (word == "PgDn") keys.Extended(scan::kPgDn);
-      else if (word == "PgUp") keys.Extended(scan::kPgUp);
-      else if (word == "Left") keys.Extended(scan::kLeft);
-      else if (word == "Right") keys.Extended(scan::kRight);
-      else if (word == "Home") keys.Extended(scan::kHome);
-      else if (word == "End") keys.Extended(scan::kEnd);
-      else if (word == "F1") keys.Extended(scan::kF1);
-      else if (word == "F2") keys.Extended(scan::kF1 + 1);
-      else if (word == "Ins") keys.Extended(scan::kIns);
-      else if (word == "Enter") keys.Key(13);
-      else if (word == "Esc") keys.Key(27);
-      else if (word == "Bksp") keys.Key(8);
-      else if (word == "Break") keys.Break();
-      else if (word == "BreakAtWork") keys.BreakWhileWorking();
-      else if (word == "Any") keys.Key(' ');
-      else if (word == "Nul") keys.Key(0);
+      if (word == "Down")
+        keys.Extended(scan::kDown);
+      else if (word == "Up")
+        keys.Extended(scan::kUp);
+      else if (word == "PgDn")
+        keys.Extended(scan::kPgDn);
+      else if (word == "PgUp")
+        keys.Extended(scan::kPgUp);
+      else if (word == "Left")
+        keys.Extended(scan::kLeft);
+      else if (word == "Right")
+        keys.Extended(scan::kRight);
+      else if (word == "Home")
+        keys.Extended(scan::kHome);
+      else if (word == "End")
+        keys.Extended(scan::kEnd);
+      else if (word == "F1")
+        keys.Extended(scan::kF1);
+      else if (word == "F2")
+        keys.Extended(scan::kF1 + 1);
+      else if (word == "Ins")
+        keys.Extended(scan::kIns);
+      else if (word == "Enter")
+        keys.Key(13);
+      else if (word == "Esc")
+        keys.Key(27);
+      else if (word == "Bksp")
+        keys.Key(8);
+      else if (word == "Break")
+        keys.Break();
+      else if (word == "BreakAtWork")
+        keys.BreakWhileWorking();
+      else if (word == "Any")
+        keys.Key(' ');
+      else if (word == "Nul")
+        keys.Key(0);
       else if (word.rfind("Click@", 0) == 0) {
         const size_t comma = word.find(',');
         keys.Click(std::stoi(word.substr(6, comma - 6)), std::stoi(word.substr(comma + 1)));
-      }
-      else keys.Keys(word);
+      } else
+        keys.Keys(word);
     }
   }
 }
@@ -119,10 +137,9 @@ struct Session {
   }
   // How many of the recorded screens show the text.
   int Shown(std::string_view text) const {
-    return static_cast<int>(std::count_if(recorder.frames.begin(), recorder.frames.end(),
-                                          [&](const std::string& f) {
-                                            return f.find(text) != std::string::npos;
-                                          }));
+    return static_cast<int>(
+        std::count_if(recorder.frames.begin(), recorder.frames.end(),
+                      [&](const std::string& f) { return f.find(text) != std::string::npos; }));
   }
   // Bottom border from column 3: where the list label stands.
   std::string Label(size_t length = 11) const { return RowText(Screen(), 24).substr(2, length); }

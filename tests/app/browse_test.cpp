@@ -31,10 +31,10 @@ std::string TwoColumnRow(const std::string& left, const std::string& right) {
   return Cp437("║") + " " + Pad(left, 36) + "  " + Pad(right, 36) + "   " + Cp437("║");
 }
 
-const std::string kTopRow = Cp437(
-    "╔══[Velmora v1.0]══════════════════════════════════════════════════════════════╗");
-const std::string kTitleBottomRow = Cp437(
-    "╚═[Title]══════[Title, Actor, Director, Year, Synopsis, Quit, ENTER to select]═╝");
+const std::string kTopRow =
+    Cp437("╔══[Velmora v1.0]══════════════════════════════════════════════════════════════╗");
+const std::string kTitleBottomRow =
+    Cp437("╚═[Title]══════[Title, Actor, Director, Year, Synopsis, Quit, ENTER to select]═╝");
 
 TEST(Browse, FirstTitlePageIsTheWholeScreenWithTheFirstCellHighlighted) {
   std::vector<std::string> want = {kTopRow};
@@ -48,11 +48,11 @@ TEST(Browse, FirstTitlePageIsTheWholeScreenWithTheFirstCellHighlighted) {
     for (int y = 0; y < 25; ++y) EXPECT_EQ(RowText(s.Screen(), y), want[y]) << "row " << y;
     const uint8_t lit = mode == kModeColour ? 0x4F : 0x70;
     const uint8_t frame = mode == kModeColour ? 0x1A : 0x1F;
-    EXPECT_EQ(s.Screen().At(2, 1).attr, lit);    // first and last column of cell 1
+    EXPECT_EQ(s.Screen().At(2, 1).attr, lit);  // first and last column of cell 1
     EXPECT_EQ(s.Screen().At(37, 1).attr, lit);
-    EXPECT_EQ(s.Screen().At(38, 1).attr, 0x1F);  // the gap between the columns
-    EXPECT_EQ(s.Screen().At(40, 1).attr, 0x1F);  // cell 24
-    EXPECT_EQ(s.Screen().At(2, 24).attr, frame); // the label
+    EXPECT_EQ(s.Screen().At(38, 1).attr, 0x1F);   // the gap between the columns
+    EXPECT_EQ(s.Screen().At(40, 1).attr, 0x1F);   // cell 24
+    EXPECT_EQ(s.Screen().At(2, 24).attr, frame);  // the label
     EXPECT_EQ(s.Highlighted(), "Title 000");
   }
 }
@@ -64,21 +64,21 @@ TEST(Browse, MovingThroughTheTitleList) {
     const char* firstCell;  // identifies the page
     const char* highlighted;
   } cases[] = {
-      {"Up", "Title 092", "Title 121"},                 // cell 1 of page 1: last entry
-      {"PgDn*2 Up", "Title 046", "Title 091"},          // cell 1 of page 3: cell 46 of page 2
-      {"Up Down", "Title 000", "Title 000"},            // Down on the last entry
-      {"Down*45 Down", "Title 046", "Title 046"},       // Down off a full page
-      {"PgDn*3", "Title 000", "Title 000"},             // PgDn wraps
-      {"PgUp", "Title 092", "Title 092"},               // PgUp wraps
-      {"PgDn Down*3 PgDn", "Title 092", "Title 092"},   // a page key selects cell 1
-      {"Down*4 Right", "Title 000", "Title 027"},       // full page: 5 to 28
-      {"Down*4 Right*2", "Title 000", "Title 004"},     // and back
-      {"Down*4 Left", "Title 000", "Title 027"},        // 5 to 28 leftwards
-      {"PgUp Down*9 Right", "Title 092", "Title 101"},  // page of 30: 10 has no partner
-      {"PgUp Down*24 Right", "Title 092", "Title 093"}, // 25 to 2
-      {"PgUp Down Left", "Title 092", "Title 116"},     // 2 to 25
-      {"F2 Ins Nul P", "Title 000", "Title 000"},       // keys without a meaning
-      {"PgDn Down t", "Title 000", "Title 000"},        // T reads the title list again
+      {"Up", "Title 092", "Title 121"},                  // cell 1 of page 1: last entry
+      {"PgDn*2 Up", "Title 046", "Title 091"},           // cell 1 of page 3: cell 46 of page 2
+      {"Up Down", "Title 000", "Title 000"},             // Down on the last entry
+      {"Down*45 Down", "Title 046", "Title 046"},        // Down off a full page
+      {"PgDn*3", "Title 000", "Title 000"},              // PgDn wraps
+      {"PgUp", "Title 092", "Title 092"},                // PgUp wraps
+      {"PgDn Down*3 PgDn", "Title 092", "Title 092"},    // a page key selects cell 1
+      {"Down*4 Right", "Title 000", "Title 027"},        // full page: 5 to 28
+      {"Down*4 Right*2", "Title 000", "Title 004"},      // and back
+      {"Down*4 Left", "Title 000", "Title 027"},         // 5 to 28 leftwards
+      {"PgUp Down*9 Right", "Title 092", "Title 101"},   // page of 30: 10 has no partner
+      {"PgUp Down*24 Right", "Title 092", "Title 093"},  // 25 to 2
+      {"PgUp Down Left", "Title 092", "Title 116"},      // 2 to 25
+      {"F2 Ins Nul P", "Title 000", "Title 000"},        // keys without a meaning
+      {"PgDn Down t", "Title 000", "Title 000"},         // T reads the title list again
       {"PgDn Down T", "Title 000", "Title 000"},
   };
   for (const Case& c : cases) {
@@ -99,14 +99,8 @@ TEST(Browse, MovingThroughTheYearList) {
     const char* script;
     const char* highlighted;
   } cases[] = {
-      {"y", "1900"},
-      {"Y Right", "1922"},
-      {"y Right*4", "1988"},
-      {"y Right*5", "1900"},
-      {"y Left", "1988"},
-      {"y Up", "1999"},
-      {"y Down*99 Down", "1900"},
-      {"y PgDn", "1900"},
+      {"y", "1900"},      {"Y Right", "1922"}, {"y Right*4", "1988"},      {"y Right*5", "1900"},
+      {"y Left", "1988"}, {"y Up", "1999"},    {"y Down*99 Down", "1900"}, {"y PgDn", "1900"},
   };
   for (const Case& c : cases) {
     Session s(Browsing().Path(), c.script);
@@ -184,7 +178,7 @@ TEST(Browse, TheLabelLeavesNoTailOfAnEarlierOne) {
       {"d t", "[Title]════", ""},
       {"d a", "[Actors]═══", "a"},
       {"s robot Enter y", "[Year]═════", "y"},
-      {"d Enter", "[Title]════", ""},              // a drill-down from the director list
+      {"d Enter", "[Title]════", ""},  // a drill-down from the director list
       {"d Down Enter Esc", "[Directors]", "d"},
       {"s robot Enter Enter", "[Title]════", ""},  // back from the results
   };
@@ -280,7 +274,8 @@ TEST(Browse, SearchWithoutResultPutsTheListBack) {
         << c.start;
     EXPECT_EQ(box.Screen().At(22, 14).attr, 0x4F) << c.start;
     EXPECT_EQ(box.Label(10), back.Label(10)) << c.start;
-    for (const char* rest : {" s zebra Enter Any", " s rob Esc", " s robot Bksp*5 Esc", " s Enter"}) {
+    for (const char* rest :
+         {" s zebra Enter Any", " s rob Esc", " s robot Bksp*5 Esc", " s Enter"}) {
       Session s(Browsing().Path(), std::string(c.start) + rest);
       EXPECT_EQ(ScreenText(s.Screen()), ScreenText(back.Screen())) << c.start << rest;
     }

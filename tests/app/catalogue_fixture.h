@@ -40,7 +40,7 @@ inline CatalogueSpec BrowsingCatalogue() {
     show.stars = 30;
     show.director = std::string("Director ") + static_cast<char>('A' + i % 3);
     show.cast = {Numbered("Actor", i / 2)};
-    show.description = (i == 3 || i == 77)   ? "A Robot walks home."
+    show.description = (i == 3 || i == 77)    ? "A Robot walks home."
                        : (i >= 50 && i <= 96) ? "A plain alien story."
                                               : "A plain story.";
     spec.shows.push_back(show);

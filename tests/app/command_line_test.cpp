@@ -99,7 +99,9 @@ TEST_F(CommandLineTest, AnOperandThatIsNoDirectoryIsOneLineWithoutTheUsage) {
        "cannot browse '" + At("bad<U+000A>name<U+001B>[2J") + "': no such directory"},
       {At("abc\u202Edef\u2066"),
        "cannot browse '" + At("abc<U+202E>def<U+2066>") + "': no such directory"},
-      {At("x\x9B" "1m\xC2\x9B"), "cannot browse '" + At("x<0x9B>1m<U+009B>") + "': no such directory"},
+      {At("x\x9B"
+          "1m\xC2\x9B"),
+       "cannot browse '" + At("x<0x9B>1m<U+009B>") + "': no such directory"},
   };
   for (const Case& c : cases) {
     CommandLine line = ReadCommandLine({c.dir});

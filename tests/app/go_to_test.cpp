@@ -42,8 +42,8 @@ TEST(GoTo, MovesTheHighlightToTheNextEntryThatBeginsWithTheText) {
       {"from the last entry", "Up / title Enter", ""},
       {"the next of several", "/ title Any 1 Enter", "PgDn*2 Down*8"},
       {"and the one after", "/ title Any 1 Enter / title Any 1 Enter", "PgDn*2 Down*9"},
-      {"repeated past the last",
-       "/ title Any 12 Enter / title Any 12 Enter / title Any 12 Enter", "PgDn*2 Down*28"},
+      {"repeated past the last", "/ title Any 12 Enter / title Any 12 Enter / title Any 12 Enter",
+       "PgDn*2 Down*28"},
       {"the highlighted entry, when no other begins so", "Down*10 / title Any 010 Enter",
        "Down*10"},
       {"a text edited with Backspace", "/ title Any 0599 Bksp Enter", "PgDn Down*13"},
@@ -183,9 +183,9 @@ TEST(GoTo, AccentedLettersInEitherCase) {
     const char* typed;
     const char* found;
   } cases[] = {
-      {"ña", "Ñandú"}, {"ÑA", "Ñandú"}, {"Ñu", "ñu"},     {"éc", "Éclair"},
-      {"é", "Éclair"}, {"e", "Eagle"},  {"ü", "Über"},    {"ä", "Ärger"},
-      {"ö", "Östen"},  {"å", "Ålder"},  {"æ", "Æon"},     {"ç", "Ça va"},
+      {"ña", "Ñandú"}, {"ÑA", "Ñandú"}, {"Ñu", "ñu"},  {"éc", "Éclair"},
+      {"é", "Éclair"}, {"e", "Eagle"},  {"ü", "Über"}, {"ä", "Ärger"},
+      {"ö", "Östen"},  {"å", "Ålder"},  {"æ", "Æon"},  {"ç", "Ça va"},
   };
   for (const auto& c : cases) {
     Session s(dir.Path(), "/ " + Cp437(c.typed) + " Enter");
@@ -248,8 +248,7 @@ TEST(GoTo, NAndShiftNRepeatTheLastGoTo) {
       {"N then N", "/ title Any 12 Enter N N", "PgDn*2 Down*28"},
       {"N back over a page", "/ title Any 05 Enter N", "PgDn Down*13"},
       {"n after N", "/ title Any 05 Enter N n", "PgDn Down*4"},
-      {"the highlighted entry, when no other begins so", "/ title Any 010 Enter N n",
-       "Down*10"},
+      {"the highlighted entry, when no other begins so", "/ title Any 010 Enter N n", "Down*10"},
       {"N in the year list", "y / 195 Enter N", "y Down*59"},
       {"n in the year list", "y / 195 Enter n*10", "y Down*50"},
       {"the return entry passed over", "a PgDn Down*4 Enter / title Enter N",

@@ -39,11 +39,11 @@ TEST(ListKeys, HomeAndEndGoToTheFirstAndTheLastEntry) {
       {
           {"End", "Up"},
           {"PgDn Down*3 End", "Up"},
-          {"PgDn*2 Down*29 End", "Up"},          // already on the last entry
+          {"PgDn*2 Down*29 End", "Up"},  // already on the last entry
           {"PgDn Down*3 Home", "Up Down"},
-          {"Down*7 Home", "Up Down"},            // on the same page
+          {"Down*7 Home", "Up Down"},  // on the same page
           {"Home", "Up Down"},
-          {"y Down*30 End", "y Up"},             // five columns, one page
+          {"y Down*30 End", "y Up"},  // five columns, one page
           {"y End Home", "y Up Down"},
           {"a PgDn Down*4 Enter End", "a PgDn Down*4 Enter Up"},  // a drill-down
           {"s robot Enter End Home", "s robot Enter Up Down"},    // search results
@@ -107,7 +107,8 @@ TEST(ListKeys, TheHelpBoxNamesEveryKeyAndLeavesThePageAsItWas) {
       for (int row = 1; row < 24; ++row) {
         const std::string line = RowText(help.Screen(), row);
         if (size_t at = line.find(Cp437("╔")); at != std::string::npos) top = row, left = int(at);
-        if (size_t at = line.find(Cp437("╝")); at != std::string::npos) bottom = row, right = int(at);
+        if (size_t at = line.find(Cp437("╝")); at != std::string::npos)
+          bottom = row, right = int(at);
       }
       ASSERT_GT(top, 0) << what;
       ASSERT_GT(bottom, top + 1) << what;
@@ -116,24 +117,26 @@ TEST(ListKeys, TheHelpBoxNamesEveryKeyAndLeavesThePageAsItWas) {
       const uint8_t boxAttr = mode == kModeColour ? 0x4F : 0x70;
       for (int row = top; row <= bottom; ++row)
         for (int col = left; col <= right; ++col)
-          EXPECT_EQ(help.Screen().At(col, row).attr, boxAttr) << what << " at " << col << "," << row;
+          EXPECT_EQ(help.Screen().At(col, row).attr, boxAttr)
+              << what << " at " << col << "," << row;
       EXPECT_EQ(help.Screen().At(right, top).ch, static_cast<uint8_t>(Cp437("╗")[0])) << what;
       EXPECT_EQ(help.Screen().At(left, bottom).ch, static_cast<uint8_t>(Cp437("╚")[0])) << what;
-      for (const char* key : {"Up", "Down", "Left", "Right", "PgUp", "PgDn", "Home", "End",
-                              "Enter", "T A D Y", " S ", " / ", "n N", "Esc", "Backspace",
-                              "F1 ?", " Q ", "At a prompt", "Detail screen", "Mouse", "Ctrl-L",
-                              "Ctrl-Z", "Ctrl-C"})
+      for (const char* key :
+           {"Up",        "Down",  "Left",    "Right",       "PgUp",          "PgDn",  "Home",
+            "End",       "Enter", "T A D Y", " S ",         " / ",           "n N",   "Esc",
+            "Backspace", "F1 ?",  " Q ",     "At a prompt", "Detail screen", "Mouse", "Ctrl-L",
+            "Ctrl-Z",    "Ctrl-C"})
         EXPECT_NE(text.find(key), std::string::npos) << what << ": " << key;
     }
   }
   ExpectSameScreens(
       {
           {"PgDn Down*3 F1 Any", "PgDn Down*3"},
-          {"PgDn Down*3 ? Enter", "PgDn Down*3"},          // the key is only taken
+          {"PgDn Down*3 ? Enter", "PgDn Down*3"},  // the key is only taken
           {"PgDn Down*3 F1 Esc", "PgDn Down*3"},
-          {"PgDn Down*3 ? Click@40,12", "PgDn Down*3"},    // a click on an entry too
+          {"PgDn Down*3 ? Click@40,12", "PgDn Down*3"},  // a click on an entry too
           {"PgDn Down*3 F1 Down", "PgDn Down*3"},
-          {"PgDn Down*3 F1 Any Down", "PgDn Down*4"},      // then keys act again
+          {"PgDn Down*3 F1 Any Down", "PgDn Down*4"},  // then keys act again
           {"y Down*30 ? Any", "y Down*30"},
           {"a PgDn Down*4 Enter Down F1 Any Esc", "a PgDn Down*4"},
           {"s robot Enter Down ? q", "s robot Enter Down"},  // not even Q

@@ -25,18 +25,18 @@ TEST(Mouse, AClickMovesTheHighlightToTheEntryUnderIt) {
     const char* script;
     const char* highlighted;
   } cases[] = {
-      {"Click@41,2", "Title 023"},            // second column, first row
-      {"Click@76,24", "Title 045"},           // the last column of the last cell
-      {"Down Click@38,2", "Title 000"},       // the last column of cell 1
-      {"Down Click@39,2", "Title 001"},       // between the columns: nothing
-      {"Down Click@2,2", "Title 001"},        // left of the first column
-      {"Down Click@77,2", "Title 001"},       // right of the second
-      {"Down Click@3,1", "Title 001"},        // the frame
-      {"PgDn*2 Click@3,20", "Title 110"},     // short last page: cell 19
-      {"PgDn*2 Click@41,15", "Title 092"},    // a cell without an entry
-      {"y Click@13,2", "1922"},               // year layout: cell 23
-      {"y Click@19,2", "1900"},               // beside a year cell
-      {"y Click@43,23", "1900"},              // below the 22 rows of years
+      {"Click@41,2", "Title 023"},          // second column, first row
+      {"Click@76,24", "Title 045"},         // the last column of the last cell
+      {"Down Click@38,2", "Title 000"},     // the last column of cell 1
+      {"Down Click@39,2", "Title 001"},     // between the columns: nothing
+      {"Down Click@2,2", "Title 001"},      // left of the first column
+      {"Down Click@77,2", "Title 001"},     // right of the second
+      {"Down Click@3,1", "Title 001"},      // the frame
+      {"PgDn*2 Click@3,20", "Title 110"},   // short last page: cell 19
+      {"PgDn*2 Click@41,15", "Title 092"},  // a cell without an entry
+      {"y Click@13,2", "1922"},             // year layout: cell 23
+      {"y Click@19,2", "1900"},             // beside a year cell
+      {"y Click@43,23", "1900"},            // below the 22 rows of years
   };
   for (const Case& c : cases) {
     Session s(Browsing().Path(), c.script);
@@ -71,7 +71,7 @@ TEST(Mouse, TheWordsOfTheHelpLineAreTheirKeys) {
       {"Click@44,25", "[Year]════", "1900"},
       {"a Click@17,25", "[Title]═══", "Title 000"},
       {"Click@22,25 Click@70,25 Click@16,25", "[Title]═══", "Title 000"},  // ", " "to select" "["
-      {"y Down Click@63,25", "[Title]═══", "<RETURN TO YEAR LIST>"},  // ENTER on 1901
+      {"y Down Click@63,25", "[Title]═══", "<RETURN TO YEAR LIST>"},       // ENTER on 1901
   };
   for (const Case& c : cases) {
     Session s(Browsing().Path(), c.script);

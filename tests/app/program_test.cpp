@@ -10,10 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <functional>
-
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kFileNames[] = {"SHOWS.DAT",    "STARS.DAT", "DESCPT.DAT", "TITLES.DAT",
+const char* const kFileNames[] = {"SHOWS.DAT",    "STARS.DAT", "DESCPT.DAT",   "TITLES.DAT",
                                   "DIRECTOR.DAT", "STARS.IDX", "DIRECTOR.IDX", "TITLES.IDX"};
 
 std::string ReadBytes(const fs::path& p) {
@@ -51,7 +50,8 @@ class ProgramTest : public ::testing::Test {
   }
   std::map<std::string, std::string> Snapshot() const {
     std::map<std::string, std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) out[e.path().filename()] = ReadBytes(e.path());
+    for (const auto& e : fs::directory_iterator(dir))
+      out[e.path().filename()] = ReadBytes(e.path());
     return out;
   }
 
@@ -149,7 +149,7 @@ TEST_F(ProgramTest, OutOfMemoryEndsWith100AndTheExitHookHasClosedTheFiles) {
   int openAtEarlierHook = -1;
   machine->process.AddExitHook([&] { openAtEarlierHook = OpenFilesIn(fs::canonical(dir)); });
   EXPECT_EQ(RunProgram(*machine, dir.string()), 100);
-  EXPECT_TRUE(keys.Empty());  // the title screen's key and the box's
+  EXPECT_TRUE(keys.Empty());                    // the title screen's key and the box's
   EXPECT_EQ(RowText(machine->screen, 15), "");  // the box is cleared away
   EXPECT_EQ(openAtEarlierHook, 0);
 }
@@ -159,8 +159,8 @@ TEST_F(ProgramTest, CtrlBreakAtTheTitleScreenEndsWith255AndKeepsTheScreen) {
   machine = std::make_unique<Machine>(keys, nullptr, kModeColour);
   EXPECT_EQ(RunProgram(*machine, dir.string()), 255);
   const TextScreen& s = machine->screen;
-  EXPECT_EQ(s.At(3, 0).ch, '[');     // the frame is still there
-  EXPECT_EQ(s.At(1, 20).ch, '^');    // "^C" below the prompt, in the InnerWindow
+  EXPECT_EQ(s.At(3, 0).ch, '[');   // the frame is still there
+  EXPECT_EQ(s.At(1, 20).ch, '^');  // "^C" below the prompt, in the InnerWindow
   EXPECT_EQ(s.At(2, 20).ch, 'C');
 }
 
@@ -185,14 +185,15 @@ std::optional<std::string> ProblemAsUser(const fs::path& dir) {
         (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
       ::_exit(3);
     const std::string problem = CatalogueProblem(dir.string());
-    const bool written = ::write(out[1], problem.data(), problem.size()) ==
-                         static_cast<ssize_t>(problem.size());
+    const bool written =
+        ::write(out[1], problem.data(), problem.size()) == static_cast<ssize_t>(problem.size());
     ::_exit(written ? 0 : 4);
   }
   ::close(out[1]);
   std::string problem;
   char buf[512];
-  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) problem.append(buf, static_cast<size_t>(n));
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
+    problem.append(buf, static_cast<size_t>(n));
   ::close(out[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
@@ -216,32 +217,48 @@ TEST_F(ProgramTest, AnUnreadableCatalogueIsNamedWithTheReason) {
     for (const char* name : kFileNames) fs::permissions(d / name, mode);
   };
   const Case cases[] = {
-      {"a file of mode 000", [&](const fs::path& d) { all(d, P::owner_read | P::others_read);
-                                                      fs::permissions(d / "STARS.IDX", P::none); },
+      {"a file of mode 000",
+       [&](const fs::path& d) {
+         all(d, P::owner_read | P::others_read);
+         fs::permissions(d / "STARS.IDX", P::none);
+       },
        "/STARS.IDX", "Permission denied"},
-      {"a file in lower case", [](const fs::path& d) { WriteBytes(d / "titles.dat", "");
-                                                       fs::permissions(d / "titles.dat", P::none); },
+      {"a file in lower case",
+       [](const fs::path& d) {
+         WriteBytes(d / "titles.dat", "");
+         fs::permissions(d / "titles.dat", P::none);
+       },
        "/titles.dat", "Permission denied"},
-      {"a dangling link", [](const fs::path& d) { fs::create_symlink(d / "gone", d / "SHOWS.DAT"); },
-       "/SHOWS.DAT", "No such file or directory"},
+      {"a dangling link",
+       [](const fs::path& d) { fs::create_symlink(d / "gone", d / "SHOWS.DAT"); }, "/SHOWS.DAT",
+       "No such file or directory"},
       {"a directory of mode 000", [](const fs::path& d) { fs::permissions(d, P::none); }, "",
        "Permission denied"},
-      {"a directory that cannot be listed", [](const fs::path& d) {
-         fs::permissions(d, P::owner_all | P::others_exec | P::others_write); }, "", "Permission denied"},
-      {"a directory that cannot be searched", [](const fs::path& d) {
-         fs::permissions(d, P::owner_all | P::others_read); }, "", "Permission denied"},
+      {"a directory that cannot be listed",
+       [](const fs::path& d) {
+         fs::permissions(d, P::owner_all | P::others_exec | P::others_write);
+       },
+       "", "Permission denied"},
+      {"a directory that cannot be searched",
+       [](const fs::path& d) { fs::permissions(d, P::owner_all | P::others_read); }, "",
+       "Permission denied"},
       {"an empty directory", [](const fs::path&) {}, "-", ""},
-      {"a read-only empty directory", [](const fs::path& d) {
-         fs::permissions(d, P::owner_read | P::owner_exec | P::others_read | P::others_exec); }, "-", ""},
-      {"read-only files", [&](const fs::path& d) { all(d, P::owner_read | P::others_read); }, "-", ""},
+      {"a read-only empty directory",
+       [](const fs::path& d) {
+         fs::permissions(d, P::owner_read | P::owner_exec | P::others_read | P::others_exec);
+       },
+       "-", ""},
+      {"read-only files", [&](const fs::path& d) { all(d, P::owner_read | P::others_read); }, "-",
+       ""},
       // Refused as the catalogue tool refuses them, and a FIFO without
       // waiting for a writer.
-      {"a fifo", [](const fs::path& d) { ::mkfifo((d / "SHOWS.DAT").c_str(), 0644); },
-       "/SHOWS.DAT", "not a regular file"},
+      {"a fifo", [](const fs::path& d) { ::mkfifo((d / "SHOWS.DAT").c_str(), 0644); }, "/SHOWS.DAT",
+       "not a regular file"},
       {"a directory", [](const fs::path& d) { fs::create_directory(d / "stars.idx"); },
        "/stars.idx", "not a regular file"},
-      {"a link to a device", [](const fs::path& d) { fs::create_symlink("/dev/null", d / "DESCPT.DAT"); },
-       "/DESCPT.DAT", "not a regular file"},
+      {"a link to a device",
+       [](const fs::path& d) { fs::create_symlink("/dev/null", d / "DESCPT.DAT"); }, "/DESCPT.DAT",
+       "not a regular file"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -264,7 +281,8 @@ TEST_F(ProgramTest, AnUnreadableCatalogueIsNamedWithTheReason) {
   fs::permissions(odd, P::none);
   const std::optional<std::string> problem = ProblemAsUser(odd);
   ASSERT_TRUE(problem);
-  EXPECT_EQ(*problem, "cannot read '" + (dir / "odd<U+000A>name").string() + "': Permission denied");
+  EXPECT_EQ(*problem,
+            "cannot read '" + (dir / "odd<U+000A>name").string() + "': Permission denied");
 }
 
 }  // namespace

@@ -99,17 +99,14 @@ TEST_F(BrowserStateTest, ColumnMovesStayOnThePageAndEndOnEveryPage) {
     int direction;
     uint16_t want;
   } cases[] = {
-      {92, 46, T, 1, 5, +1, 28},     // full page
-      {92, 46, T, 1, 28, +1, 5},
-      {92, 46, T, 1, 5, -1, 28},
-      {76, 46, T, 2, 10, +1, 10},    // last page of 30: no partner
-      {76, 46, T, 2, 25, +1, 2},
-      {76, 46, T, 2, 2, -1, 25},
-      {100, 110, Y, 1, 1, +1, 23},   // 100 years, 22 rows to a column
-      {100, 110, Y, 1, 89, +1, 1},
-      {100, 110, Y, 1, 1, -1, 89},
-      {1, 46, T, 1, 1, -1, 1},       // a single entry
-      {0, 46, T, 0, 1, -1, 1},       // an empty list: nothing to move to
+      {92, 46, T, 1, 5, +1, 28},  // full page
+      {92, 46, T, 1, 28, +1, 5},   {92, 46, T, 1, 5, -1, 28},
+      {76, 46, T, 2, 10, +1, 10},  // last page of 30: no partner
+      {76, 46, T, 2, 25, +1, 2},   {76, 46, T, 2, 2, -1, 25},
+      {100, 110, Y, 1, 1, +1, 23},  // 100 years, 22 rows to a column
+      {100, 110, Y, 1, 89, +1, 1}, {100, 110, Y, 1, 1, -1, 89},
+      {1, 46, T, 1, 1, -1, 1},  // a single entry
+      {0, 46, T, 0, 1, -1, 1},  // an empty list: nothing to move to
       {0, 46, T, 0, 1, +1, 1},
   };
   for (const Case& c : cases) {

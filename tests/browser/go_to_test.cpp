@@ -56,11 +56,13 @@ std::optional<size_t> Walk(const std::vector<const PickNode*>& entries, size_t f
   return std::nullopt;
 }
 
+// clang-format off
 const std::vector<std::string> kTexts = {
     "a", "A", "al", "z", "Z", "zeta", "ZETA 1", "zeta 5", "t", "T", "th", "the t", "2", "20",
     "2001", "201", "1", "19", "12:01", "7", "4", "3", "s", "f", "n", "\x82", "\x90", "\x90t",
     "\x87", "\x80", "\x81", "\xA4", "\xA5", "\xE9", "\xFF", "<", "<r", " ", "!", "x", "q", "qq",
     std::string(130, 'm'), "e", "E"};
+// clang-format on
 
 // Compares FindEntryFrom with the plain walk from `starts` (every cell when
 // empty), for every text of the table, both ways.
@@ -102,7 +104,8 @@ class GoToSearchTest : public ::testing::Test {
   void Fill(const std::vector<Entry>& entries, Kind kind, uint16_t perPage) {
     FreeList(list, machine.heap);
     for (const Entry& e : entries) {
-      if (kind == Kind::kYears) AddYearEntry(list, machine.heap, shell, e.text, e.value);
+      if (kind == Kind::kYears)
+        AddYearEntry(list, machine.heap, shell, e.text, e.value);
       else
         AddEntry(list, machine.heap, shell, e.text, e.value,
                  kind == Kind::kTitles ? EntryOrder::kByTitleKey : EntryOrder::kByText);
@@ -121,18 +124,56 @@ class GoToSearchTest : public ::testing::Test {
 // Titles whose texts begin in every way the table's texts try: both cases,
 // numbers that sort spelled out among the T, N, S and F titles, code page
 // 437 letters in the other bucket, and return entries that look like titles.
-const std::vector<Entry> kTitles = {
-    {"Alien", 1},       {"alphaville", 2},  {"Zardoz", 3},      {"zeta 1", 4},
-    {"2001: A Space", 5}, {"20 Million", 6}, {"2010", 7},       {"19 Stars", 8},
-    {"1984", 9},        {"12:01", 10},      {"12 Monkeys", 11}, {"7th Voyage", 12},
-    {"4D Man", 13},     {"3 Women", 14},    {"The Thing", 15},  {"them!", 16},
-    {"Tron", 17},       {"\x82t\xE9", 18},  {"\x90T\xC9", 19},  {"\x87" "a", 20},
-    {"\x80" "b", 21},   {"\x81" "ber", 22}, {"\xA4" "u", 23},   {"\xE9t", 24},
-    {" Space", 25},     {"!Bang", 26},      {"", 27},           {"<RETURN>", -1},
-    {"Zeta return", -1}, {"the thing", 28}, {"Xtro", 29},       {"\xFF", 30},
-    {std::string(130, 'M'), 31},            {"mmm", 32},        {"Seven", 33},
-    {"Four", 34},       {"Nineteen", 35},   {"Twenty", 36},     {"<r>", 37},
-    {"E.T.", 38},       {"e", 39},          {"Q", -1}};
+const std::vector<Entry> kTitles = {{"Alien", 1},
+                                    {"alphaville", 2},
+                                    {"Zardoz", 3},
+                                    {"zeta 1", 4},
+                                    {"2001: A Space", 5},
+                                    {"20 Million", 6},
+                                    {"2010", 7},
+                                    {"19 Stars", 8},
+                                    {"1984", 9},
+                                    {"12:01", 10},
+                                    {"12 Monkeys", 11},
+                                    {"7th Voyage", 12},
+                                    {"4D Man", 13},
+                                    {"3 Women", 14},
+                                    {"The Thing", 15},
+                                    {"them!", 16},
+                                    {"Tron", 17},
+                                    {"\x82t\xE9", 18},
+                                    {"\x90T\xC9", 19},
+                                    {"\x87"
+                                     "a",
+                                     20},
+                                    {"\x80"
+                                     "b",
+                                     21},
+                                    {"\x81"
+                                     "ber",
+                                     22},
+                                    {"\xA4"
+                                     "u",
+                                     23},
+                                    {"\xE9t", 24},
+                                    {" Space", 25},
+                                    {"!Bang", 26},
+                                    {"", 27},
+                                    {"<RETURN>", -1},
+                                    {"Zeta return", -1},
+                                    {"the thing", 28},
+                                    {"Xtro", 29},
+                                    {"\xFF", 30},
+                                    {std::string(130, 'M'), 31},
+                                    {"mmm", 32},
+                                    {"Seven", 33},
+                                    {"Four", 34},
+                                    {"Nineteen", 35},
+                                    {"Twenty", 36},
+                                    {"<r>", 37},
+                                    {"E.T.", 38},
+                                    {"e", 39},
+                                    {"Q", -1}};
 
 TEST_F(GoToSearchTest, FindsWhatThePlainWalkFindsInEveryList) {
   std::vector<Entry> names;

@@ -77,7 +77,8 @@ class PageDisplayTest : public ::testing::Test {
   void ExpectScreen(const TextScreen& expected) const {
     EXPECT_EQ(ScreenText(machine->screen), ScreenText(expected));
     for (int row = 0; row < kScreenRows; ++row)
-      EXPECT_EQ(RowAttrs(machine->screen, row), RowAttrs(expected, row)) << "screen row " << row + 1;
+      EXPECT_EQ(RowAttrs(machine->screen, row), RowAttrs(expected, row))
+          << "screen row " << row + 1;
   }
   // The state every display operation hands back.
   void ExpectInnerWindowHome() const {
@@ -119,7 +120,7 @@ TEST_F(PageDisplayTest, TwoColumnPages) {
 
   RedrawPage(*ctx, ListKind::kTitles, 1);
   TextScreen page1 = Expected();
-  for (int n = 1; n <= 23; ++n) Put(page1, 2, n, texts[n - 1], kNormal);      // cells 1-23
+  for (int n = 1; n <= 23; ++n) Put(page1, 2, n, texts[n - 1], kNormal);         // cells 1-23
   for (int n = 24; n <= 46; ++n) Put(page1, 40, n - 23, texts[n - 1], kNormal);  // cells 24-46
   Label(page1, "[Title]═══", colours.label);
   ExpectScreen(page1);
@@ -224,8 +225,9 @@ TEST_F(PageDisplayTest, TheFocusIsTheFirstCellOfTheHighlightedEntry) {
     uint16_t cell;
     int x, y, width;  // the cell in the inner window
   };
-  for (const Case& c : {Case{ListKind::kActors, 24, 40, 1, 36}, Case{ListKind::kTitles, 5, 2, 5, 36},
-                        Case{ListKind::kYears, 23, 12, 1, 6}}) {
+  for (const Case& c :
+       {Case{ListKind::kActors, 24, 40, 1, 36}, Case{ListKind::kTitles, 5, 2, 5, 36},
+        Case{ListKind::kYears, 23, 12, 1, 6}}) {
     SCOPED_TRACE(static_cast<char>(c.kind));
     Start(kColour);
     const bool years = c.kind == ListKind::kYears;
@@ -261,12 +263,8 @@ TEST_F(PageDisplayTest, LabelsOverEarlierLabels) {
     std::string border;  // screen row 25 from column 3
   };
   const Case cases[] = {
-      {"DT", "[Title]════"},
-      {"ST", "[Title]════"},
-      {"TD", "[Directors]"},
-      {"DA", "[Actors]═══"},
-      {"SY", "[Year]═════"},
-      {"DT?", "[Title]════"},  // a kind without a label writes nothing
+      {"DT", "[Title]════"}, {"ST", "[Title]════"},  {"TD", "[Directors]"}, {"DA", "[Actors]═══"},
+      {"SY", "[Year]═════"}, {"DT?", "[Title]════"},  // a kind without a label writes nothing
       {"t", "══════════"},
   };
   for (const Case& c : cases) {

@@ -58,7 +58,8 @@ class SearchPromptTest : public ::testing::Test {
   void ExpectScreen(const TextScreen& expected) const {
     EXPECT_EQ(ScreenText(machine->screen), ScreenText(expected));
     for (int row = 0; row < kScreenRows; ++row)
-      EXPECT_EQ(RowAttrs(machine->screen, row), RowAttrs(expected, row)) << "screen row " << row + 1;
+      EXPECT_EQ(RowAttrs(machine->screen, row), RowAttrs(expected, row))
+          << "screen row " << row + 1;
   }
 
   std::unique_ptr<HeadlessKeys> keys;
@@ -92,7 +93,10 @@ TEST_F(SearchPromptTest, EditingKeys) {
       // no-break space, each the code page 437 code it was typed as.
       {"every code above 127 is a character", std::string("\x82\xa5\x9c\xe0\xc8\xff\x80\r"),
        "\x82\xa5\x9c\xe0\xc8\xff\x80", "\x82\xa5\x9c\xe0\xc8\xff\x80", 38},
-      {"an extended key is ignored whole", "a\x01" "b\r", "ab", "ab", 40},
+      {"an extended key is ignored whole",
+       "a\x01"
+       "b\r",
+       "ab", "ab", 40},
       {"Esc drops the text", "abc\x1b", "", "abc", 40},
       {"Esc at once", "\x1b", "", "", 41},
   };

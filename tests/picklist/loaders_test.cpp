@@ -41,8 +41,8 @@ CatalogueSpec DemoSpec() {
   show("2001: A Space Odyssey", {}, 1968, "Stanley Kubrick", {"Keir Dullea", "Keir Dullea"},
        "A monolith and a computer.");
   // Its first alternate title is unset below, leaving only the second.
-  show("Alien", {"Alien Cut", "Le Huitieme Passager"}, 1979, "Ridley Scott",
-       {"Sigourney Weaver"}, "An alien aboard the ship.");
+  show("Alien", {"Alien Cut", "Le Huitieme Passager"}, 1979, "Ridley Scott", {"Sigourney Weaver"},
+       "An alien aboard the ship.");
   show("3 Dev Adam", {}, 973, "T. Fikret Ucak", {"Aytekin Akkaya"}, "A masked villain.");
   show("The Day the Earth Stood Still", {}, 1951, "Robert Wise", {"Michael Rennie", kLongName},
        "A visitor lands in the park; the park empties.");
@@ -91,8 +91,10 @@ struct Catalogue {
     directors = Positions(files, false);
     if (damage) {
       CloseDataFiles(files);
-      Append(dir / "STARS.IDX", Le32(static_cast<uint32_t>(actors.at("Sigourney Weaver"))) + Le16(500));
-      Append(dir / "DIRECTOR.IDX", Le16(static_cast<uint32_t>(directors.at("Ridley Scott"))) + Le16(600));
+      Append(dir / "STARS.IDX",
+             Le32(static_cast<uint32_t>(actors.at("Sigourney Weaver"))) + Le16(500));
+      Append(dir / "DIRECTOR.IDX",
+             Le16(static_cast<uint32_t>(directors.at("Ridley Scott"))) + Le16(600));
       OpenDataFiles(files, process, dir.string());
     }
   }
@@ -138,7 +140,8 @@ TEST(MainLists, ShowTheirBoxAndLeaveNormalColours) {
       EXPECT_EQ(RowText(s, 20).substr(static_cast<size_t>(c.screenCol)), "\xC9" + line + "\xBB");
       EXPECT_EQ(RowText(s, 21).substr(static_cast<size_t>(c.screenCol)), "\xBA" + c.box + "\xBA");
       EXPECT_EQ(RowText(s, 22).substr(static_cast<size_t>(c.screenCol)), "\xC8" + line + "\xBC");
-      EXPECT_EQ(s.At(c.screenCol + 3, 21).attr, mode == kModeColour ? 0x4F : 0x70);  // 0 on 15, blink bit dropped
+      EXPECT_EQ(s.At(c.screenCol + 3, 21).attr,
+                mode == kModeColour ? 0x4F : 0x70);  // 0 on 15, blink bit dropped
       EXPECT_EQ(rig.machine.console.TextAttr(), 0x1F);
       EXPECT_EQ(rig.keys.waited, false);
     }
@@ -176,7 +179,7 @@ TEST(MainLists, HoldEveryEntryWithItsPositionInOrder) {
   // One entry per year, ordered as text.
   LoadYearList(rig.ctx);
   const std::vector<ChainEntry> years = {{"0", 0},       {"1951", 1951}, {"1954", 1954},
-                                          {"1968", 1968}, {"1979", 1979}, {"973", 973}};
+                                         {"1968", 1968}, {"1979", 1979}, {"973", 973}};
   EXPECT_EQ(Entries(rig.list.head), years);
   EXPECT_EQ(rig.list.entriesPerPage, 110);
 
@@ -233,8 +236,10 @@ TEST(DrillDowns, ListTheShowsOfAnActorDirectorOrYear) {
       {kDirector, "Ridley Scott", 0, {director, "Alien"}},  // and a link to no show
       {kDirector, "Alan Smithee", 0, {director}},
       // Shows behind the show of year 0 are found, and the year 0 lists its own.
-      {kYear, "", 1951, {year, "The Day the Earth Stood Still", "The Thing",
-                         "The Thing from Another World"}},
+      {kYear,
+       "",
+       1951,
+       {year, "The Day the Earth Stood Still", "The Thing", "The Thing from Another World"}},
       {kYear, "", 0, {year, "Unknown Origin"}},
       {kYear, "", 1979, {year, "Alien", "Le Huitieme Passager"}},
       {kYear, "", 973, {"3 Dev Adam", year}},
@@ -245,16 +250,12 @@ TEST(DrillDowns, ListTheShowsOfAnActorDirectorOrYear) {
     LoaderRig rig;
     rig.list.entriesPerPage = c.kind == kYear ? 110 : 46;  // kept from the list set aside
     switch (c.kind) {
-      case kActor:
-        LoadShowsOfActor(rig.ctx, rig.catalogue.actors.at(c.name));
-        break;
+      case kActor: LoadShowsOfActor(rig.ctx, rig.catalogue.actors.at(c.name)); break;
       case kDirector:
         // Only the low 16 bits of the value name the director.
         LoadShowsOfDirector(rig.ctx, rig.catalogue.directors.at(c.name) | 0x50000);
         break;
-      case kYear:
-        LoadShowsOfYear(rig.ctx, c.year);
-        break;
+      case kYear: LoadShowsOfYear(rig.ctx, c.year); break;
     }
     ExpectTitles(rig, c.texts);
   }
@@ -267,8 +268,8 @@ TEST(SearchList, ListsTheTitlesOfMatchingShowsOnce) {
     std::vector<std::string> texts;
   } cases[] = {
       // Main and alternate titles; Alien has only its second alternate.
-      {"aLIEN", {back, "Alien", "Le Huitieme Passager", "The Thing",
-                 "The Thing from Another World"}},
+      {"aLIEN",
+       {back, "Alien", "Le Huitieme Passager", "The Thing", "The Thing from Another World"}},
       {"park", {back, "The Day the Earth Stood Still"}},  // twice in one description
       {"masked", {"3 Dev Adam", back}},
       {"xyzzy", {back}},
@@ -288,9 +289,8 @@ TEST(DrillDowns, BuildBesideTheListSetAsideAndNeedMemoryForBoth) {
   const auto actors = Entries(rig.list.head);
   PickNode* saved = DetachList(rig.list);
   LoadShowsOfActor(rig.ctx, rig.catalogue.actors.at("James Whitmore"));
-  EXPECT_EQ(rig.machine.heap.Used(),
-            actorBytes + ListEntryCost("<RETURN TO ACTOR LIST>") + ListEntryCost("The Thing") +
-                ListEntryCost("Them!"));
+  EXPECT_EQ(rig.machine.heap.Used(), actorBytes + ListEntryCost("<RETURN TO ACTOR LIST>") +
+                                         ListEntryCost("The Thing") + ListEntryCost("Them!"));
   FreeList(rig.list, rig.machine.heap);
   ReinstallList(rig.list, saved, 46);
   EXPECT_EQ(Entries(rig.list.head), actors);

@@ -63,23 +63,35 @@ TEST(AddEntry, OrdersByBucketThenKeyWithTheOrderAmongEqualKeys) {
   } cases[] = {
       // Texts differing only in case have equal title keys.
       {"equal smallest keys: e1, e3, e2", kTitleOrder, {"ab", "AB", "Ab"}, {"ab", "Ab", "AB"}},
-      {"equal keys behind a smaller head: e3, e2, e1", kTitleOrder,
-       {"B", "bo", "Bo", "BO"}, {"B", "BO", "Bo", "bo"}},
-      {"a smaller key later takes the head", kTitleOrder,
-       {"mm", "Mm", "MM", "ma", "mM"}, {"ma", "mM", "mm", "MM", "Mm"}},
-      {"buckets: other, then by the key's letter", kTitleOrder,
+      {"equal keys behind a smaller head: e3, e2, e1",
+       kTitleOrder,
+       {"B", "bo", "Bo", "BO"},
+       {"B", "BO", "Bo", "bo"}},
+      {"a smaller key later takes the head",
+       kTitleOrder,
+       {"mm", "Mm", "MM", "ma", "mM"},
+       {"ma", "mM", "mm", "MM", "Mm"}},
+      {"buckets: other, then by the key's letter",
+       kTitleOrder,
        {"Zed", "2001", "1984", "3 Women", "12 Monkeys", "Able", ""},
        {"", "12 Monkeys", "3 Women", "Able", "1984", "2001", "Zed"}},
-      {"return entry after keys below '<'", kTitleOrder,
+      {"return entry after keys below '<'",
+       kTitleOrder,
        {"Able", "<RETURN TO ACTOR LIST>", "3 Women", "!Ha", "=x", "\xE9t\xE9"},
        {"!Ha", "3 Women", "<RETURN TO ACTOR LIST>", "=x", "\xE9t\xE9", "Able"}},
-      {"raw: lower-case initial after the upper-case names", kTextOrder,
-       {"adams", "Zed", "Baker", "Azz", "Able"}, {"Able", "Azz", "adams", "Baker", "Zed"}},
+      {"raw: lower-case initial after the upper-case names",
+       kTextOrder,
+       {"adams", "Zed", "Baker", "Azz", "Able"},
+       {"Able", "Azz", "adams", "Baker", "Zed"}},
       {"raw: no title key", kTextOrder, {"2001", "19"}, {"19", "2001"}},
       // The new key is cut at 128 characters; stored keys are whole.
-      {"new key cut at 128 goes before a longer head", kTitleOrder,
-       {k128 + "B", k128 + "A"}, {k128 + "A", k128 + "B"}},
-      {"a head of exactly 128 keeps its place", kTitleOrder, {k128, k128 + "A", k128 + "B"},
+      {"new key cut at 128 goes before a longer head",
+       kTitleOrder,
+       {k128 + "B", k128 + "A"},
+       {k128 + "A", k128 + "B"}},
+      {"a head of exactly 128 keeps its place",
+       kTitleOrder,
+       {k128, k128 + "A", k128 + "B"},
        {k128, k128 + "B", k128 + "A"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Insert(c.in, c.order), c.out) << c.what;
@@ -88,11 +100,35 @@ TEST(AddEntry, OrdersByBucketThenKeyWithTheOrderAmongEqualKeys) {
 // Texts made of pieces that give equal keys, keys sharing their first 128
 // characters, the table's numbers, every bucket and bytes above 127.
 std::string RandomText(std::mt19937& rng) {
-  static const std::string pieces[] = {
-      "",  "a",   "A",  "b",     "z",  "Q",  "the ", "2001", "2020", "19", "20", "12:01",
-      "12 ", "3", " ",  "!",     "<",  "\xE9", "\x81", "\xFF", "\x01", "m",  "M",
-      std::string(1, '\0'), "Kalomi", "kaLOMI",
-      std::string(126, 'M'), std::string(127, 'm'), std::string(64, 'x')};
+  static const std::string pieces[] = {"",
+                                       "a",
+                                       "A",
+                                       "b",
+                                       "z",
+                                       "Q",
+                                       "the ",
+                                       "2001",
+                                       "2020",
+                                       "19",
+                                       "20",
+                                       "12:01",
+                                       "12 ",
+                                       "3",
+                                       " ",
+                                       "!",
+                                       "<",
+                                       "\xE9",
+                                       "\x81",
+                                       "\xFF",
+                                       "\x01",
+                                       "m",
+                                       "M",
+                                       std::string(1, '\0'),
+                                       "Kalomi",
+                                       "kaLOMI",
+                                       std::string(126, 'M'),
+                                       std::string(127, 'm'),
+                                       std::string(64, 'x')};
   std::uniform_int_distribution<size_t> count(0, 4), pick(0, std::size(pieces) - 1);
   std::string text;
   for (size_t n = count(rng); n > 0; --n) text += pieces[pick(rng)];
@@ -141,9 +177,23 @@ TEST(AddEntry, ChainsEntriesInTheOrderOfTheWalk) {
 // past the first eight bytes of the key; behind a beginning of eight, keys
 // that end with it and keys that go on share a large range.
 TEST(AddEntry, ChainsLargeBucketsInTheOrderOfTheWalk) {
-  static const std::string pieces[] = {
-      "",  "a", "A", "b", "z", " ", "!", "\xE9", "\xFF", "\x01", std::string(1, '\0'),
-      "Kalomi", "kaLOMI", "ter", "Ter ", "2001", std::string(130, 'm')};
+  static const std::string pieces[] = {"",
+                                       "a",
+                                       "A",
+                                       "b",
+                                       "z",
+                                       " ",
+                                       "!",
+                                       "\xE9",
+                                       "\xFF",
+                                       "\x01",
+                                       std::string(1, '\0'),
+                                       "Kalomi",
+                                       "kaLOMI",
+                                       "ter",
+                                       "Ter ",
+                                       "2001",
+                                       std::string(130, 'm')};
   for (const std::string shared : {"The ", "2001 ", "Kalomi", "Q", "Kalomite"}) {
     std::mt19937 rng(static_cast<unsigned>(shared.size()));
     std::uniform_int_distribution<size_t> count(0, 5), pick(0, std::size(pieces) - 1);
@@ -205,9 +255,8 @@ TEST(CutPages, CutsAtEntriesPerPageWithoutEmptyPages) {
     uint16_t perPage;
     uint16_t pages, last;
   } cases[] = {
-      {0, 46, 0, 0},     {1, 46, 1, 1},    {46, 46, 1, 46},  {47, 46, 2, 1},
-      {92, 46, 2, 46},   {111, 110, 2, 1}, {110, 110, 1, 110},
-      {4601, 46, 101, 1},  // past the hundredth page
+      {0, 46, 0, 0},        {1, 46, 1, 1},      {46, 46, 1, 46},    {47, 46, 2, 1}, {92, 46, 2, 46},
+      {111, 110, 2, 1},     {110, 110, 1, 110}, {4601, 46, 101, 1},  // past the hundredth page
       {65536, 1, 65535, 1},  // the last page a 16-bit count can name
   };
   for (const auto& c : cases) {
@@ -380,8 +429,10 @@ TEST(PickList, LayoutFollowsTheListThroughEveryInstall) {
       rig.Add("first", -1);
       for (int i = 0, n = std::uniform_int_distribution<int>(0, 300)(rng); i < n; ++i) {
         const std::string text = RandomText(rng);
-        if (rng() % 5 == 0) AddYearEntry(rig.list, heap, rig.shell, text.substr(0, 2), i);
-        else rig.Add(text, i, rng() % 3 != 0 ? kTitleOrder : kTextOrder);
+        if (rng() % 5 == 0)
+          AddYearEntry(rig.list, heap, rig.shell, text.substr(0, 2), i);
+        else
+          rig.Add(text, i, rng() % 3 != 0 ? kTitleOrder : kTextOrder);
       }
       ChainBuckets(rig.list, rig.shell);
       ExpectLayoutOfItsChain(rig.list, what);
@@ -473,7 +524,8 @@ TEST(PickList, ListOfTheWholeBudgetIsTakenAndOneEntryMoreIsRefused) {
   std::vector<std::string> texts;
   for (size_t i = 0, left = Heap::kProgramBudget; left > 0; ++i) {
     size_t length = std::min<size_t>(12 + i * 37 % 200, left - kListEntryOverhead);
-    if (const size_t rest = left - length - kListEntryOverhead; rest > 0 && rest < kListEntryOverhead)
+    if (const size_t rest = left - length - kListEntryOverhead;
+        rest > 0 && rest < kListEntryOverhead)
       length -= kListEntryOverhead;
     std::string text = std::string(1, "AbZ9x("[i % 6]) + std::to_string(i);
     text.resize(length, 'q');

@@ -151,13 +151,14 @@ TEST(ConsoleAttributes, ColourChangesKeepTheOtherHalf) {
       {0x1F, true, 10, 0x1A},   // foreground only
       {0x9F, true, 15, 0x1F},   // setting the foreground clears blink
       {0x1F, false, 12, 0x4F},  // background keeps three bits: 12 shows as 4
-      {0x1F, false, 15, 0x7F},
-      {0x9F, false, 2, 0xAF},   // setting the background keeps blink
+      {0x1F, false, 15, 0x7F}, {0x9F, false, 2, 0xAF},  // setting the background keeps blink
   };
   for (const Case& c : cases) {
     con.SetTextAttr(c.before);
-    if (c.foreground) con.TextColor(c.colour);
-    else con.TextBackground(c.colour);
+    if (c.foreground)
+      con.TextColor(c.colour);
+    else
+      con.TextBackground(c.colour);
     EXPECT_EQ(con.TextAttr(), c.after) << int(c.before) << " " << c.colour;
   }
 }

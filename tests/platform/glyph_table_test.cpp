@@ -77,7 +77,8 @@ TEST(GlyphTableTest, WithoutUsableLineDrawingLinesAreAscii) {
     SCOPED_TRACE(acsc);
     const GlyphTable table("ANSI_X3.4-1968", acsc);
     EXPECT_FALSE(table.UsesAlternate());
-    ExpectForms(table, {{0xC9, "+", false}, {0xCD, "=", false}, {0xBA, "|", false}, {0x82, "e", false}});
+    ExpectForms(table,
+                {{0xC9, "+", false}, {0xCD, "=", false}, {0xBA, "|", false}, {0x82, "e", false}});
   }
   // A set the system does not know converts nothing.
   ExpectForms(GlyphTable("NO-SUCH-SET", kVt100Acsc), {{0x82, "e", false}, {0xC4, "q", true}});
@@ -98,10 +99,10 @@ TEST(GlyphTableTest, TheLocalesOwnLinesComeFirst) {
                         {0xB3, "\x81", false},
                         {0xDA, "\x82", false},
                         {0xC5, "\x8a", false},
-                        {0xB0, "\x90", false},  // ░
-                        {0xDB, "\x8d", false},  // █
-                        {0xF8, "\x9c", false},  // °
-                        {0xFD, "\x9d", false},  // ²
+                        {0xB0, "\x90", false},    // ░
+                        {0xDB, "\x8d", false},    // █
+                        {0xF8, "\x9c", false},    // °
+                        {0xFD, "\x9d", false},    // ²
                         {0xF5, "\x9b", false}});  // ⌡
     // Typed in the set, they are their code page 437 codes again.
     const std::array<uint8_t, 128> codes = table.EightBitCodes();

@@ -67,6 +67,7 @@ struct Case {
 };
 
 TEST(KeyDecoderTest, SequencesAndSingleBytes) {
+  // clang-format off
   const Case cases[] = {
       {"\r"sv, "13"}, {"\n"sv, "13"}, {"\t"sv, "9"}, {"\x7f"sv, "8"}, {"\b"sv, "8"},
       {"a"sv, "97"}, {"~"sv, "126"}, {" "sv, "32"}, {"\x03"sv, "^C"}, {"\x1a"sv, "^Z"},
@@ -96,9 +97,11 @@ TEST(KeyDecoderTest, SequencesAndSingleBytes) {
       // Typed fast: everything in one read.
       {"ab\x1b[Bc\r"sv, "97 98 0:80 99 13"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     KeyDecoder d;
-    EXPECT_EQ(Decode(d, {c.bytes}), c.keys) << "bytes: " << testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(Decode(d, {c.bytes}), c.keys)
+        << "bytes: " << testing::PrintToString(std::string(c.bytes));
   }
 }
 
@@ -115,8 +118,8 @@ TEST(KeyDecoderTest, LoneEscWaitsForTheTimeout) {
 
 TEST(KeyDecoderTest, SequencesSplitAcrossReads) {
   const std::vector<std::vector<std::string_view>> splits = {
-      {"\x1b"sv, "[A"sv}, {"\x1b["sv, "A"sv}, {"\x1b"sv, "["sv, "1"sv, "5"sv, "~"sv}, {"\x1bO"sv, "P"sv},
-      {"\x1b[["sv, "A"sv},
+      {"\x1b"sv, "[A"sv}, {"\x1b["sv, "A"sv},  {"\x1b"sv, "["sv, "1"sv, "5"sv, "~"sv},
+      {"\x1bO"sv, "P"sv}, {"\x1b[["sv, "A"sv},
   };
   const char* expected[] = {"0:72", "0:72", "0:63", "0:59", "0:59"};
   for (size_t i = 0; i < splits.size(); ++i) {
@@ -139,7 +142,8 @@ TEST(KeyDecoderTest, CutOffSequenceIsDroppedAtTheTimeout) {
 
 TEST(KeyDecoderTest, RunawaySequenceEnds) {
   KeyDecoder d;
-  EXPECT_EQ(Decode(d, {"\x1b[" + std::string(100, '1'), std::string(100, ';'), "xy"}, false), "121");
+  EXPECT_EQ(Decode(d, {"\x1b[" + std::string(100, '1'), std::string(100, ';'), "xy"}, false),
+            "121");
   // A control byte inside a sequence ends it and is decoded itself.
   KeyDecoder e;
   EXPECT_EQ(Decode(e, {"\x1b[1\r"sv}, false), "13");
@@ -162,6 +166,7 @@ TEST(KeyDecoderTest, TerminalDescriptionSequences) {
 }
 
 TEST(KeyDecoderTest, MouseReports) {
+  // clang-format off
   const Case cases[] = {
       // SGR form: press and release of each button, the wheel, motion.
       {"\x1b[<0;5;3M"sv, "press0@5,3"}, {"\x1b[<0;5;3m"sv, "release0@5,3"},
@@ -193,9 +198,11 @@ TEST(KeyDecoderTest, MouseReports) {
       // Reports and keys in one read.
       {"a\x1b[<0;5;3M\x1b[<0;5;3mb\x1b[B"sv, "97 press0@5,3 release0@5,3 98 0:80"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     KeyDecoder d;
-    EXPECT_EQ(Decode(d, {c.bytes}), c.keys) << "bytes: " << testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(Decode(d, {c.bytes}), c.keys)
+        << "bytes: " << testing::PrintToString(std::string(c.bytes));
   }
 }
 
@@ -266,15 +273,21 @@ TEST(KeyDecoderTest, MultibyteSetsGiveOneKeyACharacter) {
       {"GB18030", "\x81\x51"sv, ""},
       {"GB18030", "\x81\x41"sv, ""},
       {"GB18030", "\x81\x30\x89\x35"sv, "154"},
-      {"GB18030", "a\x81\x30\x88\x35" "b"sv, "97 165 98"},
+      {"GB18030",
+       "a\x81\x30\x88\x35"
+       "b"sv,
+       "97 165 98"},
       {"GB18030", "\xa8\xa6\xa6\xc1\xa1\xe3"sv, "130 224 248"},  // é α °
-      {"EUC-JP", "\x8f\xb0\xae"sv, ""},                              // 丵, three bytes
-      {"EUC-JP", "\x8f\xab\xb1\xa1\xf2q"sv, "130 156 113"},          // é £ q
-      {"SHIFT_JIS", "\x83\xbf\x81\x8b"sv, "224 248"},                // α °
+      {"EUC-JP", "\x8f\xb0\xae"sv, ""},                          // 丵, three bytes
+      {"EUC-JP", "\x8f\xab\xb1\xa1\xf2q"sv, "130 156 113"},      // é £ q
+      {"SHIFT_JIS", "\x83\xbf\x81\x8b"sv, "224 248"},            // α °
       // α °, and a full-width £ code page 437 lacks: trails \ X G.
       {"BIG5", "\xa3\x5c\xa2\x58\xa2\x47"sv, "224 248"},
       // A byte that begins no character is dropped alone.
-      {"GB18030", "\xff" "z"sv, "122"},
+      {"GB18030",
+       "\xff"
+       "z"sv,
+       "122"},
       {"EUC-JP", "\xa1z"sv, "122"},
       // A NUL is no trail byte: the byte before it goes alone, and the NUL
       // is no key.

@@ -21,7 +21,8 @@ std::string Codes(const MouseReport& report, int columns, int rows) {
   AppendMouseCodes(report, columns, rows, codes, clicks);
   std::string s;
   for (uint8_t c : codes) s += std::to_string(c) + ' ';
-  for (const ScreenPoint& p : clicks) s += '@' + std::to_string(p.column) + ',' + std::to_string(p.row);
+  for (const ScreenPoint& p : clicks)
+    s += '@' + std::to_string(p.column) + ',' + std::to_string(p.row);
   return s;
 }
 
@@ -70,7 +71,8 @@ TEST(MouseCodes, EachClickTellsItsOwnCellWhenItsScanCodeIsRead) {
     void Fetch(std::deque<uint8_t>& codes, bool&, FetchMode mode) override {
       if (mode != FetchMode::kWait || sent) return;
       sent = true;
-      for (int i = 0; i < 3; ++i) AppendMouseCodes({Action::kPress, 0, i + 1, i + 2}, 80, 25, codes, cells);
+      for (int i = 0; i < 3; ++i)
+        AppendMouseCodes({Action::kPress, 0, i + 1, i + 2}, 80, 25, codes, cells);
       codes.insert(codes.begin() + 4, 'x');
     }
     void TakeClicks(std::deque<ScreenPoint>& clicks) override {

@@ -60,9 +60,12 @@ PtyRun OnPty(const std::function<std::string()>& body, const std::vector<Step>& 
       break;
     }
     const ssize_t n = read(master, buf, sizeof buf);
-    if (n > 0) run.output.append(buf, static_cast<size_t>(n));
-    else if (n < 0 && errno == EINTR) continue;
-    else break;  // EIO once the child has closed its side
+    if (n > 0)
+      run.output.append(buf, static_cast<size_t>(n));
+    else if (n < 0 && errno == EINTR)
+      continue;
+    else
+      break;  // EIO once the child has closed its side
   }
   ssize_t n;
   while ((n = read(report[0], buf, sizeof buf)) > 0) run.report.append(buf, static_cast<size_t>(n));

@@ -35,7 +35,8 @@ struct Position {
 std::vector<Position> CursorAddresses(const std::string& out) {
   std::vector<Position> found;
   static const std::regex cup("\x1b\\[([0-9]+);([0-9]+)H");
-  for (auto it = std::sregex_iterator(out.begin(), out.end(), cup); it != std::sregex_iterator(); ++it)
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), cup); it != std::sregex_iterator();
+       ++it)
     found.push_back({std::stoi((*it)[1]), std::stoi((*it)[2])});
   return found;
 }
@@ -77,7 +78,8 @@ TEST_F(ScreenWriterTest, ALargerWindowHasTheScreenCentredAndKeepsItCentredOnResi
   struct Case {
     int columns, rows, left, top;
   };
-  for (const Case& c : {Case{100, 31, 10, 3}, Case{121, 50, 20, 12}, Case{80, 25, 0, 0}, Case{81, 26, 0, 0}}) {
+  for (const Case& c :
+       {Case{100, 31, 10, 3}, Case{121, 50, 20, 12}, Case{80, 25, 0, 0}, Case{81, 26, 0, 0}}) {
     SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
     writer.Invalidate();
     const std::string out = Frame(c.columns, c.rows);

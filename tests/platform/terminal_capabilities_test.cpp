@@ -25,7 +25,8 @@ TEST(TerminalCapabilitiesTest, PaddingIsTakenOutAndEverythingElseKept) {
   for (const Case& c : cases) {
     std::string out = "kept:";
     AppendCapability(out, c.capability);
-    EXPECT_EQ(out, std::string("kept:") + c.sent) << testing::PrintToString(std::string(c.capability));
+    EXPECT_EQ(out, std::string("kept:") + c.sent)
+        << testing::PrintToString(std::string(c.capability));
   }
   std::string out;
   AppendCursorAddress(out, "\x1b[%i%p1%d;%p2%dH$<5>", 2, 9);

@@ -3,13 +3,12 @@
 // the keys it reads, and the terminal's settings after it is done.
 #include "platform/terminal/terminal_front_end.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -187,7 +186,8 @@ TEST(TerminalFrontEndTest, TheMouseIsReportedWhileTheTerminalIsHeld) {
           fe->Finish();
           std::string r;
           for (uint8_t c : codes) r += std::to_string(c) + ' ';
-          for (const ScreenPoint& p : clicks) r += '@' + std::to_string(p.column) + ',' + std::to_string(p.row);
+          for (const ScreenPoint& p : clicks)
+            r += '@' + std::to_string(p.column) + ',' + std::to_string(p.row);
           return r;
         },
         // A click (press and release), a wheel step, then a key.
@@ -257,10 +257,9 @@ std::string ReadyThenKeys() {
 }
 
 TEST(TerminalFrontEndTest, CtrlLRepaintsTheWholeScreenAndIsNoKey) {
-  PtyRun run = OnPty(
-      ReadyThenKeys,
-      // The second step waits for the screen to be drawn again.
-      {{"ready", "\x0c"}, {"ready", "x"}});
+  PtyRun run = OnPty(ReadyThenKeys,
+                     // The second step waits for the screen to be drawn again.
+                     {{"ready", "\x0c"}, {"ready", "x"}});
   EXPECT_EQ(run.report, "120 same");
   // Drawn again from a cleared terminal, not only what changed.
   const size_t first = run.output.find("ready");
@@ -274,8 +273,8 @@ TEST(TerminalFrontEndTest, CtrlLRepaintsTheWholeScreenAndIsNoKey) {
 // Keys that the terminal's description names in forms not built in reach
 // the program: a vt100's F5 to F10 are Esc O t, u, v, l, w and x.
 TEST(TerminalFrontEndTest, ReadsTheKeysOfTheTerminalsDescription) {
-  PtyRun run = OnPty(ReadyThenKeys, {{"ready", "\x1bOt\x1bOu\x1bOv\x1bOl\x1bOw\x1bOx"}}, kScreenRows,
-                     "vt100");
+  PtyRun run = OnPty(ReadyThenKeys, {{"ready", "\x1bOt\x1bOu\x1bOv\x1bOl\x1bOw\x1bOx"}},
+                     kScreenRows, "vt100");
   EXPECT_EQ(run.report, "0 63 0 64 0 65 0 66 0 67 0 68 same");
 }
 
@@ -289,18 +288,17 @@ TEST(TerminalFrontEndTest, KeysTypedWhileTheWindowIsTooSmallAreDropped) {
   // click vanish unseen (Ctrl-L
   // then shows the notice again, a sign that they have been read); once the
   // window is large enough the screen is back and keys count again.
-  PtyRun run = OnPty(
-      ReadyThenKeys,
-      {{"Ctrl-C quits", "q\x1b[Ax\r\x1b[<65;5;5M\x1b[<0;5;5M\x1b[<0;5;5m\x0c"}, {"Ctrl-C quits", "", kScreenRows}, {"ready", "z"}},
-      kScreenRows - 1);
+  PtyRun run = OnPty(ReadyThenKeys,
+                     {{"Ctrl-C quits", "q\x1b[Ax\r\x1b[<65;5;5M\x1b[<0;5;5M\x1b[<0;5;5m\x0c"},
+                      {"Ctrl-C quits", "", kScreenRows},
+                      {"ready", "z"}},
+                     kScreenRows - 1);
   EXPECT_EQ(run.report, "122 same");
   EXPECT_NE(run.output.find(kSmallNotice), std::string::npos);
 }
 
 TEST(TerminalFrontEndTest, CtrlCStillBreaksWhileTheWindowIsTooSmall) {
-  PtyRun run = OnPty(
-      ReadyThenKeys,
-      {{"Ctrl-C quits", "q\x03"}}, kScreenRows - 1);
+  PtyRun run = OnPty(ReadyThenKeys, {{"Ctrl-C quits", "q\x03"}}, kScreenRows - 1);
   EXPECT_EQ(run.report, "break same");
   // The end leaves the notice, not a screen that does not fit the window.
   const size_t notice = run.output.rfind(kSmallNotice);
@@ -313,9 +311,9 @@ TEST(TerminalFrontEndTest, CtrlCStillBreaksWhileTheWindowIsTooSmall) {
 // among them, ends it through the exit hooks with 128 + its number and
 // leaves the terminal's settings as they were found.
 TEST(TerminalFrontEndTest, EndingSignalsRunTheExitHooksAndRestoreTheTerminal) {
-  const int signals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGUSR1,  SIGUSR2,  SIGALRM,
-                         SIGPIPE, SIGIO,   SIGVTALRM, SIGPROF,  SIGPWR,   SIGSTKFLT,
-                         SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
+  const int signals[] = {SIGTERM, SIGHUP,    SIGINT,   SIGUSR1,      SIGUSR2,
+                         SIGALRM, SIGPIPE,   SIGIO,    SIGVTALRM,    SIGPROF,
+                         SIGPWR,  SIGSTKFLT, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX};
   for (const int sig : signals) {
     PtyRun run = OnPty([sig] {
       return OnFrontEnd([sig](TerminalFrontEnd& fe, Machine& m) {
@@ -430,7 +428,9 @@ std::string JobStatus(pid_t job) {
   return WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status)) : "killed";
 }
 
-void Mark(const char* text) { [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, text, strlen(text)); }
+void Mark(const char* text) {
+  [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, text, strlen(text));
+}
 
 // Plays a shell with job control on the pseudo-terminal: a job in a process
 // group of its own, in the foreground, takes the terminal over and waits for
@@ -515,8 +515,8 @@ TEST(TerminalFrontEndTest, AProgramResumedInTheBackgroundStopsUntilItIsInTheFore
           kill(job, SIGCONT);
           int status = 0;
           waitpid(job, &status, WUNTRACED);
-          std::string r = WIFSTOPPED(status) ? "stopped by " + std::to_string(WSTOPSIG(status))
-                                             : "not stopped";
+          std::string r =
+              WIFSTOPPED(status) ? "stopped by " + std::to_string(WSTOPSIG(status)) : "not stopped";
           Mark("[fg]");
           tcsetpgrp(STDIN_FILENO, job);
           kill(job, SIGCONT);
@@ -539,8 +539,11 @@ TEST(TerminalFrontEndTest, SignalsIgnoredOrHandledBeforeAreLeftAlone) {
   struct {
     int sig;
     void (*prior)(int);
-  } const cases[] = {{SIGQUIT, SIG_IGN}, {SIGHUP, SIG_IGN}, {SIGPIPE, SIG_IGN},
-                     {SIGPROF, NoteSignal}, {SIGUSR1, NoteSignal}};
+  } const cases[] = {{SIGQUIT, SIG_IGN},
+                     {SIGHUP, SIG_IGN},
+                     {SIGPIPE, SIG_IGN},
+                     {SIGPROF, NoteSignal},
+                     {SIGUSR1, NoteSignal}};
   for (const auto& c : cases) {
     EXPECT_EQ(OnPty([&c] { return StatusAfterSignal(c.sig, c.prior); }).report, "exit 0 same")
         << strsignal(c.sig);

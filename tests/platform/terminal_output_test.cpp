@@ -79,9 +79,10 @@ INSTANTIATE_TEST_SUITE_P(Terminals, PaddingTest,
 // the program's code for it.
 TEST(TerminalFrontEndTest, AnEightBitLocaleGetsItsOwnCharacters) {
   const test::TempDir dir("locales");
-  const std::string make = "localedef -i en_US -f ISO-8859-1 '" + (dir / "en_US.ISO-8859-1") +
-                           "' >/dev/null 2>&1";
-  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "localedef cannot make an ISO-8859-1 locale here";
+  const std::string make =
+      "localedef -i en_US -f ISO-8859-1 '" + (dir / "en_US.ISO-8859-1") + "' >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0)
+    GTEST_SKIP() << "localedef cannot make an ISO-8859-1 locale here";
   PtyRun run = OnPty(
       [&dir] {
         setenv("LOCPATH", dir.path().c_str(), 1);

@@ -88,8 +88,8 @@ TEST(OpenScreen, ColoursOfFrameLogoPromptAndHelpLine) {
     // The bottom-right corner was stored, not written, and keeps the frame colours.
     EXPECT_EQ(s.At(79, 24), (Cell{188, c.frame}));
     EXPECT_EQ(s.At(78, 24), (Cell{205, c.frame}));
-    EXPECT_EQ(s.At(1, 2).attr, 0x1C);   // logo
-    EXPECT_EQ(s.At(26, 19).attr, 0x1F); // prompt
+    EXPECT_EQ(s.At(1, 2).attr, 0x1C);    // logo
+    EXPECT_EQ(s.At(26, 19).attr, 0x1F);  // prompt
     // Help line: the hot letters in 4 on blue, the rest in the frame colour.
     const std::string help = "[Title, Actor, Director, Year, Synopsis, Quit, ENTER to select]";
     std::string hot(help.size(), '.');

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The ends the shell owns: quitting with the exit screen, the out-of-memory
 // end, Ctrl-Break at a key read; and the colour and cursor rules.
-#include "shell/shell.h"
-
 #include <gtest/gtest.h>
 
 #include "shell/logo.h"
 #include "shell/screen_frame.h"
+#include "shell/shell.h"
 #include "support/headless.h"
 
 namespace velmora {

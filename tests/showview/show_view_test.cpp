@@ -96,7 +96,8 @@ class ShowViewTest : public ::testing::Test {
     return UnpackShowRecord(
         reinterpret_cast<const uint8_t*>(image.shows.data() + show * kShowRecordSize));
   }
-  static void PatchRecord(CatalogueImage& img, int show, const std::function<void(ShowRecord&)>& f) {
+  static void PatchRecord(CatalogueImage& img, int show,
+                          const std::function<void(ShowRecord&)>& f) {
     auto* bytes = reinterpret_cast<uint8_t*>(img.shows.data() + show * kShowRecordSize);
     ShowRecord r = UnpackShowRecord(bytes);
     f(r);
@@ -176,17 +177,13 @@ TEST_F(ShowViewTest, RuntimeStarsRatingAndGenreLines) {
     const char* runtimeLine;
   };
   const Case cases[] = {
-      {0, 0, 0, 0,
-       YearLine("1950", "Science Fiction", "EMPTY"),
+      {0, 0, 0, 0, YearLine("1950", "Science Fiction", "EMPTY"),
        " Runtime  : ? minutes          Stars : 0.0 out of four"},
-      {5, 40, 1, 17,
-       YearLine("1950", "Documentary", "Unknown"),
+      {5, 40, 1, 17, YearLine("1950", "Documentary", "Unknown"),
        " Runtime  : 5 minutes          Stars : 4.0 out of four"},
-      {95, 35, 11, 5,
-       YearLine("1950", "Drama", "DTV"),
+      {95, 35, 11, 5, YearLine("1950", "Drama", "DTV"),
        " Runtime  : 95 minutes         Stars : 3.5 out of four"},
-      {120, 7, 6, 14,
-       YearLine("1950", "Giant Monster", "NC-17"),
+      {120, 7, 6, 14, YearLine("1950", "Giant Monster", "NC-17"),
        " Runtime  : 120 minutes        Stars : 0.7 out of four"},
   };
   for (const Case& c : cases) {
@@ -236,8 +233,8 @@ TEST_F(ShowViewTest, LongTitlesAreBrokenOnce) {
       {noBlank, {" Title    : " + std::string(64, 'e'), "            eeeeee"}},
       // The rest wraps at the window's edge like any text.
       {t200,
-       {" Title    : ffffffffff ", "            " + std::string(66, 'g'),
-        std::string(78, 'g'), std::string(45, 'g')}},
+       {" Title    : ffffffffff ", "            " + std::string(66, 'g'), std::string(78, 'g'),
+        std::string(45, 'g')}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title.size());
@@ -311,14 +308,18 @@ TEST_F(ShowViewTest, DescriptionWordWrap) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"a word reaching column 78 moves whole", a70 + " bbbbbbbbbb",
+      {"a word reaching column 78 moves whole",
+       a70 + " bbbbbbbbbb",
        {" " + a70 + " ", " bbbbbbbbbb"}},
-      {"a blank that would start a line is overwritten", std::string(75, 'a') + "  c",
+      {"a blank that would start a line is overwritten",
+       std::string(75, 'a') + "  c",
        {" " + std::string(75, 'a') + " ", " c"}},
-      {"a word filling the line is broken at its end", std::string(80, 'z'),
+      {"a word filling the line is broken at its end",
+       std::string(80, 'z'),
        {" " + std::string(76, 'z'), " zzzz"}},
       // The moved part is written again; what follows counts as a new word.
-      {"a long word started mid-line moves in parts", "ab " + std::string(80, 'z'),
+      {"a long word started mid-line moves in parts",
+       "ab " + std::string(80, 'z'),
        {" ab", " " + std::string(73, 'z'), " zzzzzzz"}},
   };
   for (const Case& c : cases) {
@@ -354,7 +355,8 @@ TEST_F(ShowViewTest, TitleWithoutAShowReturnsAtOnce) {
   });
   // The title of the unlinked entry follows the show's title in TITLES.DAT.
   const int32_t unlinked = Record(0).TitlePos + 2;
-  for (int32_t pos : {static_cast<int32_t>(Record(0).TitlePos), unlinked, int32_t{-1}, int32_t{60000}}) {
+  for (int32_t pos :
+       {static_cast<int32_t>(Record(0).TitlePos), unlinked, int32_t{-1}, int32_t{60000}}) {
     SCOPED_TRACE(pos);
     machine.console.Write("stale");
     keys.Key('k');

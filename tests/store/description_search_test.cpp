@@ -25,8 +25,8 @@ using test::ShowWithDescription;
 FileMap Catalogue(const std::vector<std::string>& descriptions) {
   FileMap files;
   for (const std::string& d : descriptions) {
-    files["SHOWS.DAT"] += ShowWithDescription(
-        static_cast<uint16_t>(files["DESCPT.DAT"].size() / kDescRecordSize));
+    files["SHOWS.DAT"] +=
+        ShowWithDescription(static_cast<uint16_t>(files["DESCPT.DAT"].size() / kDescRecordSize));
     files["DESCPT.DAT"] += DescRecords(d + '\0', '.');
   }
   return files;
@@ -49,8 +49,8 @@ TEST(SearchDescriptions, FindsTheSmallestMatchingShowFromStart) {
   FixtureFiles f(Catalogue(ten));
   struct Case {
     int32_t start, result;
-  } cases[] = {{0, 3}, {3, 3}, {4, 8}, {8, 8}, {9, -1},
-               {10, -1}, {11, -1}, {-1, -1}, {-2147483647 - 1, -1}};
+  } cases[] = {
+      {0, 3}, {3, 3}, {4, 8}, {8, 8}, {9, -1}, {10, -1}, {11, -1}, {-1, -1}, {-2147483647 - 1, -1}};
   for (const Case& c : cases)
     EXPECT_EQ(SearchDescriptions(f.files, "ALIEN", c.start), c.result) << "start " << c.start;
   EXPECT_EQ(SearchAll(f.files, "alien"), (std::vector<int32_t>{3, 8}));
@@ -70,16 +70,16 @@ TEST(SearchDescriptions, ComparesTheDecodedTextIgnoringAsciiCase) {
     const char* pattern;
     bool found;
   } cases[] = {
-      {"ALIEN", true},        // inside a dictionary word, in capitals
+      {"ALIEN", true},  // inside a dictionary word, in capitals
       {"alien", true},
-      {"aLiEn sPa", true},    // across two words
-      {"N SPACES", true},     // across a word and literals
-      {"An alien", true},     // at the start
-      {"ship", true},         // ending at the last character
-      {"SHIPS", false},       // one character more than the text has
+      {"aLiEn sPa", true},  // across two words
+      {"N SPACES", true},   // across a word and literals
+      {"An alien", true},   // at the start
+      {"ship", true},       // ending at the last character
+      {"SHIPS", false},     // one character more than the text has
       {"An alien spaceship", true},
       {"An alien spaceship.", false},
-      {" AN", false},         // a leading space needs a space in the text
+      {" AN", false},  // a leading space needs a space in the text
       {" ALIEN", true},
       {"ALIENS", false},
       {"", false},
@@ -99,8 +99,8 @@ TEST(SearchDescriptions, PatternsThatOverlapThemselves) {
       {"aab", "AB", true},
       {"abaabaab", "abaaba", true},
       {"abaabbaaba", "abaaba", false},
-      {std::string("e") + ee, "EEE", true},        // the word continues a literal
-      {std::string(1, ee) + ee, "eee", true},      // two words
+      {std::string("e") + ee, "EEE", true},    // the word continues a literal
+      {std::string(1, ee) + ee, "eee", true},  // two words
       {std::string("t") + ee + "x", "EEX", true},
       {std::string("t") + ee + "x", "TEEE", false},
   };

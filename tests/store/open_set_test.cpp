@@ -26,16 +26,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<const char*, 8> kNames = {"SHOWS.DAT",    "STARS.DAT", "DESCPT.DAT",
+constexpr std::array<const char*, 8> kNames = {"SHOWS.DAT",    "STARS.DAT",    "DESCPT.DAT",
                                                "TITLES.DAT",   "DIRECTOR.DAT", "STARS.IDX",
                                                "DIRECTOR.IDX", "TITLES.IDX"};
 
 // The first byte of each file: 'A' or 'B' for the set it came from.
 std::string SetsOf(DataFiles& files) {
   std::string sets;
-  for (DataFile* f : {&files.shows, &files.stars, &files.descriptions, &files.titles,
-                      &files.directors, &files.starsIndex, &files.directorIndex,
-                      &files.titlesIndex}) {
+  for (DataFile* f :
+       {&files.shows, &files.stars, &files.descriptions, &files.titles, &files.directors,
+        &files.starsIndex, &files.directorIndex, &files.titlesIndex}) {
     uint8_t byte = '?';
     f->file.ReadAt(0, &byte, 1);
     sets += static_cast<char>(byte);

@@ -7,8 +7,8 @@
 
 #include <array>
 #include <functional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fixture_files.h"
@@ -215,7 +215,8 @@ TEST(ShowReaders, ShowsBeyondA16BitShowNoAreNotRead) {
   FixtureFiles f({{"SHOWS.DAT", shows}});
   RewindShows(f.files);
   int32_t last = -1;
-  for (YearItem y = ReadNextYear(f.files); y.showNo >= 0; y = ReadNextYear(f.files)) last = y.showNo;
+  for (YearItem y = ReadNextYear(f.files); y.showNo >= 0; y = ReadNextYear(f.files))
+    last = y.showNo;
   EXPECT_EQ(last, 65535);
 }
 
@@ -257,9 +258,8 @@ TEST(ReadersOnFilesInMemory, ReadAsTheSameFilesOnDisk) {
   OpenDataFilesInMemory(memory, bytes);
 
   auto each = [](DataFiles& d) {
-    return std::array<DataFile*, 8>{&d.shows, &d.stars, &d.descriptions, &d.titles,
-                                    &d.directors, &d.starsIndex, &d.directorIndex,
-                                    &d.titlesIndex};
+    return std::array<DataFile*, 8>{&d.shows,     &d.stars,      &d.descriptions,  &d.titles,
+                                    &d.directors, &d.starsIndex, &d.directorIndex, &d.titlesIndex};
   };
   for (size_t i = 0; i < 8; ++i) {
     DataFile& a = *each(disk.files)[i];
@@ -268,7 +268,8 @@ TEST(ReadersOnFilesInMemory, ReadAsTheSameFilesOnDisk) {
     EXPECT_EQ(b.file.Path(), names[i]);
     EXPECT_EQ(b.unit, a.unit) << names[i];
     EXPECT_EQ(b.Records(), a.Records()) << names[i];
-    for (int64_t pos : {int64_t{-1}, int64_t{0}, int64_t{65530}, a.file.Size() - 3, a.file.Size()}) {
+    for (int64_t pos :
+         {int64_t{-1}, int64_t{0}, int64_t{65530}, a.file.Size() - 3, a.file.Size()}) {
       uint8_t x[16] = {}, y[16] = {};
       const size_t got = a.file.ReadAt(pos, x, sizeof x);
       EXPECT_EQ(b.file.ReadAt(pos, y, sizeof y), got) << names[i] << " at " << pos;
@@ -404,10 +405,11 @@ const NamedScan kScans[] = {
 TEST(IndexScans, ResumeAtOrBeyondTheEndOrNegative) {
   // Three links each (all for show 0, none matching 99), and a trailing
   // partial link that is not a record.
-  FixtureFiles f({{"STARS.IDX", ActorLink(1, 0) + ActorLink(2, 0) + ActorLink(3, 0) + "xx"},
-                  {"DIRECTOR.IDX", DirectorLink(1, 0) + DirectorLink(2, 0) + DirectorLink(3, 0) + "x"},
-                  {"TITLES.IDX", TitleLink(1, 0) + TitleLink(2, 0) + TitleLink(3, 0) + "xxx"},
-                  {"SHOWS.DAT", Shows(10)}});
+  FixtureFiles f(
+      {{"STARS.IDX", ActorLink(1, 0) + ActorLink(2, 0) + ActorLink(3, 0) + "xx"},
+       {"DIRECTOR.IDX", DirectorLink(1, 0) + DirectorLink(2, 0) + DirectorLink(3, 0) + "x"},
+       {"TITLES.IDX", TitleLink(1, 0) + TitleLink(2, 0) + TitleLink(3, 0) + "xxx"},
+       {"SHOWS.DAT", Shows(10)}});
   struct Case {
     int32_t resume;
     int32_t after;
@@ -472,12 +474,11 @@ TEST(IndexReachOf, FollowsTheShowsAndTheirCastStarts) {
 TEST(IndexScans, StopAtTheReachAndPaceTheirWay) {
   // One show: 3 title links and 255 director links reach; its CastStart 0,
   // 65535 actor links.
-  FixtureFiles f({{"SHOWS.DAT", Shows(1)},
-                  {"TITLES.IDX", Repeat(TitleLink(9, 0), 2) + TitleLink(5, 0) + TitleLink(6, 0)},
-                  {"DIRECTOR.IDX", Repeat(DirectorLink(9, 0), 254) + DirectorLink(5, 0) +
-                                       DirectorLink(6, 0)},
-                  {"STARS.IDX", Repeat(ActorLink(9, 0), 65534) + ActorLink(5, 0) +
-                                    ActorLink(6, 0)}});
+  FixtureFiles f(
+      {{"SHOWS.DAT", Shows(1)},
+       {"TITLES.IDX", Repeat(TitleLink(9, 0), 2) + TitleLink(5, 0) + TitleLink(6, 0)},
+       {"DIRECTOR.IDX", Repeat(DirectorLink(9, 0), 254) + DirectorLink(5, 0) + DirectorLink(6, 0)},
+       {"STARS.IDX", Repeat(ActorLink(9, 0), 65534) + ActorLink(5, 0) + ActorLink(6, 0)}});
   int paces = 0;
   f.files.whileScanning = [&paces] { ++paces; };
   struct Case {
@@ -486,9 +487,11 @@ TEST(IndexScans, StopAtTheReachAndPaceTheirWay) {
     int32_t last;  // the record of the link of 5, the last within reach
   } cases[] = {
       {"titles", [&](int32_t p, int32_t& r) { return FindShowOfTitle(f.files, p, r); }, 2},
-      {"directors", [&](int32_t p, int32_t& r) {
+      {"directors",
+       [&](int32_t p, int32_t& r) {
          return FindShowOfDirector(f.files, static_cast<uint16_t>(p), r);
-       }, 254},
+       },
+       254},
       {"actors", [&](int32_t p, int32_t& r) { return FindShowOfActor(f.files, p, r); }, 65534},
   };
   for (const Case& c : cases) {

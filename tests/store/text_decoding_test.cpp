@@ -51,13 +51,12 @@ TEST(DecodeName, ExpandsCodesWithTheKeyOfTheStoredLength) {
     std::string name;
   } cases[] = {
       {Bytes({128, ' ', 'D', 'o', 'e'}), "John Doe"},
-      {Bytes({'A', 194}), "AAnn"},                       // the last code
-      {Bytes({195, 'X', 255}), "X"},                     // above the dictionary: dropped
-      {Bytes({127, 1, ' '}), Bytes({127, 1, ' '})},      // literals stay
-      {std::string(32, 'a'), std::string(32, 'a')},      // key 33 for length 32
+      {Bytes({'A', 194}), "AAnn"},                   // the last code
+      {Bytes({195, 'X', 255}), "X"},                 // above the dictionary: dropped
+      {Bytes({127, 1, ' '}), Bytes({127, 1, ' '})},  // literals stay
+      {std::string(32, 'a'), std::string(32, 'a')},  // key 33 for length 32
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(DecodeName(Unscramble(c.plain)), c.name) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(DecodeName(Unscramble(c.plain)), c.name) << c.name;
 }
 
 TEST(DecodeName, IsCutAt255Characters) {
@@ -127,13 +126,11 @@ TEST_F(ReadDescriptionTest, ExpandsWordCodesAndReadsUpToTheRecordWithThe0) {
       {DescRecords(Bytes({'A', 'n', ' ', 131, ' ', 132, 's', 'h', 'i', 'p', 0})), 0,
        "An alien spaceship", 16},
       // the 0 in the third record: exactly three records read
-      {DescRecords(std::string(40, 'x') + '\0') + DescRecords("next"), 0, std::string(40, 'x'),
-       48},
+      {DescRecords(std::string(40, 'x') + '\0') + DescRecords("next"), 0, std::string(40, 'x'), 48},
       // starts at the given record
       {DescRecords("first") + DescRecords(Bytes({128, 205, 0})), 1, "the men", 32},
       // 16 at position 16 decodes to 0
-      {DescRecords(std::string(15, 'y') + '\0') + DescRecords("more"), 0, std::string(15, 'y'),
-       16},
+      {DescRecords(std::string(15, 'y') + '\0') + DescRecords("more"), 0, std::string(15, 'y'), 16},
       // codes above the dictionary are dropped
       {DescRecords(Bytes({'a', 241, 255, 'b', 0})), 0, "ab", 16},
   };

@@ -23,7 +23,8 @@ class TempDir {
   // where it cannot be made: a test without its directory has nothing to do.
   explicit TempDir(std::string_view stem = "test") {
     std::string pattern =
-        (std::filesystem::temp_directory_path() / ("velmora-" + std::string(stem) + "-XXXXXX")).string();
+        (std::filesystem::temp_directory_path() / ("velmora-" + std::string(stem) + "-XXXXXX"))
+            .string();
     if (::mkdtemp(pattern.data()) == nullptr)
       throw std::system_error(errno, std::generic_category(), "cannot make " + pattern);
     path_ = pattern;
@@ -50,7 +51,8 @@ class TempDir {
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
       std::error_code typeError;
-      if (it->symlink_status(typeError).type() == fs::file_type::directory) GiveBackRights(it->path());
+      if (it->symlink_status(typeError).type() == fs::file_type::directory)
+        GiveBackRights(it->path());
     }
   }
 

@@ -29,9 +29,7 @@ class WalkedChains {
     std::string key = titleMode ? TitleSortKey(text) : std::string(text);
     if (titleMode && key.size() > 128) key.resize(128);
     std::vector<ChainEntry>& chain = buckets_[Bucket(key)];
-    auto stored = [&](size_t i) {
-      return titleMode ? TitleSortKey(chain[i].text) : chain[i].text;
-    };
+    auto stored = [&](size_t i) { return titleMode ? TitleSortKey(chain[i].text) : chain[i].text; };
     ChainEntry entry{std::string(text), value};
     if (chain.empty() || key < stored(0)) {
       chain.insert(chain.begin(), entry);

@@ -3,7 +3,6 @@
 // what the format cannot carry is refused, and a refused or failed write
 // leaves the directory as it was.
 #include "tools/encode/catalogue_builder.h"
-#include "tools/encode/catalogue_writer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,8 +10,9 @@
 #include "store/open_catalogue.h"
 #include "store/readers.h"
 #include "store/text_decoding.h"
-#include "tools/reading/catalogue_reading.h"
 #include "tool_fixture.h"
+#include "tools/encode/catalogue_writer.h"
+#include "tools/reading/catalogue_reading.h"
 
 namespace velmora {
 namespace {
@@ -208,20 +208,24 @@ TEST(CatalogueBuilder, RefusesWhatTheFormatCannotCarry) {
   cases.push_back({"cast code", with([](auto& s) {
                      s.shows[0].cast = {"Pidgeon, Walter", "Francis, Anne", "Nielsen, L\x82slie"};
                    }),
-                   "film 1 \"Forbidden Planet\": field \"cast\", entry 3: character \"\xC3\xA9\" (130) at 11: names "
+                   "film 1 \"Forbidden Planet\": field \"cast\", entry 3: character \"\xC3\xA9\" "
+                   "(130) at 11: names "
                    "and descriptions hold only codes 1 to 127"});
-  cases.push_back({"director code", with([](auto& s) { s.shows[2].director = "Neumann\x7F\x80"; }),
-                   "film 3 \"Rocketship\": field \"director\": character \"\xC3\x87\" (128) at 9: names and "
-                   "descriptions hold only codes 1 to 127"});
-  cases.push_back({"description code",
-                   with([](auto& s) { s.shows[0].description = std::string("ok") + '\xFF'; }),
-                   "film 1 \"Forbidden Planet\": field \"description\": character \"\xC2\xA0\" (255) at 3: "
-                   "names and descriptions hold only codes 1 to 127"});
-  cases.push_back({"three alternates",
-                   with([](auto& s) { s.shows[1].altTitles.push_back("Third"); }),
-                   "film 2 \"Th\xC3\xA9me\": field \"altTitles\": 3 alternate titles, at most 2 fit"});
+  cases.push_back(
+      {"director code", with([](auto& s) { s.shows[2].director = "Neumann\x7F\x80"; }),
+       "film 3 \"Rocketship\": field \"director\": character \"\xC3\x87\" (128) at 9: names and "
+       "descriptions hold only codes 1 to 127"});
+  cases.push_back(
+      {"description code",
+       with([](auto& s) { s.shows[0].description = std::string("ok") + '\xFF'; }),
+       "film 1 \"Forbidden Planet\": field \"description\": character \"\xC2\xA0\" (255) at 3: "
+       "names and descriptions hold only codes 1 to 127"});
+  cases.push_back(
+      {"three alternates", with([](auto& s) { s.shows[1].altTitles.push_back("Third"); }),
+       "film 2 \"Th\xC3\xA9me\": field \"altTitles\": 3 alternate titles, at most 2 fit"});
   cases.push_back({"unlinked actor", with([](auto& s) { s.unlinkedActors.push_back("\x90"); }),
-                   "field \"unlinkedActors\", entry 2: character \"\xC3\x89\" (144) at 1: names and descriptions "
+                   "field \"unlinkedActors\", entry 2: character \"\xC3\x89\" (144) at 1: names "
+                   "and descriptions "
                    "hold only codes 1 to 127"});
   cases.push_back({"description over the buffer",
                    with([](auto& s) { s.shows[0].description = std::string(2992, 'q'); }),
@@ -230,10 +234,11 @@ TEST(CatalogueBuilder, RefusesWhatTheFormatCannotCarry) {
   cases.push_back({"title beyond 16 bits", farTitle,
                    "film 257 \"late\": field \"title\": stored at byte 65538 of TITLES.DAT, "
                    "beyond the show record's 16-bit positions"});
-  cases.push_back({"alternate at 65535", farAlt,
-                   "film 256 \"" + std::string(60, 'u') +
-                       "...\": field \"altTitles\", entry 1: stored at byte 65535 of TITLES.DAT, beyond "
-                       "the show record's 16-bit positions"});
+  cases.push_back(
+      {"alternate at 65535", farAlt,
+       "film 256 \"" + std::string(60, 'u') +
+           "...\": field \"altTitles\", entry 1: stored at byte 65535 of TITLES.DAT, beyond "
+           "the show record's 16-bit positions"});
   cases.push_back({"director beyond 16 bits", LongDirectors(257),
                    "film 257 \"t\": field \"director\": stored at byte 65538 of DIRECTOR.DAT, "
                    "beyond the director links' 16-bit positions"});

@@ -10,9 +10,9 @@
 #include "store/open_catalogue.h"
 #include "store/readers.h"
 #include "store/records.h"
-#include "tools/reading/catalogue_reading.h"
-#include "tools/encode/text_encoding.h"
 #include "tool_fixture.h"
+#include "tools/encode/text_encoding.h"
+#include "tools/reading/catalogue_reading.h"
 
 namespace velmora {
 namespace {
@@ -90,7 +90,8 @@ TEST(CatalogueCheck, EachDamageIsFoundWithItsFileAndRecord) {
          for (size_t i = 0; i < 16; ++i) d[d.size() - 16 + i] = static_cast<char>('a' ^ (i + 1));
        },
        "description of show 2 has no end before the end of the file"},
-      {"description past the end", [](auto& im) { EditShow(im, 1, [](auto& r) { r.DescStart = 900; }); },
+      {"description past the end",
+       [](auto& im) { EditShow(im, 1, [](auto& r) { r.DescStart = 900; }); },
        "SHOWS.DAT record 1: DescStart 900 is past the end of DESCPT.DAT"},
       {"cast link to no show", [](auto& im) { Put16(im.starsIndex, 3 * 6 + 4, 7); },
        "STARS.IDX record 3: links to show 7, which does not exist (3 shows)"},
@@ -104,9 +105,11 @@ TEST(CatalogueCheck, EachDamageIsFoundWithItsFileAndRecord) {
        "DIRECTOR.IDX record 1: director at 60000 is not an entry of DIRECTOR.DAT"},
       {"title link to no title", [](auto& im) { Put32(im.titlesIndex, 6, 0xFFFFFFFF); },
        "TITLES.IDX record 1: title at -1 is not an entry of TITLES.DAT"},
-      {"show's title not an entry", [](auto& im) { EditShow(im, 0, [](auto& r) { r.TitlePos = 1; }); },
+      {"show's title not an entry",
+       [](auto& im) { EditShow(im, 0, [](auto& r) { r.TitlePos = 1; }); },
        "SHOWS.DAT record 0: TitlePos 1 is not an entry of TITLES.DAT"},
-      {"alternate not an entry", [](auto& im) { EditShow(im, 1, [](auto& r) { r.AltTitle2 = 9999; }); },
+      {"alternate not an entry",
+       [](auto& im) { EditShow(im, 1, [](auto& r) { r.AltTitle2 = 9999; }); },
        "SHOWS.DAT record 1: AltTitle2 9999 is not an entry of TITLES.DAT"},
       {"casts out of order",
        [](auto& im) {
@@ -127,8 +130,10 @@ TEST(CatalogueCheck, EachDamageIsFoundWithItsFileAndRecord) {
       {"show whose one title link names no title",
        [](auto& im) { Put32(im.titlesIndex, im.titlesIndex.size() - 6, 1); },
        "SHOWS.DAT record 2: no title in TITLES.IDX opens this show"},
-      {"name code", [](auto& im) { im.stars += std::string(1, '\x01') + static_cast<char>(200 ^ 1); },
-       "STARS.DAT byte " + starsEnd + ": code 200 has no entry in the name dictionary and is dropped"},
+      {"name code",
+       [](auto& im) { im.stars += std::string(1, '\x01') + static_cast<char>(200 ^ 1); },
+       "STARS.DAT byte " + starsEnd +
+           ": code 200 has no entry in the name dictionary and is dropped"},
   };
   for (const Case& c : cases) {
     CatalogueImage image = SoundImage();
@@ -156,17 +161,18 @@ TEST(CatalogueCheck, WhatNothingCanReachIsOneFindingAndIsNotRead) {
   // The list memory that the sound titles leave: each entry takes its text
   // and 9 bytes.
   int64_t room = int64_t{64} << 20;
-  for (size_t pos = 2; pos < image.titles.size(); pos += 1 + static_cast<uint8_t>(image.titles[pos]))
+  for (size_t pos = 2; pos < image.titles.size();
+       pos += 1 + static_cast<uint8_t>(image.titles[pos]))
     room -= static_cast<uint8_t>(image.titles[pos]) + 9;
   const int64_t titlesEnd = static_cast<int64_t>(image.titles.size()) + room / 9;
   // The index links the three shows reach: three title links and 255
   // director links each, and a cast of 65535 behind the highest CastStart.
   int32_t highestStart = 0;
   for (size_t s = 0; s < image.shows.size() / kShowRecordSize; ++s)
-    highestStart = std::max(highestStart,
-                            UnpackShowRecord(reinterpret_cast<const uint8_t*>(image.shows.data()) +
-                                             s * kShowRecordSize)
-                                .CastStart);
+    highestStart = std::max(
+        highestStart,
+        UnpackShowRecord(reinterpret_cast<const uint8_t*>(image.shows.data()) + s * kShowRecordSize)
+            .CastStart);
   auto beyondLinks = [](const char* file, int64_t end) {
     return std::string(file) + " byte " + std::to_string(end) + ": " +
            std::to_string((int64_t{1} << 30) - end) +
@@ -284,10 +290,9 @@ TEST(CatalogueCheck, LinksFindTheirEntriesAnywhereInTheFile) {
            " is not an entry of STARS.DAT";
   };
   const int first = static_cast<int>(SoundImage().starsIndex.size() / 6);
-  EXPECT_EQ(missing, (std::vector<std::string>{notEntry(first + 2, last + 1),
-                                               notEntry(first + 3, last - 1),
-                                               notEntry(first + 5, early + 1),
-                                               notEntry(first + 6, 3)}));
+  EXPECT_EQ(missing,
+            (std::vector<std::string>{notEntry(first + 2, last + 1), notEntry(first + 3, last - 1),
+                                      notEntry(first + 5, early + 1), notEntry(first + 6, 3)}));
 }
 
 // An empty name is one that the readers decode to nothing: no characters,
@@ -298,8 +303,8 @@ TEST(CatalogueCheck, EmptyNamesAreTheOnesTheReadersDecodeToNothing) {
   const size_t first = image.stars.size();
   // Codes 196: read with the key of the 3 bytes there, they would be 194.
   const std::string cut = Scramble(std::string("\xC4\xC4\xC4\x41\x42"));
-  for (const std::string& plain : {std::string(), std::string("\xC8\xFF"),
-                                   std::string("\xC8\x82"), std::string("a")})
+  for (const std::string& plain :
+       {std::string(), std::string("\xC8\xFF"), std::string("\xC8\x82"), std::string("a")})
     image.stars += static_cast<char>(plain.size()) + Scramble(plain);
   image.stars += "\x05" + cut.substr(0, 3);
   test::TempDir dir;
@@ -315,8 +320,10 @@ TEST(CatalogueCheck, EmptyNamesAreTheOnesTheReadersDecodeToNothing) {
                        ": empty name, listed as a blank line");
   const std::vector<std::string> emptyAt = {
       "warning: STARS.DAT byte " + std::to_string(first) + ": empty name, listed as a blank line",
-      "warning: STARS.DAT byte " + std::to_string(first + 1) + ": empty name, listed as a blank line",
-      "warning: STARS.DAT byte " + std::to_string(first + 9) + ": empty name, listed as a blank line"};
+      "warning: STARS.DAT byte " + std::to_string(first + 1) +
+          ": empty name, listed as a blank line",
+      "warning: STARS.DAT byte " + std::to_string(first + 9) +
+          ": empty name, listed as a blank line"};
   EXPECT_EQ(wanted, emptyAt);
   EXPECT_EQ(CatalogueWarnings(files), emptyAt);
 }
@@ -340,10 +347,18 @@ TEST(CatalogueCheck, BuildAndCheckWarnOfTheSameCodes) {
       {"year 1", [](auto& s) { s.year = 1; }, false},
       {"year 0", [](auto& s) { s.year = 0; }, true},
       {"second alternate alone", [](auto& s) { s.secondAltTitleOnly = true; }, true},
-      {"two alternates", [](auto& s) { s.altTitles = {"A", "B"}; }, false},
+      {"two alternates",
+       [](auto& s) {
+         s.altTitles = {"A", "B"};
+       },
+       false},
       {"empty title", [](auto& s) { s.title.clear(); }, true},
       {"empty alternate", [](auto& s) { s.altTitles = {""}; }, true},
-      {"empty name", [](auto& s) { s.cast = {"Pidgeon, Walter", ""}; }, true},
+      {"empty name",
+       [](auto& s) {
+         s.cast = {"Pidgeon, Walter", ""};
+       },
+       true},
       {"no director", [](auto& s) { s.director.clear(); }, false},
       {"empty description", [](auto& s) { s.description.clear(); }, false},
   };
@@ -377,7 +392,9 @@ TEST(CatalogueCheck, ManyWarningsOfOneKindEndInACount) {
 TEST(CatalogueCheck, AnEntryCutByTheEndOfItsFileIsNamedByItsPosition) {
   CatalogueImage image = SoundImage();
   const size_t at = image.directors.size();
-  image.directors += "\x05" "ab";
+  image.directors +=
+      "\x05"
+      "ab";
   std::vector<std::string> findings = Findings(image);
   ASSERT_EQ(findings.size(), 1u);
   EXPECT_EQ(findings[0], "DIRECTOR.DAT byte " + std::to_string(at) +
@@ -390,7 +407,8 @@ TEST(CatalogueCheck, AnEntryCutByTheEndOfItsFileIsNamedByItsPosition) {
 void GiveShowTwo(CatalogueImage& image, const std::string& decoded) {
   const auto start = static_cast<uint16_t>(image.descriptions.size() / kDescRecordSize);
   for (size_t i = 0; i < decoded.size(); ++i)
-    image.descriptions += static_cast<char>(decoded[i] ^ static_cast<char>(i % kDescRecordSize + 1));
+    image.descriptions +=
+        static_cast<char>(decoded[i] ^ static_cast<char>(i % kDescRecordSize + 1));
   EditShow(image, 2, [&](ShowRecord& r) { r.DescStart = start; });
 }
 
@@ -407,15 +425,17 @@ TEST(CatalogueCheck, ADescriptionIsFollowedOnlyAsFarAsTheReaderGoes) {
     std::string decoded;
     std::string finding;  // empty: none about the description
   };
-  const std::string cut = "description of show 2 does not end within the 3000-byte buffer it is "
-                          "read into, and is cut";
+  const std::string cut =
+      "description of show 2 does not end within the 3000-byte buffer it is "
+      "read into, and is cut";
   const Case cases[] = {
       {"no end, longer than the buffer", records(aRecord, 400), cut},
       {"its end far behind the buffer", records(aRecord, 400) + std::string(16, '\0'), cut},
       {"2999 bytes and the end", records(aRecord, 187) + std::string(7, 'a') + std::string(9, '\0'),
        ""},
       {"3000 bytes and the end", records(aRecord, 187) + std::string(8, 'a') + std::string(8, '\0'),
-       "description of show 2 decodes to 3000 bytes, more than the 3000-byte buffer holds, and is cut"},
+       "description of show 2 decodes to 3000 bytes, more than the 3000-byte buffer holds, and is "
+       "cut"},
       {"codes without words only",
        records(std::string(kDescRecordSize, static_cast<char>(250)), 3500),
        "description of show 2 has no end within 3000 records, and is not followed further"},
@@ -429,8 +449,8 @@ TEST(CatalogueCheck, ADescriptionIsFollowedOnlyAsFarAsTheReaderGoes) {
       if (line.find("description of show 2") != std::string::npos &&
           line.find("no entry in the word dictionary") == std::string::npos)
         about.push_back(line.substr(line.find(": ") + 2));
-    EXPECT_EQ(about, c.finding.empty() ? std::vector<std::string>{}
-                                       : std::vector<std::string>{c.finding})
+    EXPECT_EQ(about,
+              c.finding.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.finding})
         << c.what;
   }
 }
@@ -449,7 +469,8 @@ TEST(CatalogueCheck, FindingsOfOneKindInOneFileStopAtABoundAndAreCounted) {
   std::string error;
   ASSERT_TRUE(OpenCatalogueReadOnly(files, dir.path().string(), error)) << error;
   std::ostringstream out;
-  EXPECT_EQ(CheckCatalogue(files, ReachOf(files), out), 101u) << "every finding counts, written or not";
+  EXPECT_EQ(CheckCatalogue(files, ReachOf(files), out), 101u)
+      << "every finding counts, written or not";
 
   std::vector<std::string> lines;
   std::istringstream in(out.str());

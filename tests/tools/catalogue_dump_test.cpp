@@ -8,9 +8,9 @@
 #include "store/open_catalogue.h"
 #include "store/readers.h"
 #include "store/records.h"
-#include "tools/reading/catalogue_reading.h"
-#include "tools/encode/text_encoding.h"
 #include "tool_fixture.h"
+#include "tools/encode/text_encoding.h"
+#include "tools/reading/catalogue_reading.h"
 
 namespace velmora {
 namespace {

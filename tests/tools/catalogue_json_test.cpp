@@ -10,10 +10,10 @@
 
 #include "store/open_catalogue.h"
 #include "store/records.h"
-#include "tools/json/json_number.h"
-#include "tools/encode/text_encoding.h"
-#include "tools/reading/catalogue_reading.h"
 #include "tool_fixture.h"
+#include "tools/encode/text_encoding.h"
+#include "tools/json/json_number.h"
+#include "tools/reading/catalogue_reading.h"
 
 namespace velmora {
 namespace {
@@ -55,14 +55,14 @@ TEST(CatalogueJson, WhatIsWrittenReadsBackTheSame) {
 }
 
 TEST(CatalogueJson, OnlyTitleYearGenreAndRatingAreRequired) {
-  Read r = ReadJson(R"({"shows": [{"title": "T", "year": 1999, "genre": "Spy", "rating": "EMPTY"}]})");
+  Read r =
+      ReadJson(R"({"shows": [{"title": "T", "year": 1999, "genre": "Spy", "rating": "EMPTY"}]})");
   ASSERT_EQ(r.result, SourceRead::kRead) << r.All();
   ASSERT_EQ(r.spec.shows.size(), 1u);
   const ShowSpec& s = r.spec.shows[0];
   EXPECT_EQ(s.genre, 15);
   EXPECT_EQ(s.rating, 0);
-  EXPECT_TRUE(s.altTitles.empty() && s.cast.empty() && s.director.empty() &&
-              s.description.empty());
+  EXPECT_TRUE(s.altTitles.empty() && s.cast.empty() && s.director.empty() && s.description.empty());
   EXPECT_EQ(s.stars, 0);
   EXPECT_EQ(s.runtime, 0);
 
@@ -113,12 +113,25 @@ TEST(CatalogueJson, ANumberThatOnlyRoundsToAWholeOneIsRefused) {
 }
 
 TEST(JsonNumber, WholenessIsDecidedFromTheText) {
-  const char* whole[] = {"0", "-0", "1956", "1956.000", "1.956e3", "1.956E+3", "19560e-1",
-                         "0.0e-99999999999999999999", "100e-2", "-7.50e1",
+  const char* whole[] = {"0",
+                         "-0",
+                         "1956",
+                         "1956.000",
+                         "1.956e3",
+                         "1.956E+3",
+                         "19560e-1",
+                         "0.0e-99999999999999999999",
+                         "100e-2",
+                         "-7.50e1",
                          "1e99999999999999999999"};
-  const char* notWhole[] = {"1956.5", "1956.00000000000000000001", "1e-400", "120e-2",
-                            "0.1", "5e-1", "1.9561e3", "", "-", "1.", ".5", "1e", "1e+",
-                            "1x", "01.5"};
+  const char* notWhole[] = {"1956.5",   "1956.00000000000000000001",
+                            "1e-400",   "120e-2",
+                            "0.1",      "5e-1",
+                            "1.9561e3", "",
+                            "-",        "1.",
+                            ".5",       "1e",
+                            "1e+",      "1x",
+                            "01.5"};
   for (const char* t : whole) EXPECT_TRUE(WholeAsWritten(t)) << t;
   for (const char* t : notWhole) EXPECT_FALSE(WholeAsWritten(t)) << t;
 }
@@ -167,21 +180,24 @@ TEST(CatalogueJson, RefusesWhatCannotBeStored) {
        "film 2 \"Two\": field \"genre\": must be " + genres},
       {R"("title": "Two", "year": 1970, "genre": "Drama", "rating": "PG-15")",
        "film 2 \"Two\": field \"rating\": unknown rating \"PG-15\": " + ratings},
-      {base + R"(, "stars": 3.55)", "film 2 \"Two\": field \"stars\": 3.55 is not a whole number of tenths"},
+      {base + R"(, "stars": 3.55)",
+       "film 2 \"Two\": field \"stars\": 3.55 is not a whole number of tenths"},
       {base + R"(, "stars": -0.5)", "film 2 \"Two\": field \"stars\": -0.5 is not 0.0 to 25.5"},
       {base + R"(, "stars": 25.6)", "film 2 \"Two\": field \"stars\": 25.6 is not 0.0 to 25.5"},
       {base + R"(, "runtime": 256)", "film 2 \"Two\": field \"runtime\": 256 is not 0 to 255"},
       {base + R"(, "runtime": 1e3)", "film 2 \"Two\": field \"runtime\": 1000.0 is not 0 to 255"},
       {base + R"(, "runtime": 18446744073709551616)",
        "film 2 \"Two\": field \"runtime\": 1.8446744073709552e+19 is not 0 to 255"},
-      {base + R"(, "cast": ["A, B", 3])", "film 2 \"Two\": field \"cast\", entry 2: must be a string"},
+      {base + R"(, "cast": ["A, B", 3])",
+       "film 2 \"Two\": field \"cast\", entry 2: must be a string"},
       {base + R"(, "cast": "A, B")", "film 2 \"Two\": field \"cast\": must be an array of strings"},
       {base + R"(, "director": "Caf\u20ac")",
        "film 2 \"Two\": field \"director\": character \"\xE2\x82\xAC\" (U+20AC) at 4 is not ASCII, "
        "which names and descriptions hold only; --transliterate has no form for character "
        "\"\xE2\x82\xAC\" (U+20AC) at 4"},
       {base + R"(, "altTitles": ["\ud83d\ude80"])",
-       "film 2 \"Two\": field \"altTitles\", entry 1: character \"\xF0\x9F\x9A\x80\" (U+1F680) at 1 "
+       "film 2 \"Two\": field \"altTitles\", entry 1: character \"\xF0\x9F\x9A\x80\" (U+1F680) at "
+       "1 "
        "has no code page 437 form; --transliterate has no form for character "
        "\"\xF0\x9F\x9A\x80\" (U+1F680) at 1"},
       {base + R"(, "altTitles": ["a", "b", "c"])",
@@ -204,7 +220,8 @@ TEST(CatalogueJson, RefusesWhatCannotBeStored) {
   };
   for (const Case& c : cases) {
     const std::string json = R"({"shows": [{"title": "One", "year": 1960, "genre": "Horror",)"
-                             R"( "rating": "G"}, {)" + c.show + "}]}";
+                             R"( "rating": "G"}, {)" +
+                             c.show + "}]}";
     Read r = ReadJson(json);
     EXPECT_EQ(r.result, SourceRead::kRefused) << c.show;
     ASSERT_EQ(r.refusals.size(), 1u) << c.show << "\n" << r.All();
@@ -241,18 +258,21 @@ TEST(CatalogueJson, ParseProblemsGiveTheLineAndColumn) {
        "line 2, column 12: not valid JSON: number overflow parsing '1e400'"},
       {"{\"shows\": [\n  {\"year\": -1e400}]}",
        "line 2, column 12: not valid JSON: number overflow parsing '-1e400'"},
-      {"{\"shows\": [\n", "line 2, column 1: not valid JSON: syntax error while parsing value - "
-                         "unexpected end of input; expected '[', '{', or a literal"},
+      {"{\"shows\": [\n",
+       "line 2, column 1: not valid JSON: syntax error while parsing value - "
+       "unexpected end of input; expected '[', '{', or a literal"},
       {"{\"shows\": []}" + std::string(1, '\0') + "{\"shows\": [1]}",
        "line 1, column 14: not valid JSON: bytes after the end of the document"},
       {"{\"shows\": []}\n" + std::string(1, '\0'),
        "line 2, column 1: not valid JSON: bytes after the end of the document"},
-      {"{\"shows\": []} []", "line 1, column 15: not valid JSON: syntax error while parsing value - "
-                             "unexpected '['; expected end of input"},
+      {"{\"shows\": []} []",
+       "line 1, column 15: not valid JSON: syntax error while parsing value - "
+       "unexpected '['; expected end of input"},
       {"{\"shows\": [" + std::string(1, '\0') + "]}",
        "line 1, column 12: not valid JSON: a NUL byte inside the document"},
-      {"{\"shows\": [\"\xC3\xA9\xFF\"]}", "line 1, column 14: not valid JSON: syntax error while "
-                                       "parsing value - invalid string: ill-formed UTF-8 byte"},
+      {"{\"shows\": [\"\xC3\xA9\xFF\"]}",
+       "line 1, column 14: not valid JSON: syntax error while "
+       "parsing value - invalid string: ill-formed UTF-8 byte"},
       {"{\"s\xC3\xA9\": [" + std::string(40, '[') + std::string(40, ']') + "]}",
        "line 1, column 39: not valid JSON for a catalogue: nested deeper than 32 levels"},
   };
@@ -269,17 +289,19 @@ TEST(CatalogueJson, ParseProblemsGiveTheLineAndColumn) {
 }
 
 TEST(CatalogueJson, ADuplicateKeyIsRefusedWithItsPlace) {
-  Read r = ReadJson("{\"shows\": [{\"title\": \"T\", \"year\": 1, \"genre\": 0, \"rating\": 0},\n"
-                    "  {\"title\": \"\\u00c9t\\u00e9\", \"year\": 1, \"year\": 2, \"genre\": 0, "
-                    "\"rating\": 0, \"cast\": [{\"a\": 1, \"a\": 2}]}]}");
+  Read r = ReadJson(
+      "{\"shows\": [{\"title\": \"T\", \"year\": 1, \"genre\": 0, \"rating\": 0},\n"
+      "  {\"title\": \"\\u00c9t\\u00e9\", \"year\": 1, \"year\": 2, \"genre\": 0, "
+      "\"rating\": 0, \"cast\": [{\"a\": 1, \"a\": 2}]}]}");
   EXPECT_EQ(r.result, SourceRead::kRefused);
-  EXPECT_EQ(r.refusals, (std::vector<std::string>{
-                            "film 2 \"\xC3\x89t\xC3\xA9\": field \"year\": duplicate key \"year\" "
-                            "at line 2, column 41",
-                            "film 2 \"\xC3\x89t\xC3\xA9\": field \"cast\", entry 1: duplicate key "
-                            "\"a\" at line 2, column 95",
-                            "film 2 \"\xC3\x89t\xC3\xA9\": field \"cast\", entry 1: must be a string",
-                        }))
+  EXPECT_EQ(r.refusals,
+            (std::vector<std::string>{
+                "film 2 \"\xC3\x89t\xC3\xA9\": field \"year\": duplicate key \"year\" "
+                "at line 2, column 41",
+                "film 2 \"\xC3\x89t\xC3\xA9\": field \"cast\", entry 1: duplicate key "
+                "\"a\" at line 2, column 95",
+                "film 2 \"\xC3\x89t\xC3\xA9\": field \"cast\", entry 1: must be a string",
+            }))
       << r.All();
   // Within a film that is no object, as everywhere.
   r = ReadJson(R"({"shows": [[{"a": 1, "a": 2}]]})");
@@ -293,26 +315,28 @@ TEST(CatalogueJson, ADuplicateKeyIsRefusedWithItsPlace) {
   r = ReadJson(R"({"shows": [{"title": "T", "year": 1, "genre": 0, "rating": 0,
     "x": [{"k": 1}, {"k": 1, "j": {"z": [{"y": 1, "y": 2}]}, "k": 2}], "title": {"a": [], "a": 1}}],
     "extra": {"e": {"g": 1, "g": 2}}})");
-  EXPECT_EQ(r.refusals,
-            (std::vector<std::string>{
-                "field \"extra\": duplicate key \"g\" at line 3, column 29",
-                "field \"extra\": unknown field (a catalogue has shows, unlinkedTitles, "
-                "unlinkedActors and unlinkedDirectors)",
-                "film 1 \"\": field \"x\", entry 2: duplicate key \"y\" at line 2, column 51",
-                "film 1 \"\": field \"x\", entry 2: duplicate key \"k\" at line 2, column 62",
-                "film 1 \"\": field \"title\": duplicate key \"title\" at line 2, column 72",
-                "film 1 \"\": field \"title\": duplicate key \"a\" at line 2, column 91",
-                "film 1 \"\": field \"x\": unknown field (a film has title, altTitles, year, genre, "
-                "rating, stars, runtime, director, coDirectors, cast and description)",
-                "film 1 \"\": field \"title\": must be a string",
-            }))
+  EXPECT_EQ(
+      r.refusals,
+      (std::vector<std::string>{
+          "field \"extra\": duplicate key \"g\" at line 3, column 29",
+          "field \"extra\": unknown field (a catalogue has shows, unlinkedTitles, "
+          "unlinkedActors and unlinkedDirectors)",
+          "film 1 \"\": field \"x\", entry 2: duplicate key \"y\" at line 2, column 51",
+          "film 1 \"\": field \"x\", entry 2: duplicate key \"k\" at line 2, column 62",
+          "film 1 \"\": field \"title\": duplicate key \"title\" at line 2, column 72",
+          "film 1 \"\": field \"title\": duplicate key \"a\" at line 2, column 91",
+          "film 1 \"\": field \"x\": unknown field (a film has title, altTitles, year, genre, "
+          "rating, stars, runtime, director, coDirectors, cast and description)",
+          "film 1 \"\": field \"title\": must be a string",
+      }))
       << r.All();
   // Fields of other names are refused in the order of their names, each
   // once, a repeated one also as a duplicate.
   r = ReadJson(R"({"zz": 1, "shows": [{"zeta": [1], "title": "T", "alpha": {"b": 1}, "year": 1,
     "genre": 0, "rating": 0, "zeta": 2, "Zeta": 3}], "aa": {}})");
-  const std::string film = " (a film has title, altTitles, year, genre, rating, stars, runtime, "
-                           "director, coDirectors, cast and description)";
+  const std::string film =
+      " (a film has title, altTitles, year, genre, rating, stars, runtime, "
+      "director, coDirectors, cast and description)";
   const std::string catalogue =
       " (a catalogue has shows, unlinkedTitles, unlinkedActors and unlinkedDirectors)";
   EXPECT_EQ(r.refusals, (std::vector<std::string>{
@@ -328,10 +352,11 @@ TEST(CatalogueJson, ADuplicateKeyIsRefusedWithItsPlace) {
   // The last "shows" would win, and the films of the first are never read:
   // their duplicate keys are refused all the same.
   r = ReadJson(R"({"shows": [{"title": "T", "title": "U"}], "shows": []})");
-  EXPECT_EQ(r.refusals, (std::vector<std::string>{
-                            "field \"shows\": duplicate key \"shows\" at line 1, column 43",
-                            "film 1 \"\": field \"title\": duplicate key \"title\" at line 1, column 27",
-                        }))
+  EXPECT_EQ(r.refusals,
+            (std::vector<std::string>{
+                "field \"shows\": duplicate key \"shows\" at line 1, column 43",
+                "film 1 \"\": field \"title\": duplicate key \"title\" at line 1, column 27",
+            }))
       << r.All();
 }
 
@@ -411,24 +436,27 @@ TEST(CatalogueJson, EveryProblemIsListedUpToABound) {
     {"title": "Fine", "year": 1, "genre": "Drama", "rating": "G"},
     {"title": "Long", "year": 1, "genre": "Drama", "rating": "G", "description": ")" +
                     std::string(3000, 'x') + R"("},
-    {"title": ")" + std::string(500, 'L') + R"(", "year": "x", "genre": "Drama", "rating": "G"}],
+    {"title": ")" + std::string(500, 'L') +
+                    R"(", "year": "x", "genre": "Drama", "rating": "G"}],
     "unlinkedActors": ["ok", "Ne\u00efl"]})");
   EXPECT_EQ(r.result, SourceRead::kRefused);
-  EXPECT_EQ(r.refusals,
-            (std::vector<std::string>{
-                "film 1 \"Солярис\": field \"title\": character \"С\" (U+0421) at 1 and 6 more "
-                "have no code page 437 form; --transliterate would write \"Solaris\"",
-                "film 1 \"Солярис\": field \"stars\": 5.55 is not a whole number of tenths",
-                // Of a text's length, as well as of its characters.
-                "film 3 \"Long\": field \"description\": decodes to 3008 bytes with its terminator "
-                "and padding, the reader's buffer holds 3000",
-                "film 4 \"" + std::string(60, 'L') + "...\": field \"title\": text of 500 bytes, at "
-                "most 255 fit",
-                "film 4 \"" + std::string(60, 'L') + "...\": field \"year\": must be a whole number",
-                "field \"unlinkedActors\", entry 2: character \"\xC3\xAF\" (U+00EF) at 3 is not "
-                "ASCII, which names and descriptions hold only; --transliterate would write "
-                "\"Neil\"",
-            }))
+  EXPECT_EQ(
+      r.refusals,
+      (std::vector<std::string>{
+          "film 1 \"Солярис\": field \"title\": character \"С\" (U+0421) at 1 and 6 more "
+          "have no code page 437 form; --transliterate would write \"Solaris\"",
+          "film 1 \"Солярис\": field \"stars\": 5.55 is not a whole number of tenths",
+          // Of a text's length, as well as of its characters.
+          "film 3 \"Long\": field \"description\": decodes to 3008 bytes with its terminator "
+          "and padding, the reader's buffer holds 3000",
+          "film 4 \"" + std::string(60, 'L') +
+              "...\": field \"title\": text of 500 bytes, at "
+              "most 255 fit",
+          "film 4 \"" + std::string(60, 'L') + "...\": field \"year\": must be a whole number",
+          "field \"unlinkedActors\", entry 2: character \"\xC3\xAF\" (U+00EF) at 3 is not "
+          "ASCII, which names and descriptions hold only; --transliterate would write "
+          "\"Neil\"",
+      }))
       << r.All();
 
   std::string many = R"({"shows": [)";
@@ -436,7 +464,8 @@ TEST(CatalogueJson, EveryProblemIsListedUpToABound) {
   r = ReadJson(many + "]}");
   // Three refusals a film: year, genre and rating.
   ASSERT_EQ(r.refusals.size(), BuildReport::kListed + 1);
-  EXPECT_EQ(r.refusals.back(), "and " + std::to_string(180 - BuildReport::kListed) + " more refusals");
+  EXPECT_EQ(r.refusals.back(),
+            "and " + std::to_string(180 - BuildReport::kListed) + " more refusals");
 }
 
 // Text is put in NFC before conversion; what the format cannot hold is,
@@ -444,9 +473,9 @@ TEST(CatalogueJson, EveryProblemIsListedUpToABound) {
 TEST(CatalogueJson, TextIsNormalisedAndTransliteratedOnRequest) {
   struct Case {
     const char* field;
-    std::string json;      // the field's JSON value
-    std::string stored;    // code page 437, as read with --transliterate
-    bool changed;          // a warning says so
+    std::string json;    // the field's JSON value
+    std::string stored;  // code page 437, as read with --transliterate
+    bool changed;        // a warning says so
   };
   const Case cases[] = {
       {"title", R"("Cafe\u0301")", "Caf\x82", false},  // decomposed é
@@ -461,7 +490,8 @@ TEST(CatalogueJson, TextIsNormalisedAndTransliteratedOnRequest) {
   for (const Case& c : cases) {
     std::string film = R"({"title": "T", "year": 1, "genre": 0, "rating": 0})";
     film.insert(film.size() - 1, std::string(", \"") + c.field + "\": " + c.json);
-    if (std::string(c.field) == "title") film = R"({"title": )" + c.json + R"(, "year": 1, "genre": 0, "rating": 0})";
+    if (std::string(c.field) == "title")
+      film = R"({"title": )" + c.json + R"(, "year": 1, "genre": 0, "rating": 0})";
     const std::string json = R"({"shows": [)" + film + "]}";
     for (bool transliterate : {false, true}) {
       SCOPED_TRACE(json + (transliterate ? " with --transliterate" : ""));
@@ -477,7 +507,8 @@ TEST(CatalogueJson, TextIsNormalisedAndTransliteratedOnRequest) {
         EXPECT_EQ(got, c.stored);
         EXPECT_EQ(r.warnings.size(), c.changed ? 1u : 0u) << r.All();
         if (c.changed) {
-          EXPECT_NE(r.warnings[0].find(std::string("field \"") + c.field + "\""), std::string::npos);
+          EXPECT_NE(r.warnings[0].find(std::string("field \"") + c.field + "\""),
+                    std::string::npos);
         }
       } else {
         ASSERT_EQ(r.refusals.size(), 1u) << r.All();
@@ -486,8 +517,9 @@ TEST(CatalogueJson, TextIsNormalisedAndTransliteratedOnRequest) {
       }
     }
   }
-  Read r = ReadJson(R"({"shows": [{"title": "Солярис \ud83d\ude80", "year": 1, "genre": 0, "rating": 0}]})",
-                    true);
+  Read r = ReadJson(
+      R"({"shows": [{"title": "Солярис \ud83d\ude80", "year": 1, "genre": 0, "rating": 0}]})",
+      true);
   EXPECT_EQ(r.refusals, std::vector<std::string>{
                             "film 1 \"Солярис \xF0\x9F\x9A\x80\": field \"title\": character "
                             "\"\xF0\x9F\x9A\x80\" (U+1F680) at 9 has no code page 437 form, nor a "
@@ -548,12 +580,12 @@ TEST(CatalogueJson, TitlesThatTransliterationMadeTheSameAreWarnedOf) {
   }
   // Each film's warnings stand together, so that the first listed of a long
   // source hold its collisions too.
-  Read r = ReadJson(R"({"shows": [)" + film("Солярис", R"(["Solaris"])") + ", " + film("Аэлита") +
-                        "]}",
-                    true);
+  Read r = ReadJson(
+      R"({"shows": [)" + film("Солярис", R"(["Solaris"])") + ", " + film("Аэлита") + "]}", true);
   ASSERT_EQ(r.warnings.size(), 3u) << r.All();
-  EXPECT_NE(r.warnings[1].find("film 1 \"Солярис\": field \"altTitles\", entry 1: \"Solaris\" once"),
-            std::string::npos)
+  EXPECT_NE(
+      r.warnings[1].find("film 1 \"Солярис\": field \"altTitles\", entry 1: \"Solaris\" once"),
+      std::string::npos)
       << r.All();
 }
 
@@ -607,7 +639,8 @@ TEST(CatalogueJson, WhatTheBrowserShowsBadlySurvivesBuildAndDump) {
   EXPECT_EQ(first.Rating, 255);
   const std::string json = CatalogueToJson(read.spec);
   EXPECT_NE(json.find("\"altTitles\": [\n        null,\n        \"Second\"\n      ]"),
-            std::string::npos) << json;
+            std::string::npos)
+      << json;
   EXPECT_NE(json.find("\"genre\": 200,"), std::string::npos);
   EXPECT_NE(json.find("\"genre\": \"Documentary\","), std::string::npos);
   EXPECT_NE(json.find("\"rating\": 12,"), std::string::npos);

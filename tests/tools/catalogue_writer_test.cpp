@@ -4,8 +4,9 @@
 // interruption or a SIGKILL at any step leaves the target as it was or
 // wholly new (or a record the next write carries out), and a second write
 // into a target under way is refused.
-#include <gtest/gtest.h>
+#include "tools/encode/catalogue_writer.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +18,6 @@
 #include "store/open_catalogue.h"
 #include "tool_fixture.h"
 #include "tools/encode/catalogue_builder.h"
-#include "tools/encode/catalogue_writer.h"
 
 namespace velmora {
 namespace {
@@ -115,7 +115,8 @@ struct Way {
   bool exists;      // the target exists before the write
   bool fileByFile;  // the switch is made file by file
 };
-const Way kWays[] = {{"exchange", true, false}, {"file by file", true, true}, {"new", false, false}};
+const Way kWays[] = {
+    {"exchange", true, false}, {"file by file", true, true}, {"new", false, false}};
 
 TEST(CatalogueWriter, TemporariesLiveOnTheTargetsOwnFileSystem) {
   // A new target appears in its parent, and so does the exchanged one: the
@@ -254,8 +255,7 @@ TEST(CatalogueWriter, AWriteKilledAtAnyStepIsFinishedOrUndoneByTheNext) {
       auto want = decided ? Expected(fresh, CatalogueFileNames()) : before;
       want["NOTES"] = "beside";
       const bool recorded = CatalogueSwitchInterrupted(target.string());
-      EXPECT_EQ(recorded, decided && way.fileByFile &&
-                              step.stage != WriteStage::kRecordRemoved)
+      EXPECT_EQ(recorded, decided && way.fileByFile && step.stage != WriteStage::kRecordRemoved)
           << where;
       if (!recorded) {
         EXPECT_EQ(Visible(dir.path()), want) << where << Sizes(Visible(dir.path()));
@@ -264,7 +264,8 @@ TEST(CatalogueWriter, AWriteKilledAtAnyStepIsFinishedOrUndoneByTheNext) {
         auto mixed = Expected(old, CatalogueFileNames());
         const auto bytes = ImageFiles(fresh);
         for (int i = 0; i < moved; ++i)
-          mixed["cat/" + CatalogueFileNames()[static_cast<size_t>(i)]] = *bytes[static_cast<size_t>(i)];
+          mixed["cat/" + CatalogueFileNames()[static_cast<size_t>(i)]] =
+              *bytes[static_cast<size_t>(i)];
         mixed["NOTES"] = "beside";
         EXPECT_EQ(Visible(dir.path()), mixed) << where;
       }
@@ -462,10 +463,8 @@ TEST(CatalogueWriter, DirIsTheDirectoryTheReadersOpen) {
     std::string given;
     std::string written;  // relative to the test's directory; empty: refused
   } const cases[] = {
-      {"A/lnk/..", "B"},
-      {"A/lnk/../", "B"},
-      {"A/lnk/../new", "B/new"},
-      {"A/lnk/../x/../new/deeper", "B/new/deeper"},
+      {"A/lnk/..", "B"},         {"A/lnk/../", "B"},
+      {"A/lnk/../new", "B/new"}, {"A/lnk/../x/../new/deeper", "B/new/deeper"},
       {"A/gone/../new", ""},
   };
   for (const Case& c : cases) {

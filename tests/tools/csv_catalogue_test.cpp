@@ -10,12 +10,12 @@
 #include <sstream>
 
 #include "store/open_catalogue.h"
+#include "tool_fixture.h"
 #include "tools/csv/csv_columns.h"
 #include "tools/csv/csv_writer.h"
 #include "tools/encode/catalogue_files.h"
 #include "tools/json/catalogue_json.h"
 #include "tools/reading/catalogue_reading.h"
-#include "tool_fixture.h"
 
 namespace velmora {
 namespace {
@@ -189,8 +189,8 @@ TEST(CsvCatalogue, EveryDialectReadsTheSameFilms) {
 // of alike, and only the place in the message differs.
 TEST(CsvCatalogue, TextIsConvertedAndTransliteratedAsJsonDoesIt) {
   const std::string title = "Cafe\xCC\x81 \xE2\x80\x94 \xD0\x9C\xD0\xB8\xD1\x80";  // e + U+0301
-  const Read csv = ReadCsv("title,year,genre,rating,cast\n" + title + ",1,Drama,G,Bj\xC3\xB6rk\n",
-                           true);
+  const Read csv =
+      ReadCsv("title,year,genre,rating,cast\n" + title + ",1,Drama,G,Bj\xC3\xB6rk\n", true);
   BuildReport report;
   CatalogueSpec spec;
   ASSERT_EQ(CatalogueFromJson("{\"shows\": [{\"title\": \"" + title +
@@ -218,17 +218,20 @@ TEST(CsvCatalogue, EveryRefusalNamesItsLineColumnAndValue) {
   };
   const std::string head = "Name,Year,Genre,Rating,Stars,Directors,Actors,Plot\n";
   const Case cases[] = {
-      {head + "Them!,19x4,Horror,G,,,,\n", SourceRead::kRefused,
+      {head + "Them!,19x4,Horror,G,,,,\n",
+       SourceRead::kRefused,
        {"line 2 \"Them!\", column \"Year\" \"19x4\": must be a whole number"}},
       // The row's cells stand on the lines where they start.
-      {head + "\"Two\nLines\",1954,Sci-Fi,G,4.05,,,\n", SourceRead::kRefused,
+      {head + "\"Two\nLines\",1954,Sci-Fi,G,4.05,,,\n",
+       SourceRead::kRefused,
        {"line 2 \"Two<U+000A>Lines\", column \"Name\": character \"<U+000A>\" "
         "(U+000A) at 4 is a control character, which no text holds; --transliterate has no form "
         "for character \"<U+000A>\" (U+000A) at 4",
         "line 3 \"Two<U+000A>Lines\", column \"Genre\": unknown genre \"Sci-Fi\": one of "
         "\"Science Fiction\", \"Fantasy\", \"Adventure\", \"Thriller\", \"Horror\", \"Drama\", "
         "\"Suspense\", \"Comedy\", \"Mystery\", \"Adult\", \"Musical\", \"Western\", \"Romance\", "
-        "\"Monster\", \"Giant Monster\", \"Spy\", \"Action\", \"Documentary\", or a number 0 to 255",
+        "\"Monster\", \"Giant Monster\", \"Spy\", \"Action\", \"Documentary\", or a number 0 to "
+        "255",
         "line 3 \"Two<U+000A>Lines\", column \"Stars\" \"4.05\": 4.05 is not a whole number of "
         "tenths"}},
       // Co-director n of the director cell is its value n + 1.
@@ -240,16 +243,20 @@ TEST(CsvCatalogue, EveryRefusalNamesItsLineColumnAndValue) {
         "line 2 \"A\", column \"Actors\", value 2 \"K\xC3\xB6r\": character \"\xC3\xB6\" (U+00F6) "
         "at 2 is not ASCII, which names and descriptions hold only; --transliterate would write "
         "\"Kor\""}},
-      {head + "A,,Drama,,,,,\n", SourceRead::kRefused,
+      {head + "A,,Drama,,,,,\n",
+       SourceRead::kRefused,
        {"line 2 \"A\", column \"Year\": missing", "line 2 \"A\", column \"Rating\": missing"}},
-      {"Title,Genre,Rating,Film\nA,Drama,G,B\n", SourceRead::kRefused,
+      {"Title,Genre,Rating,Film\nA,Drama,G,B\n",
+       SourceRead::kRefused,
        {"line 1, column 20: column \"Film\" is \"title\" again, which column 1 \"Title\" holds",
         "line 1: no column holds the films' year, which every film needs (its heading is one of "
         "\"year\", \"Release Year\", \"Year Released\")"}},
-      {head + "A,1,Drama,G,,,,\nB,2,Drama,G,,,,\"x\"y\n", SourceRead::kNotJson,
+      {head + "A,1,Drama,G,,,,\nB,2,Drama,G,,,,\"x\"y\n",
+       SourceRead::kNotJson,
        {"line 3, column 19: text after the quote that ends the cell: a quote inside a quoted "
         "cell is written twice"}},
-      {head + "A,1,Drama,G,,,,,extra\n", SourceRead::kNotJson,
+      {head + "A,1,Drama,G,,,,,extra\n",
+       SourceRead::kNotJson,
        {"line 2, column 17: a row with more cells than the header's 8 headings"}},
       {"", SourceRead::kNotJson, {"line 1, column 1: empty: the first row must name the columns"}},
   };
@@ -280,7 +287,8 @@ TEST(CsvCatalogue, TheBuildsNotesNameTheLineTheCellStandsOn) {
 
 TEST(CsvCatalogue, RefusalsAreListedUpToABoundAndTooManyRowsAreCounted) {
   std::string csv = "title,year,genre,rating\n";
-  for (int i = 0; i < 65537; ++i) csv += "T" + std::to_string(i) + (i < 60 ? ",x" : ",1") + ",0,0\n";
+  for (int i = 0; i < 65537; ++i)
+    csv += "T" + std::to_string(i) + (i < 60 ? ",x" : ",1") + ",0,0\n";
   const Read read = ReadCsv(csv);
   EXPECT_EQ(read.result, SourceRead::kRefused);
   ASSERT_EQ(read.refusals.size(), 51u);

@@ -11,7 +11,8 @@ namespace {
 
 CellList L(std::initializer_list<const char*> values) {
   CellList out;
-  for (const char* v : values) out.push_back(v == nullptr ? std::nullopt : std::optional<std::string>(v));
+  for (const char* v : values)
+    out.push_back(v == nullptr ? std::nullopt : std::optional<std::string>(v));
   return out;
 }
 
@@ -69,8 +70,8 @@ TEST(CsvCells, NumbersTakeADecimalCommaWhereCellsAreNotSeparatedByCommas) {
     bool whole;
   };
   const Case cases[] = {
-      {"3.5", ',', true, 3.5, false},   {"3,5", ';', true, 3.5, false},
-      {"3,5", '\t', true, 3.5, false},  {"3,5", ',', false, 0, false},
+      {"3.5", ',', true, 3.5, false},    {"3,5", ';', true, 3.5, false},
+      {"3,5", '\t', true, 3.5, false},   {"3,5", ',', false, 0, false},
       {" 1956 ", ',', true, 1956, true}, {"1956.0", ',', true, 1956, false},
       {"-1", ',', true, -1, true},       {"007", ';', true, 7, true},
       {"", ',', false, 0, false},        {"  ", ',', false, 0, false},

@@ -72,16 +72,33 @@ TEST(CsvColumns, HeadingsAreMatchedInAnyCaseWithoutSpacesUnderscoresOrHyphens) {
     std::string_view key;  // empty: no field
   };
   const Case cases[] = {
-      {"title", "title"},           {"TITLE", "title"},          {"Name", "title"},
-      {"Alt Titles", "altTitles"},  {"alt_titles", "altTitles"}, {"ALT-TITLES", "altTitles"},
-      {"altTitles", "altTitles"},   {"Also Known As", "altTitles"},
-      {"Release Year", "year"},     {"Genre", "genre"},
-      {"Certification", "rating"},  {"Rating", "rating"},        {"Stars", "stars"},
-      {"Star Rating", "stars"},     {"Running Time", "runtime"}, {"Length", "runtime"},
-      {"Directors", "director"},    {"Co-Directors", "coDirectors"},
-      {"Actors", "cast"},           {"Starring", "cast"},        {" Cast ", "cast"},
-      {"Plot", "description"},      {"Synopsis", "description"}, {"Summary", "description"},
-      {"Score", ""},                {"Titles", ""},              {"Notes", ""},
+      {"title", "title"},
+      {"TITLE", "title"},
+      {"Name", "title"},
+      {"Alt Titles", "altTitles"},
+      {"alt_titles", "altTitles"},
+      {"ALT-TITLES", "altTitles"},
+      {"altTitles", "altTitles"},
+      {"Also Known As", "altTitles"},
+      {"Release Year", "year"},
+      {"Genre", "genre"},
+      {"Certification", "rating"},
+      {"Rating", "rating"},
+      {"Stars", "stars"},
+      {"Star Rating", "stars"},
+      {"Running Time", "runtime"},
+      {"Length", "runtime"},
+      {"Directors", "director"},
+      {"Co-Directors", "coDirectors"},
+      {"Actors", "cast"},
+      {"Starring", "cast"},
+      {" Cast ", "cast"},
+      {"Plot", "description"},
+      {"Synopsis", "description"},
+      {"Summary", "description"},
+      {"Score", ""},
+      {"Titles", ""},
+      {"Notes", ""},
   };
   for (const Case& c : cases) {
     CsvRow row;
@@ -142,23 +159,31 @@ TEST(CsvFilm, CellsBecomeTheJsonValuesOfTheirFields) {
   ASSERT_TRUE(t.ok) << t.problem;
   EXPECT_EQ(t.separator, ';');
   ASSERT_EQ(t.films.size(), 3u);
-  EXPECT_EQ(t.films[0].Whole(),
-            (Json{{"title", "Forbidden Planet"}, {"year", 1956}, {"genre", "Science Fiction"},
-                  {"rating", "NR"}, {"stars", 3.5}, {"runtime", 98},
-                  {"director", "Wilcox, Fred M."},
-                  {"cast", {"Pidgeon, Walter", "Francis, Anne"}},
-                  {"altTitles", {nullptr, "Fatal Planet"}}, {"description", "A far\nplanet."}}));
+  EXPECT_EQ(t.films[0].Whole(), (Json{{"title", "Forbidden Planet"},
+                                      {"year", 1956},
+                                      {"genre", "Science Fiction"},
+                                      {"rating", "NR"},
+                                      {"stars", 3.5},
+                                      {"runtime", 98},
+                                      {"director", "Wilcox, Fred M."},
+                                      {"cast", {"Pidgeon, Walter", "Francis, Anne"}},
+                                      {"altTitles", {nullptr, "Fatal Planet"}},
+                                      {"description", "A far\nplanet."}}));
   // Codes as numbers, a number that is not one left a string for the rules
   // to refuse, and the directors after the first as co-directors.
-  EXPECT_EQ(t.films[1].Whole(),
-            (Json{{"title", "Odd"}, {"year", 1956.0}, {"genre", 200}, {"rating", 7},
-                  {"stars", "x"}, {"director", "A"}, {"coDirectors", {"B", "C"}}}));
+  EXPECT_EQ(t.films[1].Whole(), (Json{{"title", "Odd"},
+                                      {"year", 1956.0},
+                                      {"genre", 200},
+                                      {"rating", 7},
+                                      {"stars", "x"},
+                                      {"director", "A"},
+                                      {"coDirectors", {"B", "C"}}}));
   EXPECT_EQ(t.films[1].line, 4u);
   EXPECT_EQ(t.films[1].number, 2u);
   EXPECT_EQ(t.films[1].places.at("coDirectors").heading, "Director");
   EXPECT_EQ(t.films[1].places.at("stars").column, 18u);
-  EXPECT_EQ(t.films[2].Whole(), (Json{{"title", "Empty"}, {"year", 1970}, {"genre", "Drama"},
-                                     {"rating", "G"}}));
+  EXPECT_EQ(t.films[2].Whole(),
+            (Json{{"title", "Empty"}, {"year", 1970}, {"genre", "Drama"}, {"rating", "G"}}));
   // An empty title is given, as the catalogue may hold one.
   const Table untitled = ReadTable("year,title\n1970\n");
   ASSERT_EQ(untitled.films.size(), 1u);

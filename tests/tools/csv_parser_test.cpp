@@ -67,7 +67,7 @@ TEST(CsvParser, EveryDialectReadsTheSameTable) {
     std::string_view end;
     bool bom;
   };
-  const Case cases[] = {{',', "\r\n", false}, {',', "\n", true}, {';', "\r\n", true},
+  const Case cases[] = {{',', "\r\n", false}, {',', "\n", true},   {';', "\r\n", true},
                         {';', "\n", false},   {'\t', "\n", false}, {'\t', "\r\n", true},
                         {',', "\r", false}};
   for (const Case& c : cases) {
@@ -145,9 +145,9 @@ TEST(CsvParser, MalformedInputIsNamedByLineAndColumn) {
       {"title\nTh\xE9me\n", 2, 3, "not UTF-8 (byte 0xE9)"},
       {"title\nTh\xE9me\n", 2, 3, "--encoding windows-1252"},
       {"title\nTh\xE9me\n", 2, 3, "\"CSV UTF-8\""},
-      {"title\n\xC0\xAF\n", 2, 1, "byte 0xC0"},         // overlong
-      {"title\n\xED\xA0\x80\n", 2, 1, "byte 0xED"},     // a surrogate
-      {"title\n\xF4\x90\x80\x80\n", 2, 1, "byte 0xF4"}, // beyond U+10FFFF
+      {"title\n\xC0\xAF\n", 2, 1, "byte 0xC0"},          // overlong
+      {"title\n\xED\xA0\x80\n", 2, 1, "byte 0xED"},      // a surrogate
+      {"title\n\xF4\x90\x80\x80\n", 2, 1, "byte 0xF4"},  // beyond U+10FFFF
       {"title\nab\xC3", 2, 3, "ends inside a UTF-8 character"},
       {"", 1, 1, "empty"},
       {"\xEF\xBB\xBF", 1, 1, "empty"},

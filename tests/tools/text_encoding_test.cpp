@@ -89,7 +89,8 @@ TEST(TextEncoding, ADescriptionFitsAlikeWithOrWithoutItsCodes) {
 }
 
 TEST(TextEncoding, NamesAndDescriptionsDecodeToWhatWasEncoded) {
-  for (const char* name : {"", "Smith, John", "Annabel", "von Sydow, Max", "tony", "x,", "Jim Jim"}) {
+  for (const char* name :
+       {"", "Smith, John", "Annabel", "von Sydow, Max", "tony", "x,", "Jim Jim"}) {
     std::string stored = Scramble(CompressName(name));
     EXPECT_EQ(DecodeName(stored), name);
   }
@@ -121,8 +122,8 @@ TEST(TextEncoding, Utf8ConvertsToCodePage437AndBack) {
   const Case cases[] = {
       {"plain", "plain"},
       {"M\xC3\xA9li\xC3\xA8s", "M\x82li\x8As"},  // é è
-      {"\xE2\x98\xBA", "\x01"},                   // ☺, the glyph of byte 1
-      {"\xCE\xB1\xC3\x9F", "\xE0\xE1"},           // α ß
+      {"\xE2\x98\xBA", "\x01"},                  // ☺, the glyph of byte 1
+      {"\xCE\xB1\xC3\x9F", "\xE0\xE1"},          // α ß
       {"", ""},
   };
   for (const Case& c : cases) {
@@ -161,8 +162,12 @@ TEST(TextEncoding, PrintableUtf8LeavesNothingATerminalWouldActOn) {
   const Case cases[] = {
       {"plain, M\xC3\xA9li\xC3\xA8s \xE2\x98\xBA", "plain, M\xC3\xA9li\xC3\xA8s \xE2\x98\xBA"},
       {"a\x1B[2Jb\x7F", "a<U+001B>[2Jb<U+007F>"},
-      {"\xC2\x9B" "31m \xC2\xA0", "<U+009B>31m \xC2\xA0"},  // C1 CSI; no-break space stays
-      {"\x9B" "31m \xFF \xC3", "<0x9B>31m <0xFF> <0xC3>"},     // bytes that are not UTF-8
+      {"\xC2\x9B"
+       "31m \xC2\xA0",
+       "<U+009B>31m \xC2\xA0"},  // C1 CSI; no-break space stays
+      {"\x9B"
+       "31m \xFF \xC3",
+       "<0x9B>31m <0xFF> <0xC3>"},  // bytes that are not UTF-8
       // Bidirectional controls, which reorder the line, at both ends of
       // their ranges; the characters beside them stay.
       {"abc\u202Edef\u202A\u2066\u2069\u2065\u202F",

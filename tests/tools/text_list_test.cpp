@@ -15,9 +15,9 @@ namespace {
 // that end just before, at and after a change, that span several changes,
 // and empty texts at one, each come back as pushed.
 TEST(TextList, TextsComeBackWholeAcrossChangesOfTheHighBits) {
-  const std::vector<std::string> texts = {
-      std::string(255, 'a'), "", "b",  std::string(300, 'c'), std::string(1000, 'd'),
-      "",                    "", "ee", std::string(253, 'f'), "g"};
+  const std::vector<std::string> texts = {std::string(255, 'a'),  "", "b", std::string(300, 'c'),
+                                          std::string(1000, 'd'), "", "",  "ee",
+                                          std::string(253, 'f'),  "g"};
   BasicTextList<uint8_t> small;
   TextList wide;
   for (const std::string& t : texts) {

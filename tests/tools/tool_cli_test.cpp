@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The velmora-catalogue program as a user runs it: exit statuses, messages,
 // and that only build ever writes into a directory.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
-
 #include <cstdlib>
 
 #include "tool_fixture.h"
@@ -32,7 +31,7 @@ std::string Quote(const std::string& arg) {
 
 // Runs program with args, after prefix (a command that runs the rest).
 Outcome RunProgram(const std::string& prefix, const std::string& program,
-            const std::vector<std::string>& args) {
+                   const std::vector<std::string>& args) {
   static test::TempDir scratch;
   std::string command = prefix + Quote(program);
   for (const std::string& a : args) command += " " + Quote(a);
@@ -81,9 +80,11 @@ TEST(CatalogueTool, ArgumentsAreCheckedAndHelpIsThere) {
       {{"search", ".", ""}, 2, "TEXT must not be empty"},
       {{"--version", "x"}, 2, "--version takes no operands"},
       {{"build", "source.json", ""}, 2, "DIR must not be empty"},
-      {{"build", "/nonexistent/source.json", "/nonexistent/out"}, 2,
+      {{"build", "/nonexistent/source.json", "/nonexistent/out"},
+       2,
        "cannot read /nonexistent/source.json: No such file or directory"},
-      {{"build", "films.xlsx", "out"}, 2,
+      {{"build", "films.xlsx", "out"},
+       2,
        "cannot tell whether films.xlsx is CSV or JSON: give --from csv or --from json, or name "
        "it *.csv, *.tsv or *.json"},
       {{"build", "-", "out"}, 2, "cannot tell whether standard input is CSV or JSON"},
@@ -93,7 +94,8 @@ TEST(CatalogueTool, ArgumentsAreCheckedAndHelpIsThere) {
       {{"build", "--encoding", "", "a.csv", "out"}, 2, "--encoding takes the name of an encoding"},
       {{"dump", "--bom", "x"}, 2, "--bom is for dump --csv"},
       {{"dump", "--bom"}, 2, "--bom is for dump --csv"},
-      {{"build", "--transliterate=yes", "a.json", "out"}, 2,
+      {{"build", "--transliterate=yes", "a.json", "out"},
+       2,
        "unknown option \"--transliterate=yes\""},
       {{"check", "--csv", "x"}, 2, "unknown option \"--csv\""},
       {{"dump", "--from=csv", "x"}, 2, "unknown option \"--from=csv\""},
@@ -174,8 +176,9 @@ TEST(CatalogueTool, DumpCsvBuildsTheSameFilesAndTellsWhatItLeavesOut) {
   ASSERT_EQ(built.status, 0);
   Outcome o = RunTool({"dump", "--csv", built.dir / "cat"});
   EXPECT_EQ(o.status, 0);
-  EXPECT_TRUE(o.out.starts_with("title,altTitles,year,genre,rating,stars,runtime,director,cast,"
-                                "description\r\nForbidden Planet,Fatal Planet,1956,"))
+  EXPECT_TRUE(
+      o.out.starts_with("title,altTitles,year,genre,rating,stars,runtime,director,cast,"
+                        "description\r\nForbidden Planet,Fatal Planet,1956,"))
       << o.out;
   EXPECT_EQ(o.err,
             "velmora-catalogue: warning: the CSV leaves out 1 unlinked titles, 1 unlinked actors "
@@ -226,8 +229,8 @@ TEST(CatalogueTool, ATableInANamedEncodingBuilds) {
   const std::pair<const char*, const char*> cases[] = {{"utf16.csv", "UTF-16"},
                                                        {"latin1.csv", "latin1"}};
   for (const auto& [source, encoding] : cases) {
-    const Outcome o =
-        RunTool({"build", "--encoding", encoding, dir / source, dir / (source + std::string(".cat"))});
+    const Outcome o = RunTool(
+        {"build", "--encoding", encoding, dir / source, dir / (source + std::string(".cat"))});
     EXPECT_EQ(o.status, 0) << source << ": " << o.err;
     EXPECT_EQ(test::Snapshot(dir / (source + std::string(".cat"))), test::Snapshot(dir / "utf8"))
         << source;
@@ -271,7 +274,8 @@ TEST(CatalogueTool, ABuildOutOfMemorySaysSoAndWritesNothing) {
   for (int i = 0; i < 65536; ++i)
     source += std::string(i == 0 ? "" : ",") + "{\"title\": \"T" + std::to_string(i) +
               "\", \"year\": 1999, \"genre\": \"Drama\", \"rating\": \"G\", \"cast\": "
-              "[\"A, B\", \"C, D\", \"E, F\"], \"description\": \"" + std::string(100, 'x') + "\"}";
+              "[\"A, B\", \"C, D\", \"E, F\"], \"description\": \"" +
+              std::string(100, 'x') + "\"}";
   test::WriteBytes(built.dir / "big.json", source + "]}");
   const auto before = test::Snapshot(built.dir / "cat");
   for (const char* limit : {"60000", "80000"}) {
@@ -302,7 +306,8 @@ TEST(CatalogueTool, ASourceIsRefusedAtItsFirstNulByte) {
        "/dev/zero: line 1, column 1: a NUL byte, which no source holds"},
       {{built.dir / "nul.json"},
        built.dir / "nul.json" + ": line 2, column 5: a NUL byte, which no source holds"},
-      {{"--from=csv", "/dev/zero"}, "/dev/zero: line 1, column 1: a NUL byte, which text never holds"},
+      {{"--from=csv", "/dev/zero"},
+       "/dev/zero: line 1, column 1: a NUL byte, which text never holds"},
       {{built.dir / "nul.csv"},
        built.dir / "nul.csv" + ": line 2, column 3: a NUL byte, which text never holds"},
   };
@@ -337,18 +342,29 @@ TEST(CatalogueTool, BuildTellsEveryProblemAndWarning) {
   const std::string film = R"("year": 1972, "genre": "Drama", "rating": "G")";
   const Case cases[] = {
       {"", {}, 2, "source.json: empty\n"},
-      {"{\"shows\": [{\"year\": 1e400}]}", {}, 2,
+      {"{\"shows\": [{\"year\": 1e400}]}",
+       {},
+       2,
        "source.json: line 1, column 21: not valid JSON: number overflow parsing '1e400'\n"},
-      {R"({"shows": [], "shows": []})", {}, 1,
+      {R"({"shows": [], "shows": []})",
+       {},
+       1,
        "source.json: field \"shows\": duplicate key \"shows\" at line 1, column 15\n"},
-      {R"({"shows": [{"title": "Солярис", )" + film + "}]}", {}, 1,
+      {R"({"shows": [{"title": "Солярис", )" + film + "}]}",
+       {},
+       1,
        "source.json: film 1 \"Солярис\": field \"title\": character \"С\" (U+0421) at 1 and 6 "
        "more have no code page 437 form; --transliterate would write \"Solaris\"\n"},
-      {R"({"shows": [{"title": "Солярис", )" + film + "}]}", {"--transliterate"}, 0,
+      {R"({"shows": [{"title": "Солярис", )" + film + "}]}",
+       {"--transliterate"},
+       0,
        "source.json: warning: film 1 \"Солярис\": field \"title\": written as \"Solaris\"\n"},
-      {R"({"shows": [{"title": "", "stars": 4.5, )" + film + "}]}", {}, 0,
+      {R"({"shows": [{"title": "", "stars": 4.5, )" + film + "}]}",
+       {},
+       0,
        "source.json: warning: film 1 \"\": field \"stars\": 4.5 stars, above the top of the "
-       "scale of four\nvelmora-catalogue: " + dir / "source.json" +
+       "scale of four\nvelmora-catalogue: " +
+           dir / "source.json" +
            ": warning: film 1 \"\": field \"title\": empty title, listed as a blank line\n"},
   };
   for (const Case& c : cases) {
@@ -366,8 +382,9 @@ TEST(CatalogueTool, BuildTellsEveryProblemAndWarning) {
   // A built catalogue's warnings are the check's warnings too.
   Outcome o = RunTool({"check", dir / "cat"});
   EXPECT_EQ(o.status, 0);
-  EXPECT_NE(o.out.find("warning: SHOWS.DAT record 0: 4.5 stars, above the top of the scale of four\n"),
-            std::string::npos)
+  EXPECT_NE(
+      o.out.find("warning: SHOWS.DAT record 0: 4.5 stars, above the top of the scale of four\n"),
+      std::string::npos)
       << o.out;
   EXPECT_NE(o.out.find("warning: TITLES.DAT byte 2: empty title, listed as a blank line\n"),
             std::string::npos)
@@ -387,9 +404,10 @@ TEST(CatalogueTool, MessagesShowBidirectionalControlsEscaped) {
   Built built;
   ASSERT_EQ(built.status, 0);
   const std::string rlo = "\u202E", lri = "\u2066", lrm = "\u200E", alm = "\u061C";
-  test::WriteBytes(built.dir / "bidi.json",
-                   R"({"shows": [{"title": "abc)" + rlo + R"(def", "year": 1, "genre": 0,)"
-                   R"( "rating": 0, "cast": ["x)" + lri + R"(y"]}]})");
+  test::WriteBytes(built.dir / "bidi.json", R"({"shows": [{"title": "abc)" + rlo +
+                                                R"(def", "year": 1, "genre": 0,)"
+                                                R"( "rating": 0, "cast": ["x)" +
+                                                lri + R"(y"]}]})");
   test::WriteBytes(built.dir / ("named" + lrm + ".json"), "{");
   const std::vector<std::string> runs[] = {
       {"build", built.dir / "bidi.json", built.dir / "out"},
@@ -406,7 +424,8 @@ TEST(CatalogueTool, MessagesShowBidirectionalControlsEscaped) {
     Outcome o = RunTool(args);
     SCOPED_TRACE(o.err);
     EXPECT_NE(o.status, 0);
-    for (const std::string& raw : {rlo, lri, lrm, alm}) EXPECT_EQ(o.err.find(raw), std::string::npos);
+    for (const std::string& raw : {rlo, lri, lrm, alm})
+      EXPECT_EQ(o.err.find(raw), std::string::npos);
     EXPECT_NE(o.err.find("<U+"), std::string::npos);
   }
   Outcome o = RunTool(runs[0]);
@@ -429,8 +448,9 @@ TEST(CatalogueTool, WriteErrorsAreToldAndAClosedPipeIsNot) {
     std::vector<std::string> operands = args;
     Outcome o = RunScript("exec \"$0\" \"$@\" >/dev/full", operands);
     EXPECT_EQ(o.status, 2) << args[0] << o.err;
-    EXPECT_EQ(o.err, "velmora-catalogue: cannot write to standard output: No space left on "
-                     "device\n")
+    EXPECT_EQ(o.err,
+              "velmora-catalogue: cannot write to standard output: No space left on "
+              "device\n")
         << args[0];
   }
   for (const char* trap : {"", "trap '' PIPE; "}) {
@@ -467,8 +487,10 @@ TEST(CatalogueTool, WhatCannotBeReadIsToldWithTheSystemsReason) {
       {built.dir / "missing", "cannot read " + built.dir / "missing" + ": no such directory\n"},
       {cat + "/SHOWS.DAT", "cannot read " + cat + "/SHOWS.DAT: not a directory\n"},
       {cat + "/SHOWS.DAT/x", "cannot read " + cat + "/SHOWS.DAT/x: no such directory\n"},
-      {two, "cannot open SHOWS.DAT in " + two + ": No such file or directory\n"
-            "velmora-catalogue: cannot open TITLES.IDX in " + two + ": not a regular file\n"},
+      {two, "cannot open SHOWS.DAT in " + two +
+                ": No such file or directory\n"
+                "velmora-catalogue: cannot open TITLES.IDX in " +
+                two + ": not a regular file\n"},
   };
   for (const Case& c : cases) {
     for (const char* command : {"check", "dump"}) {
@@ -486,7 +508,8 @@ TEST(CatalogueTool, WhatCannotBeReadIsToldWithTheSystemsReason) {
   std::filesystem::permissions(built.dir.path(), std::filesystem::perms::owner_all |
                                                      std::filesystem::perms::group_exec |
                                                      std::filesystem::perms::others_exec);
-  std::filesystem::permissions(built.dir.path() / "cat" / "STARS.DAT", std::filesystem::perms::none);
+  std::filesystem::permissions(built.dir.path() / "cat" / "STARS.DAT",
+                               std::filesystem::perms::none);
   Outcome o = RunProgram(prefix, VELMORA_CATALOGUE_TOOL, {"check", cat});
   EXPECT_EQ(o.status, 2);
   EXPECT_EQ(o.err, "velmora-catalogue: cannot open STARS.DAT in " + cat + ": Permission denied\n");
@@ -494,8 +517,10 @@ TEST(CatalogueTool, WhatCannotBeReadIsToldWithTheSystemsReason) {
                                                              std::filesystem::perms::others_exec);
   o = RunProgram(prefix, VELMORA_CATALOGUE_TOOL, {"dump", cat});
   EXPECT_EQ(o.status, 2);
-  EXPECT_EQ(o.err, "velmora-catalogue: cannot list " + cat + ": Permission denied\n"
-                   "velmora-catalogue: cannot open STARS.DAT in " + cat + ": Permission denied\n");
+  EXPECT_EQ(o.err, "velmora-catalogue: cannot list " + cat +
+                       ": Permission denied\n"
+                       "velmora-catalogue: cannot open STARS.DAT in " +
+                       cat + ": Permission denied\n");
   std::filesystem::permissions(built.dir.path() / "cat", std::filesystem::perms::owner_all);
   o = RunProgram(prefix, VELMORA_CATALOGUE_TOOL, {"check", cat});
   EXPECT_EQ(o.status, 2);
@@ -527,8 +552,9 @@ TEST(CatalogueTool, SearchTakesTheTextAsDescriptionsAreStored) {
        "ASCII, which names and descriptions hold only; build --transliterate stores it as "
        "\"Selenites\""},
       {"Se\u0301le\u0301nites", "character \"\u00e9\" (U+00E9) at 2 and 1 more are not ASCII"},
-      {"\u20AC", "TEXT cannot be in any description: character \"\u20AC\" (U+20AC) at 1 is not "
-                 "ASCII, which names and descriptions hold only\n"},
+      {"\u20AC",
+       "TEXT cannot be in any description: character \"\u20AC\" (U+20AC) at 1 is not "
+       "ASCII, which names and descriptions hold only\n"},
       {"a\tb", "character \"<U+0009>\" (U+0009) at 2 is a control character, which no text holds"},
       {"\xC3", "TEXT cannot be in any description: malformed UTF-8 at byte 1\n"},
   };
@@ -605,8 +631,8 @@ TEST(CatalogueTool, ABuildOntoAMountPointStaysOnItsFileSystem) {
   const std::string script =
       "mount -t tmpfs none \"$1\" || exit 99; \"$2\" build \"$3\" \"$1\" || exit $?; "
       "\"$2\" check \"$1\" >/dev/null; echo $?; ls -A \"$1\"";
-  Outcome o = RunProgram(prefix + " sh -c " + Quote(script) + " sh " + Quote(target) + " ", VELMORA_CATALOGUE_TOOL,
-                  {built.dir / "source.json"});
+  Outcome o = RunProgram(prefix + " sh -c " + Quote(script) + " sh " + Quote(target) + " ",
+                         VELMORA_CATALOGUE_TOOL, {built.dir / "source.json"});
   if (o.status == 99) GTEST_SKIP() << "tmpfs cannot be mounted here: " << o.err;
   EXPECT_EQ(o.status, 0) << o.err;
   // The small catalogue's unlinked title is a warning, no finding.
@@ -680,12 +706,13 @@ TEST(CatalogueTool, ABuildKilledAtAnyCallOfItsSwitchLeavesOneCatalogue) {
         const std::string where = std::string(way.name) + ", " + call + " " + std::to_string(n);
         const std::string prefix = std::string(kTraced) + way.injected + "-e inject=" + call +
                                    ":signal=KILL:when=" + std::to_string(n) + " ";
-        const Outcome killed = RunProgram(prefix, VELMORA_CATALOGUE_TOOL,
-                                          {"build", dir / "new.json", cat});
+        const Outcome killed =
+            RunProgram(prefix, VELMORA_CATALOGUE_TOOL, {"build", dir / "new.json", cat});
         const Outcome checked = RunTool({"check", cat});
         if (checked.status == 1) {
-          EXPECT_EQ(checked.out, cat + ": an interrupted build; until the next build into it "
-                                       "finishes the switch, its files may be of two catalogues\n")
+          EXPECT_EQ(checked.out, cat +
+                                     ": an interrupted build; until the next build into it "
+                                     "finishes the switch, its files may be of two catalogues\n")
               << where;
           ++interrupted;
         } else {
@@ -725,15 +752,13 @@ TEST(CatalogueTool, AFailedMoveInAFileByFileSwitchIsTakenBack) {
   // The fifth rename is one of the moves (after the record's, and the
   // hidden directory's from beside the target where it was written there).
   for (const char* way : {"-e inject=renameat2:error=EINVAL ", "-e inject=link:error=EPERM "}) {
-    const std::string prefix = std::string(kTraced) + way +
-                               "-e inject=rename:error=EIO:when=5 ";
+    const std::string prefix = std::string(kTraced) + way + "-e inject=rename:error=EIO:when=5 ";
     Outcome o = RunProgram(prefix, VELMORA_CATALOGUE_TOOL, {"build", built.dir / "new.json", cat});
     EXPECT_EQ(o.status, 1) << way << o.err;
     EXPECT_NE(o.err.find("velmora-catalogue: cannot move the new file to " + cat + "/"),
               std::string::npos)
         << way << o.err;
-    EXPECT_NE(o.err.find(".DAT: Input/output error\n"), std::string::npos)
-        << way << o.err;
+    EXPECT_NE(o.err.find(".DAT: Input/output error\n"), std::string::npos) << way << o.err;
     EXPECT_EQ(test::Snapshot(built.dir.path()), before) << way;
   }
 }
@@ -743,7 +768,8 @@ TEST(CatalogueTool, AFailedMoveInAFileByFileSwitchIsTakenBack) {
 TEST(CatalogueTool, ABuildIntoTheWorkingDirectoryLeavesTheShellInIt) {
   Built built;
   ASSERT_EQ(built.status, 0);
-  struct stat before {}, after {};
+  struct stat before {
+  }, after{};
   ASSERT_EQ(::stat((built.dir / "cat").c_str(), &before), 0);
   Outcome o = RunProgram("cd " + Quote(built.dir / "cat") + " && ", VELMORA_CATALOGUE_TOOL,
                          {"build", "../source.json", "."});

@@ -162,7 +162,8 @@ bool ReadOnlyFile::OpenOrCreate(const DirectoryHandle& dir, const std::string& n
   if (fd >= 0) {
     bool ok = WriteAll(fd, initialBytes);
     ::close(fd);
-    if (!ok) ::unlinkat(dir.Fd(), at.c_str(), 0);  // a half-written file would read as a damaged one
+    if (!ok)
+      ::unlinkat(dir.Fd(), at.c_str(), 0);  // a half-written file would read as a damaged one
   }
   return OpenEntry(dir, name);
 }

@@ -2,11 +2,11 @@
 // The terminate handler that makes a late out-of-memory end the program's own.
 #include "platform/host/out_of_memory.h"
 
+#include <cxxabi.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <cxxabi.h>
 #include <new>
 #include <stdexcept>
 #include <typeinfo>

@@ -24,9 +24,12 @@ void AppendAttributeSgr(std::string& out, uint8_t attr, ColourDepth depth) {
       if (fg & 8) out += ";1";
       if (bg == 7 && fg < 8) out += ";7";
     } else {
-      if (!(fg & 8)) out += ";3";
-      else if (depth == ColourDepth::kSixteen) out += ";9";
-      else out += ";1;3";
+      if (!(fg & 8))
+        out += ";3";
+      else if (depth == ColourDepth::kSixteen)
+        out += ";9";
+      else
+        out += ";1;3";
       out += AnsiDigit(fg & 7);
       if (bg != 0) {
         out += ";4";

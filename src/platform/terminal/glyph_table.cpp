@@ -22,10 +22,12 @@ namespace {
 // t u v w the tees. Every double or mixed line takes the single line of the
 // same shape.
 constexpr uint8_t kFirstLine = 0xB3;
+// clang-format off
 constexpr char kLineLetters[] =
     /* B3-BF */ "xuuukkuxkjjjk"
     /* C0-CF */ "mvwtqnttmlvwtqnv"
     /* D0-DA */ "vwwmmllnnjl";
+// clang-format on
 constexpr uint8_t kLastLine = kFirstLine + sizeof kLineLetters - 2;
 
 // Never a C0 control or Delete, whatever a set might map there.
@@ -63,7 +65,8 @@ char AlternateOf(std::string_view acsc, char letter) {
 GlyphTable::GlyphTable(std::string_view codeset, std::string_view acsc) {
   utf8_ = codeset == "UTF-8" || codeset == "utf-8" || codeset == "utf8";
   if (utf8_) {
-    for (int b = 0; b < 256; ++b) AppendUtf8(forms_[b].bytes, Cp437ToUnicode(static_cast<uint8_t>(b)));
+    for (int b = 0; b < 256; ++b)
+      AppendUtf8(forms_[b].bytes, Cp437ToUnicode(static_cast<uint8_t>(b)));
     return;
   }
   const std::string set(codeset);

@@ -41,16 +41,24 @@ uint8_t ScanOfFinal(char final) {
 // The key of Esc [ n ~ (any modifier parameters after n ignored), or 0.
 uint8_t ScanOfTilde(int n) {
   switch (n) {
-    case 1: case 7: return scan::kHome;
+    case 1:
+    case 7: return scan::kHome;
     case 2: return scan::kIns;
     case 3: return scan::kDel;
-    case 4: case 8: return scan::kEnd;
+    case 4:
+    case 8: return scan::kEnd;
     case 5: return scan::kPgUp;
     case 6: return scan::kPgDn;
-    case 11: case 12: case 13: case 14: case 15:
-      return static_cast<uint8_t>(scan::kF1 + (n - 11));   // F1 to F5
-    case 17: case 18: case 19: case 20: case 21:
-      return static_cast<uint8_t>(scan::kF1 + 5 + (n - 17));  // F6 to F10
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return static_cast<uint8_t>(scan::kF1 + (n - 11));  // F1 to F5
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return static_cast<uint8_t>(scan::kF1 + 5 + (n - 17));  // F6 to F10
     default: return 0;
   }
 }
@@ -177,9 +185,7 @@ void KeyDecoder::TimeoutElapsed(std::vector<DecodedKey>& keys) {
 bool KeyDecoder::InMouseTail(uint8_t b) {
   switch (tail_) {
     case Tail::kNone: return false;
-    case Tail::kSgrStart:
-      tail_ = b == '<' ? Tail::kSgr : Tail::kNone;
-      return tail_ == Tail::kSgr;
+    case Tail::kSgrStart: tail_ = b == '<' ? Tail::kSgr : Tail::kNone; return tail_ == Tail::kSgr;
     case Tail::kSgr:
       if ((b >= '0' && b <= '9') || b == ';') return true;
       tail_ = Tail::kNone;
@@ -222,9 +228,11 @@ bool KeyDecoder::Step(bool timedOut, std::vector<DecodedKey>& keys) {
     case 3: keys.push_back({DecodedKey::Kind::kBreak}); break;
     case 26: keys.push_back({DecodedKey::Kind::kSuspend}); break;
     case 12: keys.push_back({DecodedKey::Kind::kRepaint}); break;
-    case 8: case 127: keys.push_back(Code(code::kBackspace)); break;  // whichever byte it sends
+    case 8:
+    case 127: keys.push_back(Code(code::kBackspace)); break;  // whichever byte it sends
     case 9: keys.push_back(Code(9)); break;
-    case 10: case 13: keys.push_back(Code(code::kEnter)); break;
+    case 10:
+    case 13: keys.push_back(Code(code::kEnter)); break;
     default:
       if (b >= 32) keys.push_back(Code(b));  // other control bytes are no key
       break;
@@ -305,14 +313,15 @@ bool KeyDecoder::StepControlSequence(char intro, bool timedOut, std::vector<Deco
       Drop(run.at + 1);
       skipping_ = true;
       return true;
-    case ParameterRun::End::kOpen:
-      break;
+    case ParameterRun::End::kOpen: break;
   }
   if (!timedOut) return false;
   // Cut off: never leak its tail as typed keys. The rest of a mouse report
   // (the terminal sends one whole, so it is on its way) is skipped as it comes.
-  if (sgrMouse) tail_ = Tail::kSgr;
-  else if (intro == '[' && pending_.size() == 2) tail_ = Tail::kSgrStart;
+  if (sgrMouse)
+    tail_ = Tail::kSgr;
+  else if (intro == '[' && pending_.size() == 2)
+    tail_ = Tail::kSgrStart;
   Drop(pending_.size());
   return true;
 }
@@ -362,9 +371,7 @@ bool KeyDecoder::StepMultibyte(bool timedOut, std::vector<DecodedKey>& keys) {
       if (!timedOut) return false;
       Drop(pending_.size());  // a character cut off: none of it is a key
       return true;
-    case MultibyteChar::Status::kInvalid:
-      Drop(1);
-      return true;
+    case MultibyteChar::Status::kInvalid: Drop(1); return true;
     case MultibyteChar::Status::kChar: break;
   }
   Drop(c.length);

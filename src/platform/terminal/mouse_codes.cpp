@@ -11,16 +11,10 @@ void AppendMouseCodes(const MouseReport& report, int windowColumns, int windowRo
   // A window too small shows a notice, not the screen: nothing to point at.
   if (windowColumns < kScreenColumns || windowRows < kScreenRows) return;
   switch (report.action) {
-    case MouseReport::Action::kWheelUp:
-      codes.insert(codes.end(), {0, scan::kUp});
-      return;
-    case MouseReport::Action::kWheelDown:
-      codes.insert(codes.end(), {0, scan::kDown});
-      return;
-    case MouseReport::Action::kPress:
-      break;
-    default:
-      return;
+    case MouseReport::Action::kWheelUp: codes.insert(codes.end(), {0, scan::kUp}); return;
+    case MouseReport::Action::kWheelDown: codes.insert(codes.end(), {0, scan::kDown}); return;
+    case MouseReport::Action::kPress: break;
+    default: return;
   }
   if (report.button != 0) return;
   const ScreenOrigin origin = OriginInWindow(windowColumns, windowRows);

@@ -67,8 +67,8 @@ void ScreenWriter::Frame(std::string& out, TextScreen& screen, const Console& co
       AppendCapability(out, caps_.civis);
       cursorShown_ = 0;
       out += "Velmora needs a terminal of at least " + std::to_string(kScreenColumns) + " x " +
-             std::to_string(kScreenRows) + "; this one is " + std::to_string(windowColumns) + " x " +
-             std::to_string(windowRows) + ".";
+             std::to_string(kScreenRows) + "; this one is " + std::to_string(windowColumns) +
+             " x " + std::to_string(windowRows) + ".";
       // The front end drops the keys meanwhile, all but Ctrl-C.
       out += "\r\nKeys are ignored until it is larger; Ctrl-C quits.";
       x_ = -1;

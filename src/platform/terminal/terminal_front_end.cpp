@@ -10,6 +10,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <term.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,8 +21,6 @@
 #include <cstdlib>
 #include <new>
 #include <vector>
-
-#include <term.h>
 
 #include "platform/terminal/glyph_table.h"
 #include "platform/terminal/key_decoder.h"
@@ -119,13 +118,13 @@ void AddTerminalKeys(KeyDecoder& decoder) {
     const char* cap;
     uint8_t scanCode;
   } const keys[] = {
-      {"kcuu1", scan::kUp},      {"kcud1", scan::kDown},    {"kcub1", scan::kLeft},
-      {"kcuf1", scan::kRight},   {"kpp", scan::kPgUp},      {"knp", scan::kPgDn},
-      {"khome", scan::kHome},    {"kend", scan::kEnd},      {"kich1", scan::kIns},
-      {"kdch1", scan::kDel},     {"kf1", scan::kF1},        {"kf2", scan::kF1 + 1},
-      {"kf3", scan::kF1 + 2},    {"kf4", scan::kF1 + 3},    {"kf5", scan::kF1 + 4},
-      {"kf6", scan::kF1 + 5},    {"kf7", scan::kF1 + 6},    {"kf8", scan::kF1 + 7},
-      {"kf9", scan::kF1 + 8},    {"kf10", scan::kF1 + 9},
+      {"kcuu1", scan::kUp},    {"kcud1", scan::kDown},  {"kcub1", scan::kLeft},
+      {"kcuf1", scan::kRight}, {"kpp", scan::kPgUp},    {"knp", scan::kPgDn},
+      {"khome", scan::kHome},  {"kend", scan::kEnd},    {"kich1", scan::kIns},
+      {"kdch1", scan::kDel},   {"kf1", scan::kF1},      {"kf2", scan::kF1 + 1},
+      {"kf3", scan::kF1 + 2},  {"kf4", scan::kF1 + 3},  {"kf5", scan::kF1 + 4},
+      {"kf6", scan::kF1 + 5},  {"kf7", scan::kF1 + 6},  {"kf8", scan::kF1 + 7},
+      {"kf9", scan::kF1 + 8},  {"kf10", scan::kF1 + 9},
   };
   for (const auto& k : keys) {
     decoder.AddSequence(Capability(k.cap), {DecodedKey::Kind::kExtended, k.scanCode});
@@ -142,8 +141,8 @@ struct TerminalFrontEnd::State {
 
   Machine* machine = nullptr;
   KeyDecoder decoder;
-  bool mouse = false;               // the mouse is reported while the terminal is held
-  std::deque<ScreenPoint> clicks;   // the cells of the clicks among the codes fetched
+  bool mouse = false;              // the mouse is reported while the terminal is held
+  std::deque<ScreenPoint> clicks;  // the cells of the clicks among the codes fetched
   std::chrono::steady_clock::time_point lastByte{};
 
   // The terminal is the program's: raw, showing its screen. Not so before
@@ -256,7 +255,8 @@ struct TerminalFrontEnd::State {
   // With VELMORA_TRACE_OUTPUT naming a file, the number of bytes of each
   // Present goes there.
   void OpenTrace() {
-    if (const char* tracePath = std::getenv("VELMORA_TRACE_OUTPUT"); tracePath != nullptr && *tracePath) {
+    if (const char* tracePath = std::getenv("VELMORA_TRACE_OUTPUT");
+        tracePath != nullptr && *tracePath) {
       trace = std::fopen(tracePath, "a");
     }
   }
@@ -271,9 +271,9 @@ struct TerminalFrontEnd::State {
   // they are decoded as they stand, into keys.
   int PollTimeout(FetchMode mode, std::vector<DecodedKey>& keys) {
     if (!decoder.Pending()) return mode == FetchMode::kWait ? -1 : 0;
-    const auto waited =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - lastByte)
-            .count();
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - lastByte)
+                            .count();
     // Bytes of a key have come in, so a key has been pressed: even a poll
     // that takes nothing waits out the short wait, and a lone Esc typed
     // ahead is there to be read (and discarded by a key wait's flush).
@@ -416,7 +416,8 @@ void TerminalFrontEnd::TakeClicks(std::deque<ScreenPoint>& clicks) {
 
 void TerminalFrontEnd::EndOnSignal(const std::vector<int>& signals) {
   for (const int sig : signals) {
-    if (sig != SIGWINCH && sig != SIGCONT && sig != SIGTSTP) state_->machine->process.End(128 + sig);
+    if (sig != SIGWINCH && sig != SIGCONT && sig != SIGTSTP)
+      state_->machine->process.End(128 + sig);
   }
 }
 

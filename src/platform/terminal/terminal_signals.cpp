@@ -40,7 +40,7 @@ volatile sig_atomic_t gCrashResetCurrent = 0;
 // and end it with 128 + the number after the exit hooks have run; the
 // real-time signals, SIGRTMIN to SIGRTMAX, join them (they are no constants).
 constexpr int kEndSignals[] = {
-    SIGTERM, SIGHUP,    SIGINT,  SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGIO,
+    SIGTERM,   SIGHUP, SIGINT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGIO,
 #ifdef SIGPWR
     SIGPWR,
 #endif
@@ -61,11 +61,15 @@ constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,
 // process whatever its action.
 bool CaughtWhateverItsAction(int sig) {
   switch (sig) {
-    case SIGTERM: case SIGSEGV: case SIGABRT: case SIGBUS: case SIGFPE: case SIGILL:
-    case SIGTRAP: case SIGSYS:
-      return true;
-    default:
-      return false;
+    case SIGTERM:
+    case SIGSEGV:
+    case SIGABRT:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGILL:
+    case SIGTRAP:
+    case SIGSYS: return true;
+    default: return false;
   }
 }
 

@@ -8,6 +8,7 @@ namespace {
 
 // Unicode code points of the 256 glyphs, a row of 16 per line. Byte 0 shows
 // as a blank; 1 to 31 and 127 are the PC's glyphs for the control range.
+// clang-format off
 constexpr char32_t kUnicode[256] = {
     /* 0_ */ 0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
     /* 1_ */ 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
@@ -26,9 +27,11 @@ constexpr char32_t kUnicode[256] = {
     /* E_ */ 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
     /* F_ */ 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 // ASCII stand-ins for a terminal without UTF-8: box lines as - = | +,
 // shades as #, accented letters without their accents, the rest as ?.
+// clang-format off
 constexpr char kAscii[257] =
     /* 0_ */ " ???????????????"
     /* 1_ */ "????????????????"
@@ -46,6 +49,7 @@ constexpr char kAscii[257] =
     /* D_ */ "+++++++++++#####"
     /* E_ */ "????????????????"
     /* F_ */ "????????????n2# ";
+// clang-format on
 
 }  // namespace
 

@@ -45,8 +45,8 @@ std::string CodePointName(char32_t cp) {
 }
 
 bool ActsOnTerminal(char32_t cp) {
-  return IsControlCharacter(cp) || cp == 0x061C || cp == 0x200E ||
-         cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+  return IsControlCharacter(cp) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+         (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
 }
 
 std::string PrintableUtf8(std::string_view text) {

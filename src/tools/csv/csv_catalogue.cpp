@@ -73,14 +73,15 @@ std::string TablePlaces::Of(const SourceNote& note) const {
   size_t line = row.line;
   CsvField field;
   if (note.field.empty() || !FieldOf(note.field, field))
-    return "line " + std::to_string(line) + " \"" + row.title + "\": " +
-           (note.field.empty() ? "" : "field \"" + ShownText(note.field) + "\": ");
+    return "line " + std::to_string(line) + " \"" + row.title +
+           "\": " + (note.field.empty() ? "" : "field \"" + ShownText(note.field) + "\": ");
   for (const auto& [key, later] : row.laterLines)
     if (key == note.field) line = later;
   // Co-directors named in the director cell stand behind the first there.
   const bool inDirector = field == CsvField::kCoDirectors && row.coDirectorsInDirector;
-  std::string place = "line " + std::to_string(line) + " \"" + row.title + "\", column \"" +
-                      ShownText(headings[static_cast<size_t>(inDirector ? CsvField::kDirector : field)]) + "\"";
+  std::string place =
+      "line " + std::to_string(line) + " \"" + row.title + "\", column \"" +
+      ShownText(headings[static_cast<size_t>(inDirector ? CsvField::kDirector : field)]) + "\"";
   if (note.entry > 0) place += ", value " + std::to_string(note.entry + (inDirector ? 1 : 0));
   // The title is the row's name already.
   const std::string value =
@@ -140,8 +141,8 @@ class TableFilms {
 
  private:
   static std::string Placed(const CsvHeaderNote& note) {
-    return "line " + std::to_string(note.line) + ", column " + std::to_string(note.column) +
-           ": " + note.reason;
+    return "line " + std::to_string(note.line) + ", column " + std::to_string(note.column) + ": " +
+           note.reason;
   }
 
   static bool SameCell(const CsvFilm& film, const char* a, const char* b) {

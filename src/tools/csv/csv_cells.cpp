@@ -94,8 +94,8 @@ bool ReadCellNumber(std::string_view cell, char separator, CellNumber& out, std:
       plain.push_back(c);
     } else if (c == '-' && i == 0) {
       plain.push_back(c);
-    } else if ((c == '.' || (c == ',' && separator != ',')) && digits > 0 &&
-               i + 1 < text.size() && marks++ == 0) {
+    } else if ((c == '.' || (c == ',' && separator != ',')) && digits > 0 && i + 1 < text.size() &&
+               marks++ == 0) {
       plain.push_back('.');
     } else {
       ok = false;

@@ -97,11 +97,11 @@ CsvHeader ReadHeader(const CsvRow& header) {
     }
     const size_t f = static_cast<size_t>(column.field);
     if (taken[f] != 0) {
-      out.refusals.push_back(
-          {cell.line, cell.column,
-           "column " + Quoted(cell.text) + " is " + Quoted(CsvFieldKey(column.field)) +
-               " again, which column " + std::to_string(taken[f]) + " " +
-               Quoted(out.columns[taken[f] - 1].heading) + " holds"});
+      out.refusals.push_back({cell.line, cell.column,
+                              "column " + Quoted(cell.text) + " is " +
+                                  Quoted(CsvFieldKey(column.field)) + " again, which column " +
+                                  std::to_string(taken[f]) + " " +
+                                  Quoted(out.columns[taken[f] - 1].heading) + " holds"});
       continue;
     }
     column.known = true;

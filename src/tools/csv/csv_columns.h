@@ -17,7 +17,16 @@ namespace velmora {
 // is the JSON key of the field. kCoDirectors is read, but dump writes the
 // co-directors in the director cell behind the first.
 enum class CsvField {
-  kTitle, kAltTitles, kYear, kGenre, kRating, kStars, kRuntime, kDirector, kCoDirectors, kCast,
+  kTitle,
+  kAltTitles,
+  kYear,
+  kGenre,
+  kRating,
+  kStars,
+  kRuntime,
+  kDirector,
+  kCoDirectors,
+  kCast,
   kDescription,
 };
 inline constexpr size_t kCsvFields = 11;
@@ -57,7 +66,7 @@ struct CsvHeaderNote {
 };
 
 struct CsvHeader {
-  std::vector<CsvColumn> columns;  // one for each heading, in order
+  std::vector<CsvColumn> columns;       // one for each heading, in order
   std::vector<CsvHeaderNote> refusals;  // a field given by two columns
   std::vector<CsvHeaderNote> warnings;  // a column no field has, which is not read
 };

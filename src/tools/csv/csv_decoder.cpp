@@ -4,8 +4,8 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
-#include <unicode/utf16.h>
 #include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,10 +41,11 @@ void AppendUtf8(const UChar* text, int32_t length, std::string& out, size_t& lin
   out.resize(at + static_cast<size_t>(length) * 3);
   int32_t written = 0;
   UErrorCode status = U_ZERO_ERROR;
-  u_strToUTF8WithSub(out.data() + at, static_cast<int32_t>(out.size() - at), &written, text,
-                     length, 0xFFFD, nullptr, &status);
+  u_strToUTF8WithSub(out.data() + at, static_cast<int32_t>(out.size() - at), &written, text, length,
+                     0xFFFD, nullptr, &status);
   out.resize(at + static_cast<size_t>(written));
-  line += static_cast<size_t>(std::count(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '\n'));
+  line += static_cast<size_t>(
+      std::count(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '\n'));
 }
 
 }  // namespace
@@ -60,8 +61,7 @@ bool CsvDecoder::Open(const std::string& encoding, std::string& reason) {
     reason = "unknown encoding \"" + ShownText(encoding) + "\"";
     return false;
   }
-  ucnv_setToUCallBack(converter->ucnv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                      &status);
+  ucnv_setToUCallBack(converter->ucnv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
   converter_ = std::move(converter);
   name_ = encoding;
   line_ = 1;
@@ -85,8 +85,7 @@ bool CsvDecoder::Decode(std::string_view bytes, bool last, std::string& out, std
                    last, &status);
     int32_t length = static_cast<int32_t>(target - buffer);
     const bool done = status != U_BUFFER_OVERFLOW_ERROR;
-    if (length > 0 && U16_IS_LEAD(buffer[length - 1]) && !(done && last))
-      lead_ = buffer[--length];
+    if (length > 0 && U16_IS_LEAD(buffer[length - 1]) && !(done && last)) lead_ = buffer[--length];
     AppendUtf8(buffer, length, out, line_);
     if (!done) continue;
     if (U_SUCCESS(status)) return true;

@@ -50,13 +50,9 @@ class RowReader {
     switch (column.field) {
       case CsvField::kYear:
       case CsvField::kRuntime:
-      case CsvField::kStars:
-        value = NumberJson(cell.text, separator_);
-        break;
+      case CsvField::kStars: value = NumberJson(cell.text, separator_); break;
       case CsvField::kGenre:
-      case CsvField::kRating:
-        value = CodeJson(cell.text);
-        break;
+      case CsvField::kRating: value = CodeJson(cell.text); break;
       case CsvField::kAltTitles:
       case CsvField::kCast:
       case CsvField::kCoDirectors:
@@ -65,11 +61,8 @@ class RowReader {
           Append(film_.lists[ListOf(column.field)], v);
         });
         break;
-      case CsvField::kDirector:
-        Directors(cell);
-        break;
-      default:
-        value = cell.text;
+      case CsvField::kDirector: Directors(cell); break;
+      default: value = cell.text;
     }
   }
 

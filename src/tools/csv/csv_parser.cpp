@@ -211,9 +211,9 @@ bool CsvParser::EndCell() {
   if (rows_ > 0 && row_.cells.size() > headings_) {
     if (!row_.cells.back().text.empty()) {
       const CsvCell& extra = row_.cells.back();
-      return Fail(extra.line, extra.column,
-                  "a row with more cells than the header's " + std::to_string(headings_) +
-                      " headings");
+      return Fail(
+          extra.line, extra.column,
+          "a row with more cells than the header's " + std::to_string(headings_) + " headings");
     }
     row_.cells.pop_back();
   }
@@ -272,8 +272,7 @@ bool CsvParser::Finish() {
     if (pending_.empty()) return Fail(1, 1, "empty: the first row must name the columns");
     if (!StartWithHeader()) return false;
   }
-  if (utf8Need_ > 0)
-    return Fail(leadLine_, leadColumn_, "the input ends inside a UTF-8 character");
+  if (utf8Need_ > 0) return Fail(leadLine_, leadColumn_, "the input ends inside a UTF-8 character");
   if (state_ == State::kQuoted)
     return Fail(quoteLine_, quoteColumn_, "a quoted cell that is never closed");
   // A row that ends in a separator ends in an empty cell.

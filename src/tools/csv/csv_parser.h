@@ -111,8 +111,8 @@ class CsvParser {
   size_t quoteLine_ = 0, quoteColumn_ = 0;
   CsvRow row_;
   bool rowOpen_ = false;
-  size_t headings_ = 0;    // the header's width, once read
-  size_t rows_ = 0;        // rows handed on, the header included
+  size_t headings_ = 0;  // the header's width, once read
+  size_t rows_ = 0;      // rows handed on, the header included
   // The empty rows not yet handed on: an empty cell holds no line break, so
   // they stand on lines one after another.
   size_t emptyRows_ = 0, firstEmptyLine_ = 0;

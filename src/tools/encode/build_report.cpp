@@ -8,9 +8,7 @@
 
 namespace velmora {
 
-void BuildReport::NameFilm(int film, std::string_view title) {
-  titles_[film] = ShownText(title);
-}
+void BuildReport::NameFilm(int film, std::string_view title) { titles_[film] = ShownText(title); }
 
 void BuildReport::Add(Kind& kind, const SourceNote& note) {
   if (!kind.count.Count()) return;
@@ -34,7 +32,8 @@ void BuildReport::Add(Kind& kind, const SourceNote& note) {
 
 void BuildReport::Append(const BuildReport& other) {
   for (const auto& [film, title] : other.titles_) titles_.insert_or_assign(film, title);
-  for (auto [to, from] : {std::pair{&refusals_, &other.refusals_}, {&warnings_, &other.warnings_}}) {
+  for (auto [to, from] :
+       {std::pair{&refusals_, &other.refusals_}, {&warnings_, &other.warnings_}}) {
     for (const std::string& line : from->lines)
       if (to->lines.size() < kListed) to->lines.push_back(line);
     to->count.Add(from->count);

@@ -15,8 +15,8 @@
 #include "store/records.h"
 #include "store/show_tables.h"
 #include "store/text_decoding.h"
-#include "tools/findings/show_warnings.h"
 #include "tools/encode/text_encoding.h"
+#include "tools/findings/show_warnings.h"
 
 namespace velmora {
 namespace {
@@ -130,7 +130,8 @@ bool Builder::TextFits(const Film* film, const char* field, size_t entry, std::s
     return false;
   }
   if (kind != TextKind::kDescription && ListedBlank(text))
-    report_.Warn(Note(film, field, entry, kind == TextKind::kTitle ? kEmptyTitleText : kEmptyNameText));
+    report_.Warn(
+        Note(film, field, entry, kind == TextKind::kTitle ? kEmptyTitleText : kEmptyNameText));
   return true;
 }
 
@@ -179,10 +180,12 @@ void Builder::WarnOfCodes(const Film& film) {
     report_.Warn(Note(&film, "altTitles", 2,
                       "a second alternate title without a first: listed in search results and "
                       "year drill-downs, but not shown on the detail screen"));
-  if (GenreBeyondTable(show.genre)) report_.Warn(Note(&film, "genre", 0, GenreBeyondTableText(show.genre)));
+  if (GenreBeyondTable(show.genre))
+    report_.Warn(Note(&film, "genre", 0, GenreBeyondTableText(show.genre)));
   if (RatingBeyondTable(show.rating))
     report_.Warn(Note(&film, "rating", 0, RatingBeyondTableText(show.rating)));
-  if (StarsAboveScale(show.stars)) report_.Warn(Note(&film, "stars", 0, StarsAboveScaleText(show.stars)));
+  if (StarsAboveScale(show.stars))
+    report_.Warn(Note(&film, "stars", 0, StarsAboveScaleText(show.stars)));
   if (YearUnknown(show.year))
     report_.Warn(Note(&film, "year", 0, "year 0, listed as 0 (no year known)"));
 }
@@ -301,20 +304,17 @@ void Builder::Pack(const Film& film) {
 
 void Builder::AddUnlinked(const CatalogueSpec& spec) {
   for (size_t i = 0; i < spec.unlinkedTitles.size(); ++i) {
-    if (!TextFits(nullptr, "unlinkedTitles", i + 1, spec.unlinkedTitles[i],
-                  TextKind::kTitle))
+    if (!TextFits(nullptr, "unlinkedTitles", i + 1, spec.unlinkedTitles[i], TextKind::kTitle))
       continue;
     report_.Warn({0, "unlinkedTitles", i + 1, "a title of no film: listed, but opens nothing"});
     AppendEntry(out_.titles, Scramble(spec.unlinkedTitles[i]));
     titleListBytes_ += ListEntryCost(spec.unlinkedTitles[i]);
   }
   for (size_t i = 0; i < spec.unlinkedActors.size(); ++i)
-    if (TextFits(nullptr, "unlinkedActors", i + 1, spec.unlinkedActors[i],
-                 TextKind::kName))
+    if (TextFits(nullptr, "unlinkedActors", i + 1, spec.unlinkedActors[i], TextKind::kName))
       actors_.AddUnlinked(spec.unlinkedActors[i]);
   for (size_t i = 0; i < spec.unlinkedDirectors.size(); ++i)
-    if (TextFits(nullptr, "unlinkedDirectors", i + 1, spec.unlinkedDirectors[i],
-                 TextKind::kName))
+    if (TextFits(nullptr, "unlinkedDirectors", i + 1, spec.unlinkedDirectors[i], TextKind::kName))
       directors_.AddUnlinked(spec.unlinkedDirectors[i]);
 }
 
@@ -328,13 +328,14 @@ void Builder::CheckTotals() {
   // The browser holds a list in a fixed budget (store/capacities.h); a
   // longer one ends it with "Not enough memory", and dump and check read such
   // a file only as far as its list fits.
-  for (auto [bytes, list] : {std::pair{titleListBytes_, "title"}, {actors_.listBytes, "actor"},
+  for (auto [bytes, list] : {std::pair{titleListBytes_, "title"},
+                             {actors_.listBytes, "actor"},
                              {directors_.listBytes, "director"}})
     if (bytes > kListBudget)
       report_.Refuse({0, "", 0,
                       "the " + std::string(list) + " list would take " + std::to_string(bytes) +
-                          " bytes, more than the browser's " +
-                          std::to_string(kListBudget >> 20) + " MB for a list (each entry its length and " +
+                          " bytes, more than the browser's " + std::to_string(kListBudget >> 20) +
+                          " MB for a list (each entry its length and " +
                           std::to_string(kListEntryOverhead) + " bytes)"});
 }
 

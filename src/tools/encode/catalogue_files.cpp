@@ -15,7 +15,8 @@ const std::vector<std::string>& CatalogueFileNames() {
 
 std::vector<const std::string*> ImageFiles(const CatalogueImage& image) {
   std::vector<const std::string*> files;
-  for (const CatalogueFile& file : kCatalogueFiles) files.push_back(&(image.*ImageMemberOf(file.id)));
+  for (const CatalogueFile& file : kCatalogueFiles)
+    files.push_back(&(image.*ImageMemberOf(file.id)));
   return files;
 }
 

@@ -21,11 +21,11 @@ struct ShowSpec {
   // first one (AltTitle1 none), as a damaged or foreign catalogue may hold.
   bool secondAltTitleOnly = false;
   uint16_t year = 0;
-  uint8_t genre = 0;   // index into the genre table; beyond it, shown as "Unknown"
-  uint8_t rating = 0;  // index into the rating table; beyond it, shown as "Unknown"
-  uint8_t stars = 0;   // tenths of a star
-  uint8_t runtime = 0; // minutes, 0 unknown
-  std::string director;            // empty: no director link
+  uint8_t genre = 0;     // index into the genre table; beyond it, shown as "Unknown"
+  uint8_t rating = 0;    // index into the rating table; beyond it, shown as "Unknown"
+  uint8_t stars = 0;     // tenths of a star
+  uint8_t runtime = 0;   // minutes, 0 unknown
+  std::string director;  // empty: no director link
   // Directors linked to the show after the first: the director list names
   // the show under each, the detail screen shows only the first. Empty
   // unless director is set.

@@ -72,7 +72,8 @@ bool ParseRecord(const std::string& text, SwitchRecord& record) {
   record.temp = line.substr(5);
   if (!HiddenName(record.temp)) return false;
   while (std::getline(in, line)) {
-    if (line == "end") return record.moves.size() == CatalogueFileNames().size() && in.peek() == EOF;
+    if (line == "end")
+      return record.moves.size() == CatalogueFileNames().size() && in.peek() == EOF;
     std::istringstream words(line);
     std::string keyword, existed, rest;
     SwitchMove move;
@@ -87,8 +88,7 @@ bool ParseRecord(const std::string& text, SwitchRecord& record) {
 
 // The record goes in place of the one there (or of none) in one rename.
 bool PutRecord(const fs::path& target, const fs::path& temp, const SwitchRecord& record,
-               const WriteStep& afterStep, const std::function<bool()>& stop,
-               std::string& error) {
+               const WriteStep& afterStep, const std::function<bool()>& stop, std::string& error) {
   const fs::path written = temp / (record.undo ? "record-undo" : "record");
   if (!WriteFileSynced(written.string(), FormatRecord(record), {}, error)) return false;
   if (afterStep) afterStep(WriteStage::kRecordWritten, 0);
@@ -260,8 +260,8 @@ bool SwitchFileByFile(const fs::path& target, const fs::path& temp,
   std::string undoError;
   if (!PutRecord(target, temp, record, {}, {}, undoError) ||
       !CompleteSwitch(target, record, {}, undoError))
-    error += "; cannot take back the files moved before (" + undoError + "); " +
-             target.string() + " is mended by the next build into it";
+    error += "; cannot take back the files moved before (" + undoError + "); " + target.string() +
+             " is mended by the next build into it";
   return false;
 }
 

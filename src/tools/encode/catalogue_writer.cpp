@@ -14,6 +14,8 @@
 //   set until the record of the moves is in force, then files of both sets
 //   until the last move, then the new set; a write cut short in between
 //   leaves the record, which check reports and the next write carries out.
+#include "tools/encode/catalogue_writer.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -32,7 +34,6 @@
 
 #include "platform/files/read_only_file.h"
 #include "tools/encode/catalogue_switch.h"
-#include "tools/encode/catalogue_writer.h"
 
 namespace velmora {
 namespace {
@@ -101,7 +102,8 @@ class DirectoryLock {
   }
   // Whether the locked directory is still the one at path.
   bool Is(const fs::path& path) const {
-    struct stat locked {}, now {};
+    struct stat locked {
+    }, now{};
     return fd_ >= 0 && ::fstat(fd_, &locked) == 0 && ::stat(path.c_str(), &now) == 0 &&
            locked.st_dev == now.st_dev && locked.st_ino == now.st_ino;
   }
@@ -284,14 +286,16 @@ bool MountPoint(const fs::path& target, const fs::path& parent) {
   if (::statx(AT_FDCWD, target.c_str(), 0, STATX_BASIC_STATS, &sx) == 0 &&
       (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0)
     return (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   return ::stat(target.c_str(), &a) != 0 || ::stat(parent.c_str(), &b) != 0 || a.st_dev != b.st_dev;
 }
 
 // Where the target is the build's working directory, the shell that started
 // it would be left in the old directory, which the exchange removes.
 bool WorkingDirectory(const fs::path& target) {
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   return ::stat(target.c_str(), &a) == 0 && ::stat(".", &b) == 0 && a.st_dev == b.st_dev &&
          a.st_ino == b.st_ino;
 }
@@ -304,9 +308,8 @@ enum class Exchange { kDone, kFailed, kCannot };
 // ready for the other.
 Exchange WriteAndExchange(const CatalogueImage& image, const fs::path& target,
                           const fs::path& parent, const std::vector<std::string>& places,
-                          const HeldSignals& signals, const WriteStep& afterStep,
-                          fs::path& temp, DirectoryLock& tempLock, bool& written,
-                          std::string& error) {
+                          const HeldSignals& signals, const WriteStep& afterStep, fs::path& temp,
+                          DirectoryLock& tempLock, bool& written, std::string& error) {
   std::error_code ec;
   written = false;
   std::string ignored;
@@ -348,8 +351,7 @@ bool FinishEarlierWrites(const fs::path& target, const fs::path& parent, std::st
     case RecordRead::kRead:
       if (!CompleteSwitch(target, record, {}, error)) return false;
       break;
-    case RecordRead::kNone:
-      break;
+    case RecordRead::kNone: break;
   }
   RemoveLeftovers(target, kInsidePrefix);
   RemoveLeftovers(parent, BesidePrefix(target));
@@ -382,8 +384,8 @@ bool WriteFileByFile(const CatalogueImage& image, const fs::path& target,
       return false;
     }
   }
-  const bool switched = SwitchFileByFile(target, temp, places, afterStep,
-                                         [&] { return signals.Arrived(); }, error);
+  const bool switched = SwitchFileByFile(
+      target, temp, places, afterStep, [&] { return signals.Arrived(); }, error);
   if (!switched && !fs::exists(target / kSwitchRecordName, ec)) fs::remove_all(temp, ec);
   return switched;
 }
@@ -402,16 +404,13 @@ bool WriteIntoExisting(const CatalogueImage& image, const fs::path& target, cons
   if (!options.fileByFile) {
     switch (WriteAndExchange(image, target, parent, places, signals, options.afterStep, temp,
                              tempLock, written, error)) {
-      case Exchange::kDone:
-        return true;
-      case Exchange::kFailed:
-        return false;
-      case Exchange::kCannot:
-        break;
+      case Exchange::kDone: return true;
+      case Exchange::kFailed: return false;
+      case Exchange::kCannot: break;
     }
   }
-  return WriteFileByFile(image, target, places, signals, options.afterStep, temp, tempLock,
-                         written, error);
+  return WriteFileByFile(image, target, places, signals, options.afterStep, temp, tempLock, written,
+                         error);
 }
 
 enum class NewTarget { kWritten, kFailed, kAppeared };
@@ -539,11 +538,8 @@ bool WriteCatalogue(const CatalogueImage& image, const std::string& dir, std::st
     }
     if (exists) return WriteIntoExisting(image, target, parent, signals, options, error);
     switch (WriteNew(image, target, parent, signals, options.afterStep, error)) {
-      case NewTarget::kWritten:
-        return true;
-      case NewTarget::kFailed:
-        made.Remove();
-        return false;
+      case NewTarget::kWritten: return true;
+      case NewTarget::kFailed: made.Remove(); return false;
       case NewTarget::kAppeared:
         made.Keep();
         exists = true;

@@ -37,17 +37,15 @@ struct WriteOptions {
 // Writes the eight files into dir (created if missing) all or nothing. An
 // existing dir is locked (flock on the directory), and a second write into
 // it meanwhile is refused; a new one appears whole, and a write that finds
-// it made meanwhile by another writes into it as an existing one. Holding the lock, it first finishes a
-// switch that an earlier write left half done, and removes the hidden
-// directories earlier writes left. The files are then written into a fresh
-// hidden directory beside dir, with links to every other file dir holds,
-// and the two directories change places in one step. Where they cannot (dir
-// is a mount point or the working directory, its parent cannot be written,
-// its file system does not exchange directories, it holds a directory or a
-// file that cannot be linked) the hidden directory is inside dir, and the files move into place
-// one by one after a synced record of the moves, which the next write or a
-// check finds if they are cut short. Either way each file replaces the one
-// the browser would read, under that file's name in whatever case it is
+// it made meanwhile by another writes into it as an existing one. Holding the lock, it first
+// finishes a switch that an earlier write left half done, and removes the hidden directories
+// earlier writes left. The files are then written into a fresh hidden directory beside dir, with
+// links to every other file dir holds, and the two directories change places in one step. Where
+// they cannot (dir is a mount point or the working directory, its parent cannot be written, its
+// file system does not exchange directories, it holds a directory or a file that cannot be linked)
+// the hidden directory is inside dir, and the files move into place one by one after a synced
+// record of the moves, which the next write or a check finds if they are cut short. Either way each
+// file replaces the one the browser would read, under that file's name in whatever case it is
 // spelled. SIGINT, SIGTERM and SIGHUP are held back meanwhile: one that
 // comes before the switch removes the temporaries and leaves dir as it was,
 // one that comes later lets the switch finish; either way it takes effect

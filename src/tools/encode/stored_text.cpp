@@ -23,7 +23,9 @@ std::string BadCharacter(std::string_view text, size_t i) {
 
 }  // namespace
 
-size_t PaddedDescriptionSize(size_t codes) { return (codes / kDescRecordSize + 1) * kDescRecordSize; }
+size_t PaddedDescriptionSize(size_t codes) {
+  return (codes / kDescRecordSize + 1) * kDescRecordSize;
+}
 
 bool CanStore(std::string_view text, TextKind kind, std::string& reason,
               std::string* descriptionCodes) {

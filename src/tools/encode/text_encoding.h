@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/text/printable_text.h"  // PrintableUtf8, for the tool's messages
-#include "store/records.h"                // kMaxTextLength
+#include "store/records.h"                 // kMaxTextLength
 
 namespace velmora {
 

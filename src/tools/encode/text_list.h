@@ -140,7 +140,7 @@ class TextSet {
   // The slot that holds the text, or the empty one where it would go.
   size_t SlotOf(std::string_view text) const {
     const size_t mask = slots_.size() - 1;
-    size_t slot = std::hash<std::string_view>{}(text) & mask;
+    size_t slot = std::hash<std::string_view>{}(text)&mask;
     while (slots_[slot] != 0 && texts_[slots_[slot] - 1] != text) slot = (slot + 1) & mask;
     return slot;
   }

@@ -20,8 +20,8 @@
 #include <string_view>
 
 #include "tools/encode/catalogue_builder.h"
-#include "tools/json/json_glyphs.h"
 #include "tools/json/field_rules.h"
+#include "tools/json/json_glyphs.h"
 
 namespace velmora {
 

@@ -1,22 +1,21 @@
 // SPDX-License-Identifier: MIT
 // Reading the JSON form of a catalogue, a film at a time as it is parsed.
-#include "tools/json/catalogue_json.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <memory>
 #include <new>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "store/show_tables.h"
+#include "tools/encode/text_encoding.h"
+#include "tools/json/catalogue_json.h"
 #include "tools/json/field_rules.h"
 #include "tools/json/film_object.h"
 #include "tools/json/json_source.h"
 #include "tools/json/text_conversion.h"
-#include "tools/encode/text_encoding.h"
 #include "tools/json/title_collisions.h"
 
 namespace velmora {
@@ -104,7 +103,8 @@ class Reader {
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(),
               [&](size_t a, size_t b) { return unknown[a] < unknown[b]; });
-    const std::string reason = std::string("unknown field (") + what + " has " + Listed(known) + ")";
+    const std::string reason =
+        std::string("unknown field (") + what + " has " + Listed(known) + ")";
     for (size_t i : order) Refuse(KeyName(std::string(unknown[i])), 0, reason);
   }
 
@@ -275,9 +275,8 @@ void ReadFilm(const Json& object, int film, ShowSpec& show, BuildReport& report,
 
 }  // namespace
 
-void FilmFromObject(const Json& object, const StreamedTexts (&lists)[3], int film,
-                    ShowSpec& show, BuildReport& report, const SourceOptions& options,
-                    TitleCollisions* titles) {
+void FilmFromObject(const Json& object, const StreamedTexts (&lists)[3], int film, ShowSpec& show,
+                    BuildReport& report, const SourceOptions& options, TitleCollisions* titles) {
   static const std::vector<SourceNote> noDuplicates;
   static const TextSet noUnknownKeys;
   ReadFilm(object, film, show, report, options, noDuplicates, titles, lists, noUnknownKeys);
@@ -383,8 +382,9 @@ void ReadCatalogue(const ParsedSource& parsed, FilmsRead& films, BuildReport& re
   } else if (parsed.films > kMostFilms) {
     // The builder checks the count again; here it keeps a huge source from
     // being converted first.
-    top.Refuse("shows", 0,
-               std::to_string(parsed.films) + " films, at most " + std::to_string(kMaxShows) + " fit");
+    top.Refuse(
+        "shows", 0,
+        std::to_string(parsed.films) + " films, at most " + std::to_string(kMaxShows) + " fit");
   } else {
     report.Append(films.Report());
     out.shows = films.TakeFilms();
@@ -400,7 +400,7 @@ void ReadCatalogue(const ParsedSource& parsed, FilmsRead& films, BuildReport& re
 }
 
 SourceRead ReadDocument(std::string_view text, ParsedSource& parsed, CatalogueSpec& spec,
-                      BuildReport& report, const SourceOptions& options) {
+                        BuildReport& report, const SourceOptions& options) {
   FilmsRead films(parsed, options);
   std::string problem;
   if (!ParseSource(text, parsed, problem, &films.Stream())) {

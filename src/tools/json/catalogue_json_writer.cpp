@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Writing the JSON form of a catalogue, a show or an unlinked entry at a time.
-#include "tools/json/catalogue_json.h"
-
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
-#include <nlohmann/json.hpp>
 
 #include "store/show_tables.h"
+#include "tools/json/catalogue_json.h"
 
 namespace velmora {
 namespace {

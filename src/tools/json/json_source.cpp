@@ -10,8 +10,8 @@
 
 #include "tools/encode/catalogue_builder.h"
 #include "tools/encode/source_text.h"
-#include "tools/json/json_number.h"
 #include "tools/encode/text_encoding.h"
+#include "tools/json/json_number.h"
 
 namespace velmora {
 namespace {
@@ -137,8 +137,8 @@ class DocumentBuilder {
 
  private:
   struct Level {
-    Json* node;       // none for a container whose insides nothing reads
-    std::string key;  // for an object: the key of the value that comes next
+    Json* node;                         // none for a container whose insides nothing reads
+    std::string key;                    // for an object: the key of the value that comes next
     StreamedTexts* streamed = nullptr;  // for a streamed list: where its texts go
     bool films = false;                 // the streamed "shows" array
     bool array = false;                 // an array, else an object
@@ -236,8 +236,8 @@ class DocumentBuilder {
     }
     // Of the films, their lists and the catalogue's, the insides are read;
     // of any other container only its kind, so its insides are not kept.
-    const bool read = films_ == nullptr || levels_.empty() || films || streamed != nullptr ||
-                      InStreamedFilms();
+    const bool read =
+        films_ == nullptr || levels_.empty() || films || streamed != nullptr || InStreamedFilms();
     const bool array = container.is_array();
     const std::vector<std::string_view>* known = nullptr;
     TextSet* unknown = nullptr;
@@ -251,7 +251,8 @@ class DocumentBuilder {
       *unknown = TextSet{};
     }
     Json* node = Add(std::move(container));
-    levels_.push_back(Level{read ? node : nullptr, {}, streamed, films, array, 0, {}, known, unknown});
+    levels_.push_back(
+        Level{read ? node : nullptr, {}, streamed, films, array, 0, {}, known, unknown});
     return true;
   }
 
@@ -320,7 +321,8 @@ bool ParseSource(std::string_view text, ParsedSource& parsed, std::string& probl
   if (!ok) {
     problem = builder.problem();
     if (problem.empty())
-      problem = SourcePlaces(text).Of(static_cast<size_t>(furthest - text.data())) + ": not valid JSON";
+      problem =
+          SourcePlaces(text).Of(static_cast<size_t>(furthest - text.data())) + ": not valid JSON";
     return false;
   }
   // The library takes a NUL byte for the end of the text: whatever stands

@@ -53,9 +53,9 @@ struct FilmStream {
 
 // The fields of a film and of the catalogue: the keys of other names are
 // kept out of the document, with none of their values.
-inline constexpr const char* kFilmFields[] = {"title",  "altTitles", "year",        "genre",
-                                              "rating", "stars",     "runtime",     "director",
-                                              "coDirectors", "cast", "description"};
+inline constexpr const char* kFilmFields[] = {"title",       "altTitles", "year",       "genre",
+                                              "rating",      "stars",     "runtime",    "director",
+                                              "coDirectors", "cast",      "description"};
 inline constexpr const char* kCatalogueFields[] = {"shows", "unlinkedTitles", "unlinkedActors",
                                                    "unlinkedDirectors"};
 

@@ -77,10 +77,10 @@ struct Placed {
 struct Scan {
   std::string stored;
   std::string withLatin;
-  size_t refused = 0;                 // characters that cannot be held as written
-  std::optional<Placed> firstRefused; // the first of them
-  std::optional<Placed> latinFails;   // the first of a run with no form even transliterated
-  bool noLatin = false;               // the transliteration it needed cannot be made
+  size_t refused = 0;                  // characters that cannot be held as written
+  std::optional<Placed> firstRefused;  // the first of them
+  std::optional<Placed> latinFails;    // the first of a run with no form even transliterated
+  bool noLatin = false;                // the transliteration it needed cannot be made
 };
 
 constexpr const char* kNoIcuData = "ICU's normalisation or transliteration data cannot be loaded";
@@ -102,8 +102,8 @@ bool Normalize(std::string_view utf8, icu::UnicodeString& text, std::string& rea
     return false;
   }
   UErrorCode status = U_ZERO_ERROR;
-  text = Nfc()->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(
-                              utf8.data(), static_cast<int32_t>(utf8.size()))),
+  text = Nfc()->normalize(icu::UnicodeString::fromUTF8(
+                              icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size()))),
                           status);
   if (U_FAILURE(status)) {
     reason = "cannot be put in Unicode NFC";

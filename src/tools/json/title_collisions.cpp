@@ -43,8 +43,8 @@ void TitleCollisions::Report(BuildReport& report) {
     std::string reason =
         "\"" + ShownText(Cp437ToUtf8(later.stored)) + "\" once transliterated is the same as ";
     if (e.film == later.film) {
-      reason += (isTitle ? std::string("the film's title") : "its alternate title " +
-                                                                  std::to_string(e.entry)) +
+      reason += (isTitle ? std::string("the film's title")
+                         : "its alternate title " + std::to_string(e.entry)) +
                 " \"" + ShownText(e.source) +
                 "\": the title list shows the film twice under one name, and the detail screen "
                 "repeats it";

@@ -48,7 +48,7 @@ class TitleCollisions {
   };
   std::deque<Title> titles_;  // in source order; a deque keeps the keys below valid
   std::unordered_map<std::string_view, Seen> seen_;  // by stored form
-  size_t reported_ = 0;  // the titles before this one are reported
+  size_t reported_ = 0;                              // the titles before this one are reported
 };
 
 }  // namespace velmora

@@ -20,14 +20,13 @@
 #include "store/little_endian.h"
 #include "store/records.h"
 #include "store/text_decoding.h"
+#include "tools/encode/text_encoding.h"
 #include "tools/findings/listed_count.h"
 #include "tools/reading/catalogue_reach.h"
 #include "tools/reading/catalogue_reading.h"
-#include "tools/encode/text_encoding.h"
 
 namespace velmora {
 namespace {
-
 
 // The first `end` bytes of the file.
 std::string Load(DataFile& f, int64_t end) {
@@ -91,12 +90,12 @@ class FindingOutput {
     if (stopAtFirst_) throw FirstFinding{};
     ++count_;
     // Findings of one kind come in runs: the last kind is looked at first.
-    Kind* found = current_ != nullptr && current_->kind == kind && current_->file == file
-                      ? current_
-                      : nullptr;
+    Kind* found = current_ != nullptr && current_->kind == kind && current_->file == file ? current_
+                                                                                          : nullptr;
     for (Kind& k : kinds_)
       if (found == nullptr && k.kind == kind && k.file == file) found = &k;
-    if (found == nullptr) found = &kinds_.emplace_back(Kind{std::string(file), kind, ListedCount(kShownPerKind), {}});
+    if (found == nullptr)
+      found = &kinds_.emplace_back(Kind{std::string(file), kind, ListedCount(kShownPerKind), {}});
     current_ = found;
     return found->count.Count();
   }
@@ -163,9 +162,10 @@ class EntrySet {
     const auto block = static_cast<size_t>(pos >> kBlockBits);
     if (block >= firstOfBlock_.size()) return false;
     const auto first = positions_.begin() + static_cast<std::ptrdiff_t>(firstOfBlock_[block]);
-    const auto last = block + 1 < firstOfBlock_.size()
-                          ? positions_.begin() + static_cast<std::ptrdiff_t>(firstOfBlock_[block + 1])
-                          : positions_.end();
+    const auto last =
+        block + 1 < firstOfBlock_.size()
+            ? positions_.begin() + static_cast<std::ptrdiff_t>(firstOfBlock_[block + 1])
+            : positions_.end();
     return std::binary_search(first, last, static_cast<uint32_t>(pos));
   }
 
@@ -229,8 +229,8 @@ class Checker {
     directorEntries_ = Entries(FileId::kDirectors, reach_.directors, EntryText::kName);
     findings_.EndPass();
     showCount_ = std::min(static_cast<int64_t>(shows_.size() / kShowRecordSize), kMaxShows);
-    for (void (Checker::*pass)() : {&Checker::ActorLinks, &Checker::DirectorLinks,
-                                    &Checker::TitleLinks, &Checker::Shows}) {
+    for (void (Checker::*pass)() :
+         {&Checker::ActorLinks, &Checker::DirectorLinks, &Checker::TitleLinks, &Checker::Shows}) {
       (this->*pass)();
       findings_.EndPass();
     }
@@ -300,10 +300,11 @@ class Checker {
 
   bool ShowMissing(FileId index, size_t record, uint16_t showNo) {
     if (showNo < showCount_) return false;
-    FindLazily(FindingKind::kShowMissing, {FileName(index), "record", static_cast<int64_t>(record)}, [&] {
-      return "links to show " + std::to_string(showNo) + ", which does not exist (" +
-             std::to_string(showCount_) + " shows)";
-    });
+    FindLazily(FindingKind::kShowMissing, {FileName(index), "record", static_cast<int64_t>(record)},
+               [&] {
+                 return "links to show " + std::to_string(showNo) + ", which does not exist (" +
+                        std::to_string(showCount_) + " shows)";
+               });
     return true;
   }
 
@@ -336,9 +337,9 @@ class Checker {
     std::string chunk(perChunk * static_cast<size_t>(unit), '\0');
     for (size_t first = 0; first < count; first += perChunk) {
       const size_t n = std::min(perChunk, count - first);
-      const size_t got = f.file.ReadAt(static_cast<int64_t>(first) * unit,
-                                       reinterpret_cast<uint8_t*>(chunk.data()),
-                                       n * static_cast<size_t>(unit));
+      const size_t got =
+          f.file.ReadAt(static_cast<int64_t>(first) * unit,
+                        reinterpret_cast<uint8_t*>(chunk.data()), n * static_cast<size_t>(unit));
       for (size_t i = 0; i < got / static_cast<size_t>(unit); ++i)
         visit(first + i, chunk, i * static_cast<size_t>(unit));
     }
@@ -346,44 +347,45 @@ class Checker {
 
   void ActorLinks() {
     int64_t previous = -1;
-    EachLink(files_.starsIndex, reach_.starsIndex, kActorLinkSize, [&](size_t r, const std::string& link, size_t at) {
-      auto actor = static_cast<int32_t>(Get32(link, at));
-      uint16_t showNo = Get16(link, at + 4);
-      LinkMissing(FileId::kStarsIndex, r, showNo, actor, actorEntries_, reach_.stars, "actor",
-                  FileId::kStars);
-      const Where where{FileName(FileId::kStarsIndex), "record", static_cast<int64_t>(r)};
-      if (showNo < previous)
-        FindLazily(FindingKind::kCastOutOfOrder, where,
-                   [&] {
-                     return "show " + std::to_string(showNo) + " after show " +
-                            std::to_string(previous) + ": out of show order, so casts are cut short";
-                   });
-      previous = showNo;
-      if (firstCastLink_[showNo] < 0) firstCastLink_[showNo] = static_cast<int64_t>(r);
-    });
+    EachLink(files_.starsIndex, reach_.starsIndex, kActorLinkSize,
+             [&](size_t r, const std::string& link, size_t at) {
+               auto actor = static_cast<int32_t>(Get32(link, at));
+               uint16_t showNo = Get16(link, at + 4);
+               LinkMissing(FileId::kStarsIndex, r, showNo, actor, actorEntries_, reach_.stars,
+                           "actor", FileId::kStars);
+               const Where where{FileName(FileId::kStarsIndex), "record", static_cast<int64_t>(r)};
+               if (showNo < previous)
+                 FindLazily(FindingKind::kCastOutOfOrder, where, [&] {
+                   return "show " + std::to_string(showNo) + " after show " +
+                          std::to_string(previous) + ": out of show order, so casts are cut short";
+                 });
+               previous = showNo;
+               if (firstCastLink_[showNo] < 0) firstCastLink_[showNo] = static_cast<int64_t>(r);
+             });
   }
 
   void DirectorLinks() {
     EachLink(files_.directorIndex, reach_.directorIndex, kDirectorLinkSize,
              [&](size_t r, const std::string& link, size_t at) {
-      LinkMissing(FileId::kDirectorIndex, r, Get16(link, at + 2), Get16(link, at),
-                  directorEntries_, reach_.directors, "director", FileId::kDirectors);
-    });
+               LinkMissing(FileId::kDirectorIndex, r, Get16(link, at + 2), Get16(link, at),
+                           directorEntries_, reach_.directors, "director", FileId::kDirectors);
+             });
   }
 
   void TitleLinks() {
-    EachLink(files_.titlesIndex, reach_.titlesIndex, kTitleLinkSize, [&](size_t r, const std::string& link, size_t at) {
-      auto title = static_cast<int32_t>(Get32(link, at));
-      uint16_t showNo = Get16(link, at + 4);
-      LinkMissing(FileId::kTitlesIndex, r, showNo, title, titleEntries_, reach_.titles, "title",
-                  FileId::kTitles);
-      // A title opens the show of its first link only, and only a title that
-      // is an entry is ever listed to open one.
-      if (titleEntries_.contains(title) && !opened_.contains(title)) {
-        opened_.Add(static_cast<size_t>(title));
-        openingShows_.insert(showNo);
-      }
-    });
+    EachLink(files_.titlesIndex, reach_.titlesIndex, kTitleLinkSize,
+             [&](size_t r, const std::string& link, size_t at) {
+               auto title = static_cast<int32_t>(Get32(link, at));
+               uint16_t showNo = Get16(link, at + 4);
+               LinkMissing(FileId::kTitlesIndex, r, showNo, title, titleEntries_, reach_.titles,
+                           "title", FileId::kTitles);
+               // A title opens the show of its first link only, and only a title that
+               // is an entry is ever listed to open one.
+               if (titleEntries_.contains(title) && !opened_.contains(title)) {
+                 opened_.Add(static_cast<size_t>(title));
+                 openingShows_.insert(showNo);
+               }
+             });
   }
 
   void Shows() {
@@ -405,17 +407,17 @@ class Checker {
       if (r.AltTitle2 != kNoAltTitle) title("AltTitle2", r.AltTitle2);
       const int64_t first = firstCastLink_[static_cast<size_t>(s)];
       if (first >= 0 && r.CastStart != first)
-        Find(FindingKind::kCastStart, at, "CastStart " + std::to_string(r.CastStart) +
-             " is not the show's first link in " + FileName(FileId::kStarsIndex) + " (record " +
-             std::to_string(first) + ")");
+        Find(FindingKind::kCastStart, at,
+             "CastStart " + std::to_string(r.CastStart) + " is not the show's first link in " +
+                 FileName(FileId::kStarsIndex) + " (record " + std::to_string(first) + ")");
       if (!openingShows_.contains(static_cast<uint16_t>(s)))
         Find(FindingKind::kNoOpeningTitle, at,
              std::string("no title in ") + FileName(FileId::kTitlesIndex) + " opens this show");
       if (r.DescStart >= descRecords)
         Find(FindingKind::kDescStartPastEnd, at,
              "DescStart " + std::to_string(r.DescStart) + " is past the end of " +
-                 FileName(FileId::kDescriptions) + " (" +
-                 std::to_string(descRecords) + " records)");
+                 FileName(FileId::kDescriptions) + " (" + std::to_string(descRecords) +
+                 " records)");
       else
         Description(s, r.DescStart, descRecords);
     }
@@ -441,8 +443,9 @@ class Checker {
                                       DescriptionKey(i));
         if (d == 0) {
           if (length >= kDescriptionBufferSize)
-            Find(FindingKind::kDescriptionTooLong, at, which + " decodes to " + std::to_string(length) + " bytes, more than the " +
-                 buffer + " holds, and is cut");
+            Find(FindingKind::kDescriptionTooLong, at,
+                 which + " decodes to " + std::to_string(length) + " bytes, more than the " +
+                     buffer + " holds, and is cut");
           return;
         }
         if (d < kWordCodeFirst) {
@@ -451,20 +454,24 @@ class Checker {
           length += WordDictionary(d).size();
         } else if (!strange) {
           strange = true;
-          Find(FindingKind::kDescriptionCode, at, which + " holds code " + std::to_string(d) +
-               ", which has no entry in the word dictionary and is dropped");
+          Find(FindingKind::kDescriptionCode, at,
+               which + " holds code " + std::to_string(d) +
+                   ", which has no entry in the word dictionary and is dropped");
         }
       }
       if (length >= kDescriptionBufferSize) {
-        Find(FindingKind::kDescriptionCut, at, which + " does not end within the " + buffer + " it is read into, and is cut");
+        Find(FindingKind::kDescriptionCut, at,
+             which + " does not end within the " + buffer + " it is read into, and is cut");
         return;
       }
     }
     if (last < records)
-      Find(FindingKind::kDescriptionUnended, at, which + " has no end within " + std::to_string(kMostRecords) +
-           " records, and is not followed further");
+      Find(FindingKind::kDescriptionUnended, at,
+           which + " has no end within " + std::to_string(kMostRecords) +
+               " records, and is not followed further");
     else
-      Find(FindingKind::kDescriptionAtFileEnd, at, which + " has no end before the end of the file");
+      Find(FindingKind::kDescriptionAtFileEnd, at,
+           which + " has no end before the end of the file");
   }
 
   DataFiles& files_;

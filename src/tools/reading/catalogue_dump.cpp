@@ -17,14 +17,14 @@
 namespace velmora {
 namespace {
 
-
 // The entries of a text file that something names, up to its reach: behind
 // it nothing is listed, named or not.
 class Named {
  public:
   explicit Named(const FileReach& reach) : bits_(static_cast<size_t>(reach.end), false) {}
   void Add(int64_t pos) {
-    if (pos >= 0 && static_cast<uint64_t>(pos) < bits_.size()) bits_[static_cast<size_t>(pos)] = true;
+    if (pos >= 0 && static_cast<uint64_t>(pos) < bits_.size())
+      bits_[static_cast<size_t>(pos)] = true;
   }
   bool contains(int64_t pos) const {
     return pos >= 0 && static_cast<uint64_t>(pos) < bits_.size() && bits_[static_cast<size_t>(pos)];
@@ -194,14 +194,16 @@ class Dumper {
 
   void Unlinked(const UnlinkedVisit& visit) {
     RewindTitles(files_);
-    Unnamed(titles_, reach_.titles, UnlinkedList::kTitles, [&] { return ReadNextTitle(files_); },
-            visit);
+    Unnamed(
+        titles_, reach_.titles, UnlinkedList::kTitles, [&] { return ReadNextTitle(files_); },
+        visit);
     RewindActors(files_);
-    Unnamed(actors_, reach_.stars, UnlinkedList::kActors, [&] { return ReadNextActor(files_); },
-            visit);
+    Unnamed(
+        actors_, reach_.stars, UnlinkedList::kActors, [&] { return ReadNextActor(files_); }, visit);
     RewindDirectors(files_);
-    Unnamed(directors_, reach_.directors, UnlinkedList::kDirectors,
-            [&] { return ReadNextDirector(files_); }, visit);
+    Unnamed(
+        directors_, reach_.directors, UnlinkedList::kDirectors,
+        [&] { return ReadNextDirector(files_); }, visit);
   }
 
  private:

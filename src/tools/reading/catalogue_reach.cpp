@@ -49,8 +49,7 @@ CatalogueReach ReachOf(DataFiles& files) {
   reach.shows = Bounded(files, FileId::kShows, kMaxShows * kShowRecordSize);
   reach.descriptions = Bounded(files, FileId::kDescriptions,
                                (kMaxShows + kMostDescriptionRecords) * kDescRecordSize);
-  reach.titles =
-      TextReach(files, FileId::kTitles, "the title list", RewindTitles, ReadNextTitle);
+  reach.titles = TextReach(files, FileId::kTitles, "the title list", RewindTitles, ReadNextTitle);
   reach.stars = TextReach(files, FileId::kStars, "the actor list", RewindActors, ReadNextActor);
   reach.directors =
       TextReach(files, FileId::kDirectors, "the director list", RewindDirectors, ReadNextDirector);
@@ -63,9 +62,9 @@ CatalogueReach ReachOf(DataFiles& files) {
 
 std::vector<ReachFinding> ReachFindings(const CatalogueReach& reach) {
   std::vector<ReachFinding> findings;
-  for (const FileReach* f : {&reach.shows, &reach.descriptions, &reach.titles, &reach.stars,
-                             &reach.directors, &reach.starsIndex, &reach.directorIndex,
-                             &reach.titlesIndex}) {
+  for (const FileReach* f :
+       {&reach.shows, &reach.descriptions, &reach.titles, &reach.stars, &reach.directors,
+        &reach.starsIndex, &reach.directorIndex, &reach.titlesIndex}) {
     if (f->beyond <= 0) continue;
     std::string what =
         std::to_string(f->beyond) + " bytes past the last position a record can address";

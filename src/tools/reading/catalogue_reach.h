@@ -17,8 +17,8 @@ namespace velmora {
 struct FileReach {
   const char* name = "";
   const char* list = nullptr;  // for a text file, the browser's list of it
-  int64_t end = 0;     // bytes from the start that can be reached
-  int64_t beyond = 0;  // bytes of the file behind them
+  int64_t end = 0;             // bytes from the start that can be reached
+  int64_t beyond = 0;          // bytes of the file behind them
 };
 
 struct CatalogueReach {

@@ -31,8 +31,8 @@ CatalogueSpec DumpCatalogue(DataFiles& files);
 // A show comes without its co-directors and cast, which its sources give one
 // after the other (true and the next name, false at the end), co-directors
 // first; what the visit leaves of them is read after it.
-using ShowVisit =
-    std::function<void(const ShowSpec& show, const NameSource& coDirectors, const NameSource& cast)>;
+using ShowVisit = std::function<void(const ShowSpec& show, const NameSource& coDirectors,
+                                     const NameSource& cast)>;
 using UnlinkedVisit = std::function<void(UnlinkedList, const std::string&)>;
 // A command that reads the catalogue more than once finds its reach once,
 // with ReachOf, and hands it to each.

@@ -13,11 +13,11 @@
 #include "store/records.h"
 #include "store/show_tables.h"
 #include "store/text_decoding.h"
-#include "tools/reading/catalogue_reach.h"
-#include "tools/reading/catalogue_reading.h"
+#include "tools/encode/text_encoding.h"
 #include "tools/findings/listed_count.h"
 #include "tools/findings/show_warnings.h"
-#include "tools/encode/text_encoding.h"
+#include "tools/reading/catalogue_reach.h"
+#include "tools/reading/catalogue_reading.h"
 
 namespace velmora {
 namespace {
@@ -91,15 +91,15 @@ void Shows(DataFiles& files, Warnings& out) {
 // The titles that no link of TITLES.IDX names; the linked ones are held as
 // one bit per byte of TITLES.DAT that can be reached, where alone an entry
 // can start.
-void Titles(DataFiles& files, const FileReach& reach, const FileReach& indexReach,
-            Warnings& out) {
+void Titles(DataFiles& files, const FileReach& reach, const FileReach& indexReach, Warnings& out) {
   std::vector<bool> linked(static_cast<size_t>(reach.end), false);
   DataFile& index = files.titlesIndex;
   for (int64_t r = 0; r < indexReach.end / kTitleLinkSize; ++r) {
     uint8_t link[kTitleLinkSize];
     if (index.file.ReadAt(r * kTitleLinkSize, link, sizeof link) != sizeof link) break;
     const auto pos = static_cast<int32_t>(ReadLE32(link));
-    if (pos >= 0 && static_cast<size_t>(pos) < linked.size()) linked[static_cast<size_t>(pos)] = true;
+    if (pos >= 0 && static_cast<size_t>(pos) < linked.size())
+      linked[static_cast<size_t>(pos)] = true;
   }
   const char* titles = FileName(FileId::kTitles);
   RewindTitles(files);
@@ -138,8 +138,7 @@ void Names(DataFiles& files, FileId id, const FileReach& reach, Warnings& out) {
     f.file.ReadAt(pos, &length, 1);
     const size_t got = f.file.ReadAt(pos + 1, reinterpret_cast<uint8_t*>(stored), length);
     if (NameEmpty(std::string_view(stored, got), length))
-      out.Add(file, "empty names",
-              [&] { return Byte(pos) + kEmptyNameText; });
+      out.Add(file, "empty names", [&] { return Byte(pos) + kEmptyNameText; });
     pos += 1 + length;
   }
 }
