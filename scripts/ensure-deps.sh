@@ -21,11 +21,12 @@ packing=(dpkg-dev file)
 # end-to-end runs, strace to kill or fail the catalogue build at one exact
 # system call, what the package test packs with, lintian, which checks the
 # packages, bash-completion, with which the completions are tried in a real
-# bash, and the locale sources and character maps from which the terminal
-# tests make the 8-bit and multibyte locales they run in (with localedef,
-# into a directory of their own).
+# bash, clang-format, which checks the C++ files' style, and the locale
+# sources and character maps from which the terminal tests make the 8-bit
+# and multibyte locales they run in (with localedef, into a directory of
+# their own).
 development=(libgtest-dev libgmock-dev libbenchmark-dev tmux strace locales "${packing[@]}" lintian
-             bash-completion)
+             bash-completion clang-format)
 # The CSV form's tests with the programs people use: LibreOffice Calc run
 # headless, whose round trip of the demo through .ods and .xlsx must build
 # the same files, and Python, whose csv module writes tables to build.
