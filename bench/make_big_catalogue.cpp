@@ -40,14 +40,14 @@ uint32_t Next(uint32_t& state) {
 }
 
 // A sentence of random words, as long as fits in the codes of four records.
-std::string Description(uint32_t& state) {
+std::string Description(uint32_t& state, const velmora::TextCompressor& compressor) {
   std::string text;
   for (;;) {
     std::string word = kWords[Next(state) % kWords.size()];
     std::string longer = text.empty() ? word : text.substr(0, text.size() - 1) + " " + word;
     if (longer[0] >= 'a' && longer[0] <= 'z') longer[0] = static_cast<char>(longer[0] - 32);
     longer += ".";
-    if (velmora::CompressDescription(longer).size() > kCodesPerDescription) return text;
+    if (compressor.Description(longer).size() > kCodesPerDescription) return text;
     text = std::move(longer);
   }
 }
@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
   }
   velmora::CatalogueSpec spec;
   uint32_t state = 2463534242u;
+  const velmora::TextCompressor compressor;
   std::ofstream text(argv[2], std::ios::binary | std::ios::trunc);
   for (size_t i = 0; i < kShows; ++i) {
     velmora::ShowSpec show;
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
     show.year = static_cast<uint16_t>(1950 + i % 70);
     show.genre = static_cast<uint8_t>(i % 18);
     show.rating = static_cast<uint8_t>(i % 12);
-    show.description = Description(state);
+    show.description = Description(state, compressor);
     text << show.description << '\n';
     spec.shows.push_back(std::move(show));
   }

@@ -52,14 +52,14 @@ std::vector<std::string> Names(std::mt19937& rng, const std::vector<std::string>
 }
 
 // A short sentence that fits in one description record.
-std::string Description(std::mt19937& rng) {
+std::string Description(std::mt19937& rng, const velmora::TextCompressor& compressor) {
   static const char* const kWords[] = {"the",  "alien", "space", "ship", "crew", "robot",
                                        "moon", "war",   "time",  "sea",  "star", "city"};
   std::string text;
   for (;;) {
     std::string longer = text.empty() ? "A" : text.substr(0, text.size() - 1);
     longer += std::string(" ") + kWords[rng() % 12] + ".";
-    if (velmora::CompressDescription(longer).size() > kDescriptionCodes) return text;
+    if (compressor.Description(longer).size() > kDescriptionCodes) return text;
     text = std::move(longer);
   }
 }
@@ -70,6 +70,7 @@ velmora::CatalogueSpec MakeSpec(size_t films) {
   const std::vector<std::string> actors = Names(rng, words, films * kActorsPerFilm);
   const std::vector<std::string> directors = Names(rng, words, kDirectors);
   velmora::CatalogueSpec spec;
+  const velmora::TextCompressor compressor;
   for (size_t i = 0; i < films; ++i) {
     velmora::ShowSpec show;
     show.year = static_cast<uint16_t>(1920 + rng() % 100);
@@ -79,7 +80,7 @@ velmora::CatalogueSpec MakeSpec(size_t films) {
     show.runtime = static_cast<uint8_t>(70 + rng() % 100);
     show.director = directors[rng() % directors.size()];
     for (size_t n = 10 + rng() % 5; n > 0; --n) show.cast.push_back(actors[rng() % actors.size()]);
-    show.description = Description(rng);
+    show.description = Description(rng, compressor);
     spec.shows.push_back(std::move(show));
   }
   return spec;

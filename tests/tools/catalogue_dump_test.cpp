@@ -41,7 +41,7 @@ TEST(CatalogueDump, HoldsWhatTheBrowserShows) {
   // A second director for show 0, after its first: the first is shown, the
   // second is a co-director.
   const auto extra = static_cast<uint32_t>(image.directors.size());
-  image.directors += "\x05" + Scramble(CompressName("Other"));
+  image.directors += "\x05" + Scramble(TextCompressor().Name("Other"));
   image.directorIndex += Link(extra, 0, kDirectorLinkSize);
   // A second director link placed first in the file wins for show 2; its
   // own director follows.

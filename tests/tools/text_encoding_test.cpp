@@ -27,10 +27,11 @@ TEST(TextEncoding, ScrambleIsUndoneByUnscrambleAtEveryLengthKey) {
 }
 
 TEST(TextEncoding, NamesCompressWithTheLongestDictionaryEntry) {
+  const TextCompressor compressor;
   // "Smith" 138, ", " 133, "John" 128: stored with the key 3 as 137 134 131.
-  EXPECT_EQ(Scramble(CompressName("Smith, John")), "\x89\x86\x83");
+  EXPECT_EQ(Scramble(compressor.Name("Smith, John")), "\x89\x86\x83");
   // "Christopher" (172) wins over its prefix "Chris" (181).
-  EXPECT_EQ(CompressName("Lee, Christopher"), "\x94\x85\xAC");
+  EXPECT_EQ(compressor.Name("Lee, Christopher"), "\x94\x85\xAC");
 }
 
 // Greedy longest match written the plain way: at each byte, every entry of
@@ -57,9 +58,10 @@ std::string PlainGreedy(std::string_view text, std::string_view (*entry)(int), i
 // so that entries overlap, nest and break off at the text's end.
 TEST(TextEncoding, CodingTakesTheLongestEntryAsATryOfEveryEntryWould) {
   std::mt19937 rng(28);
+  const TextCompressor compressor;
   for (auto [dictionary, first, last, compress] :
-       {std::tuple{&NameDictionary, kNameCodeFirst, kNameCodeLast, &CompressName},
-        std::tuple{&WordDictionary, kWordCodeFirst, kWordCodeLast, &CompressDescription}}) {
+       {std::tuple{&NameDictionary, kNameCodeFirst, kNameCodeLast, &TextCompressor::Name},
+        std::tuple{&WordDictionary, kWordCodeFirst, kWordCodeLast, &TextCompressor::Description}}) {
     for (int n = 0; n < 300; ++n) {
       std::string text;
       for (int piece = 0; piece < 12; ++piece) {
@@ -70,7 +72,7 @@ TEST(TextEncoding, CodingTakesTheLongestEntryAsATryOfEveryEntryWould) {
           default: text += static_cast<char>(' ' + rng() % 95);
         }
       }
-      ASSERT_EQ(compress(text), PlainGreedy(text, dictionary, first, last)) << text;
+      ASSERT_EQ((compressor.*compress)(text), PlainGreedy(text, dictionary, first, last)) << text;
     }
   }
 }
@@ -82,21 +84,23 @@ TEST(TextEncoding, ADescriptionFitsAlikeWithOrWithoutItsCodes) {
   for (size_t n : {2983, 2984, 2985, 2991, 2992, 3000}) {
     const std::string text(n, 'x');
     std::string reason, codes;
-    const bool fits = CanStore(text, TextKind::kDescription, reason);
-    EXPECT_EQ(CanStore(text, TextKind::kDescription, reason, &codes), fits) << n;
+    const TextCompressor compressor;
+    const bool fits = CanStore(compressor, text, TextKind::kDescription, reason);
+    EXPECT_EQ(CanStore(compressor, text, TextKind::kDescription, reason, &codes), fits) << n;
     EXPECT_EQ(fits, n <= 2991) << n;
   }
 }
 
 TEST(TextEncoding, NamesAndDescriptionsDecodeToWhatWasEncoded) {
+  const TextCompressor compressor;
   for (const char* name :
        {"", "Smith, John", "Annabel", "von Sydow, Max", "tony", "x,", "Jim Jim"}) {
-    std::string stored = Scramble(CompressName(name));
+    std::string stored = Scramble(compressor.Name(name));
     EXPECT_EQ(DecodeName(stored), name);
   }
   for (const char* text : {"the there their the", "The end of the end.", "I come, I see",
                            "scientists want to save the planet"}) {
-    std::string codes = CompressDescription(text);
+    std::string codes = compressor.Description(text);
     std::string decoded;
     for (char c : codes) {
       auto code = static_cast<uint8_t>(c);

@@ -126,7 +126,7 @@ class TableFilms {
     for (const CsvFilm::Refusal& refusal : film.refusals)
       report_.Refuse({n, refusal.key, 0, refusal.reason});
     FilmFromObject(film.object, film.lists, n, shows_.emplace_back(), report_, options_,
-                   options_.transliterate ? &collisions_ : nullptr);
+                   compressor_, options_.transliterate ? &collisions_ : nullptr);
     collisions_.Report(report_);
     places_.current = nullptr;
   }
@@ -166,6 +166,7 @@ class TableFilms {
   TablePlaces& places_;
   BuildReport& report_;
   const SourceOptions& options_;
+  const TextCompressor compressor_;
   std::vector<ShowSpec> shows_;
   TitleCollisions collisions_;
   size_t rows_ = 0;

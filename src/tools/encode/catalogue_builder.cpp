@@ -47,6 +47,8 @@ int64_t AppendEntry(std::string& file, std::string_view stored) {
 // again are found through the set of the distinct ones.
 class NameFile {
  public:
+  explicit NameFile(const TextCompressor& compressor) : compressor_(compressor) {}
+
   std::string bytes = kTextFileHeader;
   size_t listBytes = 0;  // what the browser's list of the names takes
 
@@ -60,9 +62,10 @@ class NameFile {
  private:
   int64_t Append(std::string_view name) {
     listBytes += ListEntryCost(name);
-    return AppendEntry(bytes, Scramble(CompressName(name)));
+    return AppendEntry(bytes, Scramble(compressor_.Name(name)));
   }
 
+  const TextCompressor& compressor_;
   TextSet names_;                   // the distinct names linked, as given
   std::vector<int64_t> positions_;  // the TextPos of each, by its number
 };
@@ -111,8 +114,9 @@ class Builder {
 
   BuildReport& report_;
   CatalogueImage out_;
-  NameFile actors_;
-  NameFile directors_;
+  TextCompressor compressor_;
+  NameFile actors_{compressor_};
+  NameFile directors_{compressor_};
   size_t titleListBytes_ = 0;
 };
 
@@ -125,7 +129,7 @@ SourceNote Builder::Note(const Film* film, std::string field, size_t entry, std:
 bool Builder::TextFits(const Film* film, const char* field, size_t entry, std::string_view text,
                        TextKind kind, std::string* descriptionCodes) {
   std::string refusal;
-  if (!CanStore(text, kind, refusal, descriptionCodes)) {
+  if (!CanStore(compressor_, text, kind, refusal, descriptionCodes)) {
     report_.Refuse(Note(film, field, entry, refusal));
     return false;
   }

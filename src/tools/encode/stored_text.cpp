@@ -27,8 +27,8 @@ size_t PaddedDescriptionSize(size_t codes) {
   return (codes / kDescRecordSize + 1) * kDescRecordSize;
 }
 
-bool CanStore(std::string_view text, TextKind kind, std::string& reason,
-              std::string* descriptionCodes) {
+bool CanStore(const TextCompressor& compressor, std::string_view text, TextKind kind,
+              std::string& reason, std::string* descriptionCodes) {
   if (kind != TextKind::kDescription && text.size() > kMaxTextLength) {
     reason = "text of " + std::to_string(text.size()) + " bytes, at most " +
              std::to_string(kMaxTextLength) + " fit";
@@ -48,7 +48,7 @@ bool CanStore(std::string_view text, TextKind kind, std::string& reason,
     // its codes counted, unless they are wanted.
     if (descriptionCodes == nullptr && text.size() + kDescRecordSize <= kDescriptionBufferSize)
       return true;
-    std::string codes = CompressDescription(text);
+    std::string codes = compressor.Description(text);
     const size_t decoded = text.size() + PaddedDescriptionSize(codes.size()) - codes.size();
     if (decoded > kDescriptionBufferSize) {
       reason = "decodes to " + std::to_string(decoded) +

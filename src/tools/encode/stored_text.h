@@ -19,8 +19,9 @@ enum class TextKind { kTitle, kName, kDescription };
 // decodes to more than the reader's buffer holds. A description that can be
 // stored leaves its dictionary codes (unpadded) in descriptionCodes, where
 // given, so that it is not coded twice.
-bool CanStore(std::string_view text, TextKind kind, std::string& reason,
-              std::string* descriptionCodes = nullptr);
+class TextCompressor;
+bool CanStore(const TextCompressor& compressor, std::string_view text, TextKind kind,
+              std::string& reason, std::string* descriptionCodes = nullptr);
 
 // The stored size of a description of `codes` dictionary codes: padded
 // with 0s to whole records, with room for the terminating 0.

@@ -10,12 +10,11 @@
 #include "store/text_decoding.h"
 
 namespace velmora {
-namespace {
 
 // A dictionary as a trie of its entries' bytes: a walk along the text from
 // a position meets every entry that starts there, the longest last, in one
 // pass. Of entries alike, the lowest code is kept.
-class Coder {
+class TextCompressor::Coder {
  public:
   Coder(std::string_view (*entry)(int), int first, int last) : nodes_(1) {
     for (int code = first; code <= last; ++code) Insert(entry(code), code);
@@ -76,19 +75,19 @@ class Coder {
   std::vector<Node> nodes_;  // the root first
 };
 
-}  // namespace
+TextCompressor::TextCompressor()
+    : names_(std::make_unique<const Coder>(NameDictionary, kNameCodeFirst, kNameCodeLast)),
+      words_(std::make_unique<const Coder>(WordDictionary, kWordCodeFirst, kWordCodeLast)) {}
+
+TextCompressor::~TextCompressor() = default;
+
+std::string TextCompressor::Name(std::string_view name) const { return names_->Encode(name); }
+
+std::string TextCompressor::Description(std::string_view text) const {
+  return words_->Encode(text);
+}
 
 std::string Scramble(std::string_view text) { return Unscramble(text); }
-
-std::string CompressName(std::string_view name) {
-  static const Coder coder(NameDictionary, kNameCodeFirst, kNameCodeLast);
-  return coder.Encode(name);
-}
-
-std::string CompressDescription(std::string_view text) {
-  static const Coder coder(WordDictionary, kWordCodeFirst, kWordCodeLast);
-  return coder.Encode(text);
-}
 
 std::string ScrambleDescription(std::string_view codes) {
   std::string out(codes);

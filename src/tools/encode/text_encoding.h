@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,13 +20,28 @@ namespace velmora {
 // Unscramble, since the length does not change.
 std::string Scramble(std::string_view text);
 
-// Name dictionary coding, greedy longest match. The name's bytes must be 1 to
-// 127; the result is never longer than the name.
-std::string CompressName(std::string_view name);
+// The coding with the two dictionaries, each a trie of its entries made
+// once by whoever holds the compressor (a build, a source reader) and
+// walked for the longest match.
+class TextCompressor {
+ public:
+  TextCompressor();
+  ~TextCompressor();
+  TextCompressor(const TextCompressor&) = delete;
+  TextCompressor& operator=(const TextCompressor&) = delete;
 
-// Word dictionary coding, greedy longest match, without the terminating 0.
-// The text's bytes must be 1 to 127.
-std::string CompressDescription(std::string_view text);
+  // Name dictionary coding, greedy longest match. The name's bytes must be
+  // 1 to 127; the result is never longer than the name.
+  std::string Name(std::string_view name) const;
+  // Word dictionary coding, greedy longest match, without the terminating
+  // 0. The text's bytes must be 1 to 127.
+  std::string Description(std::string_view text) const;
+
+ private:
+  class Coder;
+  std::unique_ptr<const Coder> names_;
+  std::unique_ptr<const Coder> words_;
+};
 
 // XOR of every byte with its position 1 to 16 in its 16-byte record; the
 // codes are expected to be padded to whole records already.

@@ -86,8 +86,8 @@ enum class Presence { kRequired, kOptional };
 class Reader {
  public:
   Reader(const Json& object, int film, BuildReport& report, const SourceOptions& options,
-         TitleCollisions* titles = nullptr)
-      : object_(object), rules_(film, report, options, titles) {}
+         const TextCompressor& compressor, TitleCollisions* titles = nullptr)
+      : object_(object), rules_(film, report, options, compressor, titles) {}
 
   void Refuse(const std::string& field, size_t entry, const std::string& reason) {
     rules_.Refuse(field, entry, reason);
@@ -240,9 +240,9 @@ class Reader {
 // The film's lists are those streamed from it (ParsedSource::filmLists), and
 // so are the keys of other names.
 void ReadFilm(const Json& object, int film, ShowSpec& show, BuildReport& report,
-              const SourceOptions& options, const std::vector<SourceNote>& duplicates,
-              TitleCollisions* titles, const StreamedTexts (&lists)[3],
-              const TextSet& unknownKeys) {
+              const SourceOptions& options, const TextCompressor& compressor,
+              const std::vector<SourceNote>& duplicates, TitleCollisions* titles,
+              const StreamedTexts (&lists)[3], const TextSet& unknownKeys) {
   auto title = object.is_object() ? object.find("title") : object.end();
   report.NameFilm(film,
                   title != object.end() && title->is_string() ? title->get<std::string>() : "");
@@ -250,7 +250,7 @@ void ReadFilm(const Json& object, int film, ShowSpec& show, BuildReport& report,
     report.Refuse({0, "shows", static_cast<size_t>(film), "must be an object"});
   for (const SourceNote& note : duplicates) report.Refuse(note);
   if (!object.is_object()) return;
-  Reader r(object, film, report, options, titles);
+  Reader r(object, film, report, options, compressor, titles);
   r.OnlyKnown(kFilmFields, "a film", unknownKeys);
   r.Text("title", Presence::kRequired, TextKind::kTitle, show.title);
   r.AltTitles(show, lists[0]);
@@ -276,10 +276,12 @@ void ReadFilm(const Json& object, int film, ShowSpec& show, BuildReport& report,
 }  // namespace
 
 void FilmFromObject(const Json& object, const StreamedTexts (&lists)[3], int film, ShowSpec& show,
-                    BuildReport& report, const SourceOptions& options, TitleCollisions* titles) {
+                    BuildReport& report, const SourceOptions& options,
+                    const TextCompressor& compressor, TitleCollisions* titles) {
   static const std::vector<SourceNote> noDuplicates;
   static const TextSet noUnknownKeys;
-  ReadFilm(object, film, show, report, options, noDuplicates, titles, lists, noUnknownKeys);
+  ReadFilm(object, film, show, report, options, compressor, noDuplicates, titles, lists,
+           noUnknownKeys);
 }
 
 namespace {
@@ -313,6 +315,7 @@ class FilmsRead {
     stream_.restart = [this] { Restart(); };
   }
   const FilmStream& Stream() const { return stream_; }
+  const TextCompressor& Compressor() const { return compressor_; }
 
   // The duplicate keys the parse found since the last film, by film.
   std::map<int, std::vector<SourceNote>>& Duplicates() {
@@ -332,7 +335,7 @@ class FilmsRead {
     static const std::vector<SourceNote> none;
     const int n = static_cast<int>(index) + 1;
     auto found = duplicates_.find(n);
-    ReadFilm(film, n, films_.emplace_back(), report_, options_,
+    ReadFilm(film, n, films_.emplace_back(), report_, options_, compressor_,
              found == duplicates_.end() ? none : found->second,
              options_.transliterate ? collisions_.get() : nullptr, parsed_.filmLists,
              parsed_.unknownFilmKeys);
@@ -348,6 +351,7 @@ class FilmsRead {
 
   const ParsedSource& parsed_;
   const SourceOptions& options_;
+  const TextCompressor compressor_;
   FilmStream stream_;
   std::vector<ShowSpec> films_;
   BuildReport report_;
@@ -372,7 +376,7 @@ void RefuseCatalogueDuplicates(const ParsedSource& parsed,
 // as it must be, and the unlinked lists.
 void ReadCatalogue(const ParsedSource& parsed, FilmsRead& films, BuildReport& report,
                    const SourceOptions& options, CatalogueSpec& out) {
-  Reader top(parsed.document, 0, report, options);
+  Reader top(parsed.document, 0, report, options, films.Compressor());
   top.OnlyKnown(kCatalogueFields, "a catalogue", parsed.unknownCatalogueKeys);
   const Json* shows = top.Find("shows");
   if (shows == nullptr) {

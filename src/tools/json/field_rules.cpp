@@ -14,7 +14,8 @@ bool FieldRules::Text(const char* field, size_t entry, std::string_view utf8, Te
   ConvertedText text;
   std::string refusal;
   const Unheld unheld = options_.transliterate ? Unheld::kTransliterated : Unheld::kRefused;
-  if (!ConvertText(utf8, kind, unheld, text, refusal) || !CanStore(text.stored, kind, refusal)) {
+  if (!ConvertText(utf8, kind, unheld, text, refusal) ||
+      !CanStore(compressor_, text.stored, kind, refusal)) {
     Refuse(field, entry, refusal);
     return false;
   }

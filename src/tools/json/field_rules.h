@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "tools/encode/catalogue_builder.h"
+#include "tools/encode/text_encoding.h"
 #include "tools/json/title_collisions.h"
 
 namespace velmora {
@@ -27,9 +28,10 @@ struct SourceOptions {
 // The fields of one film (film 0: the catalogue's own lists).
 class FieldRules {
  public:
+  // `compressor` is the source reader's, which every film's texts share.
   FieldRules(int film, BuildReport& report, const SourceOptions& options,
-             TitleCollisions* titles = nullptr)
-      : film_(film), report_(report), options_(options), titles_(titles) {}
+             const TextCompressor& compressor, TitleCollisions* titles = nullptr)
+      : film_(film), report_(report), options_(options), compressor_(compressor), titles_(titles) {}
 
   void Refuse(const std::string& field, size_t entry, const std::string& reason) {
     report_.Refuse({film_, field, entry, reason});
@@ -98,6 +100,7 @@ class FieldRules {
   int film_;
   BuildReport& report_;
   const SourceOptions& options_;
+  const TextCompressor& compressor_;
   TitleCollisions* titles_;  // where a film's titles are noted, if anywhere
 };
 

@@ -17,9 +17,10 @@ namespace velmora {
 // under film (from 1); its titles noted in `titles` where given, which
 // transliteration wants. The values of its lists are in `lists`, in the
 // order of kStreamedFilmKeys, as the JSON source streams them; the object
-// holds an empty array under the key of each list it has.
+// holds an empty array under the key of each list it has. The texts are
+// coded with the source reader's `compressor`.
 void FilmFromObject(const nlohmann::json& object, const StreamedTexts (&lists)[3], int film,
                     ShowSpec& show, BuildReport& report, const SourceOptions& options,
-                    TitleCollisions* titles);
+                    const TextCompressor& compressor, TitleCollisions* titles);
 
 }  // namespace velmora
