@@ -302,7 +302,9 @@ scenario_suspend() {
   title_screen
   leave_title
   e2e_wait_match '^\$ *$'
-  e2e_type 'echo $? >../rc; stty -g >../stty.after'
+  # The settings before the exit status, which the wait below looks for: the
+  # other way round the comparison could read them half written.
+  e2e_type 'code=$?; stty -g >../stty.after; echo $code >../rc'
   e2e_send Enter
   [ "$(e2e_wait_exit)" = 0 ] || e2e_fail "exit code $(cat "$E2E_RUN/rc")"
   e2e_stty_unchanged
