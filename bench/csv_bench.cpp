@@ -134,33 +134,15 @@ BENCHMARK(BM_JsonFilms)->Apply(Sizes);
 BENCHMARK(BM_CsvFilms)->Apply(Sizes);
 BENCHMARK(BM_JsonSourceWithRules)->Apply(Sizes);
 
-// Keeps the median time of each benchmark and size, in milliseconds.
-class Keeper : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" || run.error_occurred)
-        continue;
-      const std::string name = run.benchmark_name();
-      const size_t slash = name.find('/');
-      const size_t end = name.find('/', slash + 1);
-      const int64_t scale = std::stoll(name.substr(slash + 1, end - slash - 1));
-      times[name.substr(0, slash)][scale] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, std::map<int64_t, double>> times;
-};
-
 // The medians side by side; false when CSV misses the goal anywhere.
-bool Compare(Keeper& keeper) {
+bool Compare(const MedianKeeper& keeper) {
   std::printf("\n%-8s %8s %8s %8s %12s %12s %7s %6s %14s\n", "scale", "films", "JSON MB", "CSV MB",
               "JSON films", "CSV films", "ratio", "goal", "JSON w/ rules");
   bool met = true;
   for (int64_t scale : kScales) {
-    const double json = keeper.times["BM_JsonFilms"][scale];
-    const double csv = keeper.times["BM_CsvFilms"][scale];
-    const double rules = keeper.times["BM_JsonSourceWithRules"][scale];
+    const double json = keeper.Median("BM_JsonFilms", {scale});
+    const double csv = keeper.Median("BM_CsvFilms", {scale});
+    const double rules = keeper.Median("BM_JsonSourceWithRules", {scale});
     if (json <= 0 || csv <= 0) {
       std::printf("%-8lld no timings\n", static_cast<long long>(scale));
       return false;
@@ -181,7 +163,7 @@ bool Compare(Keeper& keeper) {
 
 int main(int argc, char** argv) {
   if (!velmora::InitializeSideBySide(argc, argv)) return 2;
-  velmora::Keeper keeper;
+  velmora::MedianKeeper keeper;
   benchmark::RunSpecifiedBenchmarks(&keeper);
   benchmark::Shutdown();
   return velmora::Compare(keeper) ? 0 : 1;

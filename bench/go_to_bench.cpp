@@ -132,24 +132,6 @@ void AllCases(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_GoTo)->Apply(AllCases);
 
-// Keeps the median time of each case and walk, in milliseconds.
-class Keeper : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" || run.error_occurred)
-        continue;
-      const std::string name = run.benchmark_name();
-      const size_t slash = name.find('/');
-      const int c = std::stoi(name.substr(slash + 1));
-      const int whole = std::stoi(name.substr(name.find('/', slash + 1) + 1));
-      times[{c, whole}] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::pair<int, int>, double> times;
-};
-
 // Both walks give the same entry in every case.
 bool SameEntries() {
   PickList& list = List().list;
@@ -174,7 +156,7 @@ bool SameEntries() {
 }
 
 // The medians side by side; false when a case misses the goal.
-bool Compare(Keeper& keeper) {
+bool Compare(const MedianKeeper& keeper) {
   std::printf("\ngo-to on %zu titles (%u pages), from the first entry, medians:\n", kEntries,
               List().list.pageCount);
   const PickList& list = List().list;
@@ -184,8 +166,8 @@ bool Compare(Keeper& keeper) {
   std::printf("%-32s %12s %12s %8s %8s\n", "case", "whole list", "buckets", "speedup", "goal");
   bool met = true;
   for (size_t c = 0; c < Cases().size(); ++c) {
-    const double whole = keeper.times[{static_cast<int>(c), 1}];
-    const double buckets = keeper.times[{static_cast<int>(c), 0}];
+    const double whole = keeper.Median("BM_GoTo", {static_cast<int64_t>(c), 1});
+    const double buckets = keeper.Median("BM_GoTo", {static_cast<int64_t>(c), 0});
     if (whole <= 0 || buckets <= 0) {
       std::printf("%-32s no timings\n", Cases()[c].what);
       return false;
@@ -203,7 +185,7 @@ bool Compare(Keeper& keeper) {
 int main(int argc, char** argv) {
   if (!velmora::InitializeSideBySide(argc, argv)) return 2;
   if (!velmora::SameEntries()) return 1;
-  velmora::Keeper keeper;
+  velmora::MedianKeeper keeper;
   benchmark::RunSpecifiedBenchmarks(&keeper);
   benchmark::Shutdown();
   return velmora::Compare(keeper) ? 0 : 1;
