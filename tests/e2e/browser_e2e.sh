@@ -19,7 +19,7 @@ tour() {
   # The first title page: Film 00 to 45 in two columns, the label below.
   expect_row 2 "$(list_row "Film 00" "Film 23")"
   expect_row 24 "$(list_row "Film 22" "Film 45")"
-  row 25 | grep -q '^╚═\[Title\]═══' || e2e_fail "no [Title] label on row 25"
+  expect_row_match 25 '^╚═\[Title\]═══' "no [Title] label on row 25"
 
   # Paging: PgDn to the short page 2, PgDn wraps to page 1, Up from its cell
   # 1 to the last entry.
@@ -40,7 +40,7 @@ tour() {
   cursor_at 3 4
   e2e_send Enter
   e2e_wait_for " Title    : Film 02"
-  e2e_screen | grep -q " Year     : 1952 .*Type  : Fantasy .*Rating: PG" || e2e_fail "no year, genre and rating line"
+  e2e_expect " Year     : 1952 .*Type  : Fantasy .*Rating: PG" "no year, genre and rating line"
   e2e_send x
   wait_highlight "Film 02"
 
@@ -57,7 +57,7 @@ tour() {
   wait_highlight "<RETURN TO ACTOR LIST>"
   e2e_send Enter
   wait_highlight "Actor 28"
-  e2e_screen | grep -q "Actor 00" || e2e_fail "the actor list is not back"
+  e2e_expect "Actor 00" "the actor list is not back"
 
   # The year list in five columns, a year's titles in two, and back.
   e2e_send y
@@ -96,7 +96,7 @@ tour() {
   e2e_send x
   e2e_wait_gone "No matching text found in descriptions"
   wait_highlight "Film 46"
-  row 25 | grep -q '^╚═\[Title\]════' || e2e_fail "the label is not back to [Title]"
+  expect_row_match 25 '^╚═\[Title\]════' "the label is not back to [Title]"
   e2e_send s
   e2e_wait_for "Enter text to search for:"
   e2e_type "rob"
@@ -110,7 +110,7 @@ tour() {
   local rc
   rc=$(e2e_wait_exit)
   [ "$rc" = 0 ] || e2e_fail "exit code $rc, not 0"
-  [ -z "$(row 1)" ] || e2e_fail "row 1 is not empty on the exit screen"
+  e2e_poll '[ -z "$(row 1)" ]' "$E2E_TIMEOUT" || e2e_fail "row 1 is not empty on the exit screen"
   e2e_screen | grep -q '[╔║]' && e2e_fail "the frame is still on the terminal"
   e2e_stty_unchanged
   files_unchanged
@@ -201,8 +201,8 @@ scenario_keys() {
   for key in F1 '?'; do
     e2e_send -- "$key"
     e2e_wait_for "Any key or click closes this box"
-    e2e_screen | grep -q "Esc Backspace" || e2e_fail "$key: the help box names no Esc"
-    row 25 | grep -q '^╚═\[Title\]' || e2e_fail "$key: the frame is not whole under the help box"
+    e2e_expect "Esc Backspace" "$key: the help box names no Esc"
+    expect_row_match 25 '^╚═\[Title\]' "$key: the frame is not whole under the help box"
     e2e_send x
     e2e_wait_gone "Any key or click closes this box"
     wait_highlight "Film 00"
@@ -236,10 +236,8 @@ scenario_keys() {
   e2e_send t
   e2e_wait_for "[Title]════"
   wait_highlight "Film 00"
-  row 25 | grep -q '^╚═\[Title\]══════\[Title, ' || e2e_fail "row 25: $(row 25)"
-  e2e_send C-l
-  sleep 0.2
-  row 25 | grep -q '^╚═\[Title\]══════\[Title, ' || e2e_fail "row 25 after Ctrl-L: $(row 25)"
+  e2e_poll "row 25 | grep -q '^╚═\[Title\]══════\[Title, '" "$E2E_TIMEOUT" || e2e_fail "row 25: $(row 25)"
+  e2e_repaint
   e2e_send q
   local rc
   rc=$(e2e_wait_exit)
@@ -258,8 +256,8 @@ scenario_break() {
   local rc
   rc=$(e2e_wait_exit)
   [ "$rc" = 255 ] || e2e_fail "exit code $rc, not 255"
-  e2e_screen | grep -q '\^C' || e2e_fail "no ^C left on the screen"
-  e2e_screen | grep -qF "<RETURN TO ACTOR LIST>" || e2e_fail "the list is gone from the screen"
+  e2e_expect '\^C' "no ^C left on the screen"
+  e2e_expect "<RETURN TO ACTOR LIST>" "the list is gone from the screen"
   e2e_stty_unchanged
   files_unchanged
 }
@@ -292,7 +290,7 @@ scenario_break_in_scan() {
   local rc
   rc=$(e2e_wait_exit)
   [ "$rc" = 255 ] || e2e_fail "exit code $rc, not 255"
-  e2e_screen | grep -q '\^C' || e2e_fail "no ^C left on the screen"
+  e2e_expect '\^C' "no ^C left on the screen"
   e2e_terminal_sane "Ctrl-C in a scan"
 }
 
@@ -316,7 +314,7 @@ scenario_directory() {
   expect_row 24 "$(list_row "Film 22" "Film 45")"
   e2e_send Enter
   e2e_wait_for " Title    : Film 00"
-  e2e_screen | grep -q "Cast     : Actor 00" || e2e_fail "the cast is not read from DIR"
+  e2e_expect "Cast     : Actor 00" "the cast is not read from DIR"
   e2e_send x
   wait_highlight "Film 00"
   e2e_send q
@@ -345,6 +343,7 @@ scenario_repaint() {
   e2e_send s
   e2e_wait_for "Enter text to search for:"
   e2e_type "rob"
+  e2e_wait_for "rob"
   e2e_repaint
   e2e_type "ot"
   e2e_send Enter

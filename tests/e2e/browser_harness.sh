@@ -8,7 +8,8 @@
 #   make_catalogue           builds the catalogue into $CATALOGUE
 #   browse_start [ARG...]    e2e_start on a copy of it, past the title screen
 #   highlighted              the highlighted texts; wait_highlight TEXT
-#   row N, expect_row N TEXT, list_row LEFT RIGHT, cursor_at COLUMN ROW
+#   row N, expect_row N TEXT, expect_row_match N PATTERN MESSAGE,
+#   list_row LEFT RIGHT, cursor_at COLUMN ROW
 #   files_unchanged          the program's copy is byte for byte the catalogue
 
 browser_init() {
@@ -60,10 +61,19 @@ wait_highlight() {
 # Row n of the screen.
 row() { e2e_screen | sed -n "$1p"; }
 
+# Waits for row N to read TEXT: the rest of a screen may still be on its way
+# when the line waited for has come.
 expect_row() {
-  local got
-  got=$(row "$1")
-  [ "$got" = "$2" ] || e2e_fail "row $1 is '$got', not '$2'"
+  E2E_ROW=$1 E2E_ROW_TEXT=$2
+  e2e_poll '[ "$(row "$E2E_ROW")" = "$E2E_ROW_TEXT" ]' "$E2E_TIMEOUT" ||
+    e2e_fail "row $1 is '$(row "$1")', not '$2'"
+}
+
+# expect_row_match N PATTERN MESSAGE: waits for row N to match the basic
+# regular expression, else fails with MESSAGE.
+expect_row_match() {
+  E2E_ROW=$1 E2E_ROW_PATTERN=$2
+  e2e_poll 'row "$E2E_ROW" | grep -q -- "$E2E_ROW_PATTERN"' "$E2E_TIMEOUT" || e2e_fail "$3"
 }
 
 # The terminal's cursor, hidden or not, at COLUMN ROW of the screen (from 1):

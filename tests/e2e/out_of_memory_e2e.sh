@@ -56,8 +56,7 @@ run_under() {
     100) ;;
     *) e2e_fail "$1 KB: exit status $code" ;;
   esac
-  [ "$boxed" = 1 ] || e2e_screen | grep -qx 'velmora: out of memory' ||
-    e2e_fail "$1 KB: exit status 100 without its message"
+  [ "$boxed" = 1 ] || e2e_expect '^velmora: out of memory$' "$1 KB: exit status 100 without its message"
   e2e_terminal_sane "$1 KB"
   OUTCOME=ended
 }

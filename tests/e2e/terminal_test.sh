@@ -15,10 +15,11 @@ e2e_init "$1"
 title_screen() {
   local left=${1:-0} top=${2:-0}
   e2e_wait_for "HIT ANY KEY TO CONTINUE"
-  e2e_screen | sed -n "$((top + 1))p" | grep -q "^ \{$left\}╔══\[Velmora v1.0\]═*╗$" ||
-    e2e_fail "no frame with the title on row $((top + 1)) from column $((left + 1))"
-  e2e_screen | sed -n "$((top + 25))p" | grep -q "^ \{$left\}╚.*Quit, ENTER to select\]═╝$" ||
-    e2e_fail "no help line on row $((top + 25))"
+  E2E_FRAME_TOP=$top E2E_FRAME_LEFT=$left
+  e2e_poll 'e2e_screen | sed -n "$((E2E_FRAME_TOP + 1))p" | grep -q "^ \{$E2E_FRAME_LEFT\}╔══\[Velmora v1.0\]═*╗$"' \
+    "$E2E_TIMEOUT" || e2e_fail "no frame with the title on row $((top + 1)) from column $((left + 1))"
+  e2e_poll 'e2e_screen | sed -n "$((E2E_FRAME_TOP + 25))p" | grep -q "^ \{$E2E_FRAME_LEFT\}╚.*Quit, ENTER to select\]═╝$"' \
+    "$E2E_TIMEOUT" || e2e_fail "no help line on row $((top + 25))"
 }
 
 # Leaves the title screen with a key, then quits the browser with Q once it
@@ -40,6 +41,8 @@ quit() {
 # The exit screen: row 1 empty, the logo below, then the program gone.
 exit_screen_left() {
   local screen
+  # The logo's last row drawn before the end may come after it.
+  e2e_poll '[ "$(e2e_screen | sed -n 2,7p | grep -c "[┌┐└┘─│┬┴├┤]")" = 6 ]' "$E2E_TIMEOUT"
   screen=$(e2e_screen)
   [ -z "$(sed -n 1p <<<"$screen")" ] || e2e_fail "row 1 is not the logo block's empty row"
   [ "$(sed -n 2,7p <<<"$screen" | grep -c '[┌┐└┘─│┬┴├┤]')" = 6 ] || e2e_fail "no six logo rows on rows 2 to 7"
@@ -75,10 +78,10 @@ scenario_break() {
   rc=$(e2e_wait_exit)
   [ "$rc" = 255 ] || e2e_fail "exit code $rc, not 255"
   # The screen as it was, with ^C at the cursor.
-  e2e_screen | grep -q '^║\^C *║$' || e2e_fail "no ^C left on the screen"
-  e2e_screen | grep -qF "HIT ANY KEY TO CONTINUE" || e2e_fail "the title screen is gone"
+  e2e_expect '^║\^C *║$' "no ^C left on the screen"
+  e2e_expect "HIT ANY KEY TO CONTINUE" "the title screen is gone"
   # The rows below the cursor too: the help line in the bottom border.
-  e2e_screen | grep -q '^╚.*ENTER to select\]═╝$' || e2e_fail "the rows below ^C are gone"
+  e2e_expect '^╚.*ENTER to select\]═╝$' "the rows below ^C are gone"
   e2e_stty_unchanged
 }
 
@@ -128,7 +131,7 @@ scenario_terminate() {
     kill -"$sig" "$(e2e_pid)"
     code=$(e2e_wait_exit)
     [ "$code" = $((128 + $(kill -l "$sig"))) ] || e2e_fail "SIG$sig: exit code $code"
-    e2e_screen | grep -qF "HIT ANY KEY TO CONTINUE" || e2e_fail "SIG$sig: the last screen is gone"
+    e2e_expect "HIT ANY KEY TO CONTINUE" "SIG$sig: the last screen is gone"
     e2e_terminal_sane "SIG$sig"
   done
 }
@@ -170,7 +173,7 @@ scenario_small_keys() {
   local code
   code=$(e2e_wait_exit)
   [ "$code" = 255 ] || e2e_fail "Ctrl-C: exit code $code, not 255"
-  e2e_screen | grep -qF "Ctrl-C quits." || e2e_fail "the notice is gone"
+  e2e_expect "Ctrl-C quits\." "the notice is gone"
   e2e_screen | grep -q '[╔║]' && e2e_fail "the screen was left in a window too small for it"
   e2e_terminal_sane "Ctrl-C"
 }
@@ -199,8 +202,8 @@ scenario_no_terminal() {
     e2e_start TERM="$term"
     code=$(e2e_wait_exit)
     [ "$code" = 1 ] || e2e_fail "TERM=$term: exit code $code"
+    e2e_expect "^velmora: .*(cursor|unknown|not set)" "TERM=$term: no reason given"
     [ "$(e2e_screen | grep -c .)" = 1 ] || e2e_fail "TERM=$term: not one line"
-    e2e_screen | grep -q "^velmora: .*\(cursor\|unknown\|not set\)" || e2e_fail "TERM=$term: no reason given"
     [ -z "$(ls "$E2E_WORK")" ] || e2e_fail "TERM=$term: files created"
     e2e_stty_unchanged
   done
@@ -325,8 +328,7 @@ scenario_suspend_end() {
     e2e_send Enter
     e2e_wait_match '^ended'
     e2e_wait_match 'Exit [0-9]+'
-    e2e_screen | grep -qE "Exit $((128 + $(kill -l "$sig"))) " ||
-      e2e_fail "SIG$sig: $(e2e_screen | grep -E 'Exit')"
+    e2e_expect "Exit $((128 + $(kill -l "$sig"))) " "SIG$sig: $(e2e_screen | grep -E 'Exit')"
     e2e_screen | grep -qF "HIT ANY KEY" && e2e_fail "SIG$sig: the screen was drawn again"
     e2e_type 'stty -g >../stty.after'
     e2e_send Enter

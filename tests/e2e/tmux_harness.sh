@@ -25,9 +25,10 @@
 #   e2e_stty_unchanged       the terminal's settings after equal those before
 #   e2e_terminal_sane WHAT   after the end: the settings as before, the cursor
 #                            shown, and a typed line echoed in default colours
-#   e2e_repaint              scribbles on the terminal behind the program's
-#                            back, presses Ctrl-L and waits for the screen (its
-#                            colours and a shown cursor too) to be as before
+#   e2e_repaint              once the screen has settled, scribbles on the
+#                            terminal behind the program's back, presses Ctrl-L
+#                            and waits for the screen (its colours and a shown
+#                            cursor too) to be as before
 #   e2e_fail MESSAGE         reports and ends the test with failure
 #
 # After e2e_start, E2E_WORK is the program's folder and E2E_RUN the folder of
@@ -181,6 +182,14 @@ e2e_wait_match() {
   e2e_poll 'e2e_screen | grep -qE -- "$E2E_WANT"' "${2:-$E2E_TIMEOUT}" || e2e_fail "no line matched '$1'"
 }
 
+# e2e_expect PATTERN MESSAGE: waits for a line to match the extended regular
+# expression, else fails with MESSAGE. What a test looks at may still be on its
+# way when the text it waited for has come, even after the program's end.
+e2e_expect() {
+  E2E_WANT=$1
+  e2e_poll 'e2e_screen | grep -qE -- "$E2E_WANT"' "$E2E_TIMEOUT" || e2e_fail "$2"
+}
+
 e2e_wait_gone() {
   E2E_WANT=$1
   e2e_poll '! e2e_screen | grep -qF -- "$E2E_WANT"' "${2:-$E2E_TIMEOUT}" || e2e_fail "the screen still shows '$1'"
@@ -214,8 +223,23 @@ e2e_terminal_sane() {
     e2e_fail "$1: colours left set: $(cat -v <<<"$line")"
 }
 
+# E2E_SETTLED: the screen and cursor once two looks in a row agree. A key just
+# sent may still be on its way, and a screen half drawn is no picture to
+# restore.
+e2e_settle() {
+  local last deadline=$((SECONDS + E2E_TIMEOUT + 1))
+  E2E_SETTLED=$(e2e_screen_sgr; e2e_cursor)
+  until [ "${last-}" = "$E2E_SETTLED" ]; do
+    [ $SECONDS -lt $deadline ] || e2e_fail "the screen never settled"
+    last=$E2E_SETTLED
+    sleep 0.05
+    E2E_SETTLED=$(e2e_screen_sgr; e2e_cursor)
+  done
+}
+
 e2e_repaint() {
-  E2E_BEFORE=$(e2e_screen_sgr; e2e_cursor)
+  e2e_settle
+  E2E_BEFORE=$E2E_SETTLED
   printf '\033[HSCRIBBLE' >"$(e2e_tmux display -p -t "$E2E_SESSION" '#{pane_tty}')"
   e2e_wait_for SCRIBBLE
   e2e_send C-l
