@@ -16,6 +16,7 @@
 #   e2e_wait_for TEXT [SEC]  waits until the screen shows the text
 #   e2e_wait_gone TEXT [SEC] waits until it no longer does
 #   e2e_wait_match RE [SEC]  waits until a line matches the extended regex
+#   e2e_expect RE MESSAGE    the same, failing with MESSAGE
 #   e2e_screen               the screen as text; e2e_screen_sgr with colours
 #   e2e_wait_exit [SEC]      waits for the end, prints the exit code
 #   e2e_pid                  the program's process id
@@ -182,9 +183,8 @@ e2e_wait_match() {
   e2e_poll 'e2e_screen | grep -qE -- "$E2E_WANT"' "${2:-$E2E_TIMEOUT}" || e2e_fail "no line matched '$1'"
 }
 
-# e2e_expect PATTERN MESSAGE: waits for a line to match the extended regular
-# expression, else fails with MESSAGE. What a test looks at may still be on its
-# way when the text it waited for has come, even after the program's end.
+# What a test looks at may still be on its way when the text it waited for has
+# come, even after the program's end: it is waited for too.
 e2e_expect() {
   E2E_WANT=$1
   e2e_poll 'e2e_screen | grep -qE -- "$E2E_WANT"' "$E2E_TIMEOUT" || e2e_fail "$2"
