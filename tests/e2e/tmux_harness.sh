@@ -16,7 +16,7 @@
 #   e2e_wait_for TEXT [SEC]  waits until the screen shows the text
 #   e2e_wait_gone TEXT [SEC] waits until it no longer does
 #   e2e_wait_match RE [SEC]  waits until a line matches the extended regex
-#   e2e_expect RE MESSAGE    the same, failing with MESSAGE
+#   e2e_expect RE MESSAGE [SEC]  the same, failing with MESSAGE
 #   e2e_screen               the screen as text; e2e_screen_sgr with colours
 #   e2e_wait_exit [SEC]      waits for the end, prints the exit code
 #   e2e_pid                  the program's process id
@@ -178,16 +178,13 @@ e2e_wait_for() {
   e2e_poll 'e2e_screen | grep -qF -- "$E2E_WANT"' "${2:-$E2E_TIMEOUT}" || e2e_fail "the screen never showed '$1'"
 }
 
-e2e_wait_match() {
-  E2E_WANT=$1
-  e2e_poll 'e2e_screen | grep -qE -- "$E2E_WANT"' "${2:-$E2E_TIMEOUT}" || e2e_fail "no line matched '$1'"
-}
+e2e_wait_match() { e2e_expect "$1" "no line matched '$1'" "${2:-}"; }
 
 # What a test looks at may still be on its way when the text it waited for has
 # come, even after the program's end: it is waited for too.
 e2e_expect() {
   E2E_WANT=$1
-  e2e_poll 'e2e_screen | grep -qE -- "$E2E_WANT"' "$E2E_TIMEOUT" || e2e_fail "$2"
+  e2e_poll 'e2e_screen | grep -qE -- "$E2E_WANT"' "${3:-$E2E_TIMEOUT}" || e2e_fail "$2"
 }
 
 e2e_wait_gone() {
